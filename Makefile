@@ -1,0 +1,41 @@
+# make run     builds and starts the converter
+# make test    builds and runs every test
+# make notice  builds and runs the start-up notice in the demo folder
+# make bench   builds and runs the benchmarks
+# make fuzz    builds and runs the fuzzers for a bounded time
+
+BUILD ?= build
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+CMAKE_FLAGS ?=
+
+.PHONY: all build run test notice bench fuzz sanitize clean packages
+
+all: build
+
+packages:
+	@sh tools/ensure-packages.sh
+
+build: packages
+	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@$(BUILD)/convert
+
+notice: build
+	@cd $(BUILD)/demo && ../notice
+
+test: build
+	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+sanitize: packages
+	@$(MAKE) --no-print-directory test BUILD=build-sanitize CMAKE_FLAGS="-DKAM_SANITIZE=ON -DKAM_BUILD_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug"
+
+bench: build
+	@sh bench/run.sh $(BUILD)
+
+fuzz: packages
+	@sh tools/fuzz.sh
+
+clean:
+	rm -rf build build-sanitize build-fuzz

@@ -1,0 +1,91 @@
+#pragma once
+// The headless backend: the whole platform in memory, for tests. Keys come from a script,
+// the clock is virtual and jumps to whatever the program waits for (a 3-second pause costs
+// no real time), and the speaker records each note with its virtual time.
+
+#include <cstdint>
+#include <deque>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/platform.hpp"
+
+namespace console {
+
+// Thrown when the program waits for a key that the script will never give.
+struct KeysExhausted : std::runtime_error {
+    KeysExhausted() : std::runtime_error("the program waits for a key the script does not give") {}
+};
+
+class HeadlessBackend final : public Display, public KeySource, public TickClock, public Speaker {
+public:
+    struct PlayedNote {
+        Note note;
+        MachineTime at;
+    };
+
+    explicit HeadlessBackend(DisplayFacts facts = {});
+    Platform platform();
+
+    // --- The script
+    // Ordinary keys, one for each byte, waiting from now on.
+    void typeKeys(std::string_view characters);
+    void typeKey(KeyCode key);
+    void typeExtended(std::uint8_t scanCode);
+    // A key that arrives at a virtual time.
+    void typeKeyAt(MachineTime at, KeyCode key);
+    void pressBreakAt(MachineTime at);
+    // How long the program may wait for a key after the script has run dry.
+    void setIdleLimit(MachineTime limit) { idleLimit_ = limit; }
+    void setTime(MachineTime time) { now_ = time; }
+
+    // --- What was shown and heard
+    const ScreenBytes& shownCells() const { return shown_; }
+    int shownCursorRow() const { return cursorRow_; }
+    int shownCursorColumn() const { return cursorColumn_; }
+    int shownBorder() const { return border_; }
+    int presentCount() const { return presentCount_; }
+    std::uint8_t shownCharacter(int row, int column) const;
+    std::uint8_t shownAttribute(int row, int column) const;
+    // A row's characters as UTF-8, every column, for readable assertions.
+    std::string shownRow(int row) const;
+    // Columns first to last of a row, as UTF-8.
+    std::string shownText(int row, int firstColumn, int lastColumn) const;
+    const std::vector<PlayedNote>& playedNotes() const { return notes_; }
+    std::size_t keysLeft() const { return keys_.size(); }
+
+    // --- Platform
+    void present(const Frame& frame) override;
+    std::optional<KeyCode> takeKey() override;
+    bool keyWaiting() override;
+    void waitForKey(MachineTime until) override;
+    bool takeBreak() override;
+    void discardKeys() override;
+    MachineTime now() override { return now_; }
+    void sleepUntil(MachineTime time) override;
+    void play(const Note& note, MachineTime at) override;
+
+private:
+    struct ScriptedKey {
+        MachineTime at;
+        KeyCode key;
+    };
+    void addKey(MachineTime at, KeyCode key);
+
+    DisplayFacts facts_;
+    MachineTime now_{0};
+    MachineTime lastActivity_{0};
+    MachineTime idleLimit_ = std::chrono::minutes(10);
+    std::deque<ScriptedKey> keys_;
+    std::vector<MachineTime> breaks_;
+    ScreenBytes shown_{};
+    int cursorRow_ = 1;
+    int cursorColumn_ = 1;
+    int border_ = 0;
+    int presentCount_ = 0;
+    std::vector<PlayedNote> notes_;
+};
+
+}  // namespace console

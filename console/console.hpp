@@ -1,0 +1,165 @@
+#pragma once
+// The console: the 80 x 25 cell screen with its print, wrap and scroll rules, the keyboard,
+// the tick clock, the beep queue, screen modes, the video interrupt and the error frame, all
+// kept here as a model of its own. The platform only shows the model and feeds keys, time
+// and sound in.
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/error_trap.hpp"
+#include "console/number_text.hpp"
+#include "console/platform.hpp"
+#include "console/text_files.hpp"
+
+namespace console {
+
+// A screen mode request as the programs give it: mode 0 is the text screen with its colour
+// switch; 1, 2 and 7 to 12 are graphics modes that a display may refuse.
+struct ScreenMode {
+    int mode = 0;
+    bool colourBurst = true;  // text mode only
+    friend bool operator==(const ScreenMode&, const ScreenMode&) = default;
+};
+
+// Everything of the console that passes to a chained module: the screen, exactly as shown.
+struct ConsoleState {
+    ScreenBytes cells{};
+    int cursorRow = 1;
+    int cursorColumn = 1;
+    bool deferredWrap = false;
+    std::uint8_t attribute = 7;
+    int border = 0;
+    ScreenMode mode;
+    ScreenMode startMode;
+
+    std::vector<std::uint8_t> serialize() const;
+    // Throws std::invalid_argument for bytes that are not a console state.
+    static ConsoleState deserialize(std::span<const std::uint8_t> bytes);
+};
+
+class Console {
+public:
+    // A program started afresh: it takes over the display's mode and cursor.
+    explicit Console(Platform platform);
+    // A program started by a chain: it takes over the screen as the chaining program left it.
+    Console(Platform platform, const ConsoleState& inherited);
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
+
+    // --- Cursor and colours
+    void placeCursor(std::optional<int> row, std::optional<int> column);
+    int cursorRow() const { return cursorRow_; }
+    int cursorColumn() const { return deferredWrap_ ? 1 : cursorColumn_; }
+    bool inDeferredWrap() const { return deferredWrap_; }
+    void setColours(std::optional<int> foreground, std::optional<int> background = std::nullopt,
+                    std::optional<int> border = std::nullopt);
+    std::uint8_t attribute() const { return attribute_; }
+    int border() const { return border_; }
+
+    // --- Printing
+    void clearScreen();
+    void print(std::string_view text);
+    void printLine(std::string_view text);  // the text, then a line end
+    void printBlanks(int count);            // (count AND 255) MOD 80 blanks
+    void printNumber(double value);
+    void printFormatted(std::string_view numberTemplate, double value);
+    int characterAt(int row, int column) const;
+    std::uint8_t attributeAt(int row, int column) const;
+
+    // --- Keyboard, time and sound
+    std::string readKey();  // "", one character, or 0 and a scan code
+    bool keyWaiting();
+    void pause(double seconds);
+    void beep();
+
+    // --- Screen modes and the video firmware
+    void selectScreenMode(std::optional<int> mode, std::optional<int> colourSwitch = std::nullopt,
+                          std::optional<int> activePage = std::nullopt,
+                          std::optional<int> visiblePage = std::nullopt);
+    ScreenMode screenMode() const { return mode_; }
+    int biosVideoMode() const;
+    // Register image: 1 AX, 2 BX, 3 CX, 4 DX, 5 SI, 6 DI, 7 BP, 8 DS, 9 ES.
+    void setRegister(int number, double value);
+    int registerValue(int number) const;
+    void callInterrupt(int interruptNumber);
+    void setPeekSegment(std::optional<double> segment);
+    int peek(double offset) const;
+    // The screen buffer the way the video memory held it, for direct cell access. Only the
+    // segment of the current text mode (B000h in mode 7, B800h otherwise) holds the screen.
+    std::span<std::uint8_t> videoMemory(std::uint16_t segment);
+
+    // --- Graphics window (graphics modes only)
+    void setGraphicsWindow(double x1, double y1, double x2, double y2, bool yDownward);
+    void removeGraphicsWindow();
+    double mapCoordinate(double c, int selector) const;
+
+    // --- Program frame
+    ErrorTrap& errors() { return errors_; }
+    TextFiles& files() { return files_; }
+    // Raises a floating-point fault of the statement that just ended (6, 11 or 5).
+    void statementEnd();
+    // Shows the screen as it stands now; the console does this itself whenever it waits.
+    void present();
+    // The steps of the program's ending: queued sound is played, files are closed, the cursor
+    // shown where it stands and the start mode restored.
+    void finishEnding();
+    ConsoleState state() const;
+    const ScreenBytes& cells() const { return pages_[visiblePage_]; }
+    const DisplayFacts& displayFacts() const { return platform_.facts; }
+
+private:
+    static constexpr int kPrintAreaRows = 24;
+    static constexpr std::size_t kBeepQueueCapacity = 32;
+
+    struct QueuedNote {
+        Note note;
+        MachineTime start;
+    };
+
+    std::uint8_t* cell(int row, int column);
+    void writeGlyph(std::uint8_t character);
+    void printCharacters(std::string_view text);
+    void lineEnd();
+    void scrollPrintArea();
+    void fillBlanks(int count);
+    void checkBreak();
+    void serviceSound();
+    MachineTime nextSoundEvent() const;
+    void waitForKeyOrSound();
+    void setMode(const ScreenMode& mode);
+    int highestPage() const;
+    void scrollWindow(bool up);
+
+    Platform platform_;
+    std::array<ScreenBytes, 4> pages_{};
+    int activePage_ = 0;
+    int visiblePage_ = 0;
+    int cursorRow_ = 1;
+    int cursorColumn_ = 1;
+    bool deferredWrap_ = false;
+    std::uint8_t attribute_ = 7;
+    int border_ = 0;
+    ScreenMode mode_;
+    ScreenMode startMode_;
+    std::optional<KeyCode> keySlot_;
+    std::deque<QueuedNote> beepQueue_;
+    std::array<std::uint16_t, 10> registers_{};  // index 0 unused; 1 to 9 as numbered
+    std::uint16_t peekSegment_ = 0;
+    bool peekSegmentSet_ = false;
+    struct GraphicsWindow {
+        double x1, y1, x2, y2;
+        bool yDownward;
+    };
+    std::optional<GraphicsWindow> graphicsWindow_;
+    NumberTemplate template_;
+    ErrorTrap errors_;
+    TextFiles files_;
+};
+
+}  // namespace console

@@ -1,0 +1,42 @@
+#pragma once
+// Number text: how a double becomes text on the screen, and text becomes a number.
+
+#include <string>
+#include <string_view>
+
+namespace console {
+
+// The plain number text: a sign character ("-" or a blank), up to 16 significant digits in
+// fixed or exponent form, and one trailing blank. Error 6 for a value that is not finite.
+//   255 -> " 255 "   -40 -> "-40 "   0.5 -> " .5 "   0.05 -> " 5E-002 "   1E20 -> " 1E+020 "
+std::string plainNumberText(double value);
+
+// A number template: literal text around number fields, used one field after the other.
+//   ": ######.####"           36.6 -> ":     36.6000"
+//   ": ^^^^#.###############" -40  -> ": %-40 "
+class NumberTemplate {
+public:
+    // Makes the text the current template, its search position at the start. Error 5 for a
+    // template over 255 characters.
+    void set(std::string_view text);
+    // The text for one number through the next field of the template. Error 13 for a text
+    // field character.
+    std::string format(double value);
+
+private:
+    std::string text_;
+    std::size_t position_ = 0;
+};
+
+// Text to number: never fails; a text that holds no number gives 0.
+//   "12.5" -> 12.5   "&HFFFF" -> -1   "1.2.3" -> 1.2   "--5" -> 0
+double textToNumber(std::string_view text);
+
+// The same for one entry of the unit tables: error 2 where the text holds no number.
+double tableEntryToNumber(std::string_view text);
+
+// The digits of an integer in base 16, 8 or 2; error 6 outside -32768 to 65535.
+//   255, 16 -> "FF"   -1, 16 -> "FFFF"   5, 2 -> "101"   0 -> "0"
+std::string integerDigits(double value, int base);
+
+}  // namespace console

@@ -1,0 +1,108 @@
+#pragma once
+// The platform layer: what stood where the PC's video memory, keyboard, timer and speaker
+// stood. The console keeps all state; a backend only shows the model and feeds keys, time
+// and sound in.
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <set>
+
+namespace console {
+
+inline constexpr int kRows = 25;
+inline constexpr int kColumns = 80;
+inline constexpr int kCellCount = kRows * kColumns;
+
+// The text screen in the PC's own layout: for each cell of each row, left to right and top
+// to bottom, the character byte and then the attribute byte.
+using ScreenBytes = std::array<std::uint8_t, kCellCount * 2>;
+
+// What a display is asked to show at one moment.
+struct Frame {
+    const ScreenBytes& cells;
+    int cursorRow;     // 1 to 25
+    int cursorColumn;  // 1 to 80
+    int border;        // colour 0 to 15
+    bool monochrome;   // the monochrome text mode: attributes read as on a monochrome display
+};
+
+class Display {
+public:
+    virtual ~Display() = default;
+    // Brings what the user sees up to date with the frame.
+    virtual void present(const Frame& frame) = 0;
+};
+
+// Machine time: microseconds since the platform's own epoch, never going back.
+using MachineTime = std::chrono::microseconds;
+
+// The PC's 18.2 Hz time-of-day tick: 1193182 / 65536 ticks a second.
+inline constexpr double kTicksPerSecond = 18.20648193359375;
+std::uint32_t tickAt(MachineTime time);
+MachineTime startOfTick(std::uint32_t tick);
+
+class TickClock {
+public:
+    virtual ~TickClock() = default;
+    virtual MachineTime now() = 0;
+    // Waits until the time has come, keys or not (keys meanwhile stay waiting).
+    virtual void sleepUntil(MachineTime time) = 0;
+};
+
+// One key as the PC keyboard gave it: a character code, or 0 and a scan code.
+struct KeyCode {
+    std::uint8_t character = 0;
+    std::uint8_t scan = 0;
+    bool extended() const { return character == 0; }
+    friend bool operator==(const KeyCode&, const KeyCode&) = default;
+};
+
+class KeySource {
+public:
+    virtual ~KeySource() = default;
+    // Takes the next key, if one is there now.
+    virtual std::optional<KeyCode> takeKey() = 0;
+    // Whether a key is there, leaving it where it is.
+    virtual bool keyWaiting() = 0;
+    // Blocks until a key is there or the time has come, whichever is first.
+    virtual void waitForKey(MachineTime until) = 0;
+    // Whether Ctrl+Break was pressed since the last call.
+    virtual bool takeBreak() = 0;
+    // Throws away every key that waits.
+    virtual void discardKeys() = 0;
+};
+
+// One note of the beep queue: a divisor of the 1193182 Hz timer clock and a length in
+// ticks of the 582.6 Hz sound clock.
+struct Note {
+    int divisor = 1492;
+    int lengthInSoundTicks = 144;
+    MachineTime length() const;
+    double frequencyHz() const { return 1193182.0 / divisor; }
+};
+
+class Speaker {
+public:
+    virtual ~Speaker() = default;
+    // The note's turn in the queue has come at the given time.
+    virtual void play(const Note& note, MachineTime at) = 0;
+};
+
+// What the machine's display can do, as the equipment byte and the video firmware tell it.
+struct DisplayFacts {
+    int displayType = 2;                  // bits 4 and 5 of the equipment byte
+    bool hercules = false;                // mode 2 is the Hercules 720 x 348 graphics
+    std::set<int> acceptedGraphicsModes;  // of 1, 2, 7 to 12
+};
+
+struct Platform {
+    Display& display;
+    KeySource& keys;
+    TickClock& clock;
+    Speaker& speaker;
+    DisplayFacts facts;
+};
+
+}  // namespace console
