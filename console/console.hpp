@@ -27,6 +27,10 @@ struct ScreenMode {
     friend bool operator==(const ScreenMode&, const ScreenMode&) = default;
 };
 
+// The number the video firmware gives a mode: 7 for the monochrome text mode, 3 and 2 for the
+// colour text mode with and without colour burst, 4 and up for graphics.
+int biosModeOf(const ScreenMode& mode, const DisplayFacts& facts);
+
 // Everything of the console that passes to a chained module: the screen, exactly as shown.
 struct ConsoleState {
     ScreenBytes cells{};
@@ -106,6 +110,8 @@ public:
     void statementEnd();
     // Shows the screen as it stands now; the console does this itself whenever it waits.
     void present();
+    // Waits until every queued note has played.
+    void finishSound();
     // The steps of the program's ending: queued sound is played, files are closed, the cursor
     // shown where it stands and the start mode restored.
     void finishEnding();
@@ -120,6 +126,7 @@ private:
     struct QueuedNote {
         Note note;
         MachineTime start;
+        bool played = false;
     };
 
     std::uint8_t* cell(int row, int column);
@@ -147,11 +154,10 @@ private:
     int border_ = 0;
     ScreenMode mode_;
     ScreenMode startMode_;
-    std::optional<KeyCode> keySlot_;
+    bool lastPollEmpty_ = false;  // polls in a row that found no key wait in the kernel
     std::deque<QueuedNote> beepQueue_;
     std::array<std::uint16_t, 10> registers_{};  // index 0 unused; 1 to 9 as numbered
-    std::uint16_t peekSegment_ = 0;
-    bool peekSegmentSet_ = false;
+    std::optional<std::uint16_t> peekSegment_;
     struct GraphicsWindow {
         double x1, y1, x2, y2;
         bool yDownward;

@@ -2,7 +2,6 @@
 // Error numbers, the one exception that carries them, and the arguments that raise them.
 
 #include <cstdint>
-#include <source_location>
 #include <stdexcept>
 #include <string>
 
@@ -49,9 +48,19 @@ inline constexpr int kModuleTooLarge = 258;
 inline constexpr int kFirstUntrappable = 256;
 }  // namespace error
 
+// Where in the source an error was raised. Taken as a default argument, so it names the
+// caller's line.
+struct RaiseSite {
+    const char* file;
+    int line;
+    static constexpr RaiseSite current(const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+        return RaiseSite{file, line};
+    }
+};
+
 // The place number of the error report: stable for a raising site across runs and builds
 // of the same source, so a report can be traced back to its line.
-int placeNumber(const std::source_location& where);
+int placeNumber(const RaiseSite& where);
 
 class Error : public std::runtime_error {
 public:
@@ -65,11 +74,11 @@ private:
 };
 
 [[noreturn]] void raiseError(int number,
-                             std::source_location where = std::source_location::current());
+                             RaiseSite where = RaiseSite::current());
 
 // A 16-bit argument: a double is rounded to the nearest integer; outside -32768 to 65535
 // it raises error 6.
-int wordArgument(double value, std::source_location where = std::source_location::current());
+int wordArgument(double value, RaiseSite where = RaiseSite::current());
 
 // Raised to leave the program by its normal end from wherever it stands (the end of the
 // program, Ctrl+Break). Deliberately not a std::exception, so that no handler of errors

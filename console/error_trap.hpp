@@ -9,7 +9,6 @@
 
 #include <functional>
 #include <optional>
-#include <source_location>
 
 #include "console/error.hpp"
 
@@ -21,10 +20,10 @@ public:
 
     void setTrap(Handler handler);
     // Switches trapping off; while an error is being handled, that error ends the program.
-    void clearTrap(std::source_location where = std::source_location::current());
+    void clearTrap(RaiseSite where = RaiseSite::current());
     // Ends the handling of the error: the failing statement runs again. Error 20 when no error
     // is being handled.
-    void resume(std::source_location where = std::source_location::current());
+    void resume(RaiseSite where = RaiseSite::current());
 
     // Runs a statement under the trap. An error that the trap takes goes to the handler; an
     // error it does not take (no trap, 256 and up, raised while handling) leaves as it came.
@@ -41,7 +40,7 @@ public:
     }
 
     // The end of the main program text: error 19 while an error is being handled.
-    void endOfProgramText(std::source_location where = std::source_location::current());
+    void endOfProgramText(RaiseSite where = RaiseSite::current());
 
     bool trapSet() const { return static_cast<bool>(handler_); }
     bool handling() const { return handling_; }

@@ -1,0 +1,90 @@
+#include "console/backends/headless/headless_backend.hpp"
+
+#include <algorithm>
+
+#include "console/cp437.hpp"
+
+namespace console {
+
+HeadlessBackend::HeadlessBackend(DisplayFacts facts) : facts_(std::move(facts)) {
+    for (std::size_t i = 0; i < shown_.size(); i += 2) shown_[i] = ' ', shown_[i + 1] = 7;
+}
+
+Platform HeadlessBackend::platform() { return Platform{*this, *this, *this, *this, facts_}; }
+
+void HeadlessBackend::addKey(MachineTime at, KeyCode key) {
+    // Kept in order of arrival; keys scripted for the same moment keep the order given.
+    auto position = std::upper_bound(keys_.begin(), keys_.end(), at,
+                                     [](MachineTime t, const ScriptedKey& k) { return t < k.at; });
+    keys_.insert(position, ScriptedKey{at, key});
+}
+
+void HeadlessBackend::typeKeys(std::string_view characters) {
+    for (const char c : characters) addKey(now_, KeyCode{static_cast<std::uint8_t>(c), 0});
+}
+
+void HeadlessBackend::typeKey(KeyCode key) { addKey(now_, key); }
+void HeadlessBackend::typeExtended(std::uint8_t scanCode) { addKey(now_, KeyCode{0, scanCode}); }
+void HeadlessBackend::typeKeyAt(MachineTime at, KeyCode key) { addKey(at, key); }
+void HeadlessBackend::pressBreakAt(MachineTime at) { breaks_.push_back(at); }
+
+std::uint8_t HeadlessBackend::shownCharacter(int row, int column) const {
+    return shown_[static_cast<std::size_t>(((row - 1) * kColumns + column - 1) * 2)];
+}
+
+std::uint8_t HeadlessBackend::shownAttribute(int row, int column) const {
+    return shown_[static_cast<std::size_t>(((row - 1) * kColumns + column - 1) * 2 + 1)];
+}
+
+std::string HeadlessBackend::shownText(int row, int firstColumn, int lastColumn) const {
+    std::string bytes;
+    for (int column = firstColumn; column <= lastColumn; ++column)
+        bytes += static_cast<char>(shownCharacter(row, column));
+    return cp437ToUtf8(bytes);
+}
+
+std::string HeadlessBackend::shownRow(int row) const { return shownText(row, 1, kColumns); }
+
+void HeadlessBackend::present(const Frame& frame) {
+    shown_ = frame.cells;
+    cursorRow_ = frame.cursorRow;
+    cursorColumn_ = frame.cursorColumn;
+    border_ = frame.border;
+    ++presentCount_;
+}
+
+std::optional<KeyCode> HeadlessBackend::takeKey() {
+    if (keys_.empty() || keys_.front().at > now_) return std::nullopt;
+    const KeyCode key = keys_.front().key;
+    keys_.pop_front();
+    lastActivity_ = now_;
+    return key;
+}
+
+bool HeadlessBackend::keyWaiting() { return !keys_.empty() && keys_.front().at <= now_; }
+
+void HeadlessBackend::waitForKey(MachineTime until) {
+    if (keyWaiting()) return;
+    if (keys_.empty() && breaks_.empty() && now_ - lastActivity_ > idleLimit_) throw KeysExhausted();
+    MachineTime wakeUp = until;
+    if (!keys_.empty()) wakeUp = std::min(wakeUp, keys_.front().at);
+    for (const MachineTime at : breaks_) wakeUp = std::min(wakeUp, at);
+    now_ = std::max(now_, wakeUp);
+}
+
+bool HeadlessBackend::takeBreak() {
+    auto due = std::find_if(breaks_.begin(), breaks_.end(), [&](MachineTime at) { return at <= now_; });
+    if (due == breaks_.end()) return false;
+    breaks_.erase(due);
+    return true;
+}
+
+void HeadlessBackend::discardKeys() {
+    while (!keys_.empty() && keys_.front().at <= now_) keys_.pop_front();
+}
+
+void HeadlessBackend::sleepUntil(MachineTime time) { now_ = std::max(now_, time); }
+
+void HeadlessBackend::play(const Note& note, MachineTime at) { notes_.push_back(PlayedNote{note, at}); }
+
+}  // namespace console

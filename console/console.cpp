@@ -1,0 +1,81 @@
+#include "console/console.hpp"
+
+#include <cfenv>
+
+namespace console {
+
+namespace {
+ScreenBytes blankScreen() {
+    ScreenBytes cells;
+    for (std::size_t i = 0; i < cells.size(); i += 2) cells[i] = ' ', cells[i + 1] = 7;
+    return cells;
+}
+
+// The display's text mode with the colour burst on; on a monochrome display the burst means
+// nothing.
+constexpr ScreenMode kStartMode{0, true};
+}  // namespace
+
+Console::Console(Platform platform) : platform_(platform) {
+    pages_.fill(blankScreen());
+    mode_ = startMode_ = kStartMode;
+    std::feclearexcept(FE_ALL_EXCEPT);
+}
+
+Console::Console(Platform platform, const ConsoleState& inherited) : platform_(platform) {
+    pages_.fill(blankScreen());
+    pages_[0] = inherited.cells;
+    cursorRow_ = inherited.cursorRow;
+    cursorColumn_ = inherited.cursorColumn;
+    deferredWrap_ = inherited.deferredWrap;
+    attribute_ = inherited.attribute;
+    border_ = inherited.border;
+    mode_ = inherited.mode;
+    startMode_ = inherited.startMode;
+    std::feclearexcept(FE_ALL_EXCEPT);
+}
+
+ConsoleState Console::state() const {
+    ConsoleState state;
+    state.cells = pages_[visiblePage_];
+    state.cursorRow = cursorRow_;
+    state.cursorColumn = cursorColumn_;
+    state.deferredWrap = deferredWrap_;
+    state.attribute = attribute_;
+    state.border = border_;
+    state.mode = mode_;
+    state.startMode = startMode_;
+    return state;
+}
+
+void Console::present() {
+    platform_.display.present(Frame{pages_[visiblePage_], cursorRow_, cursorColumn(), border_,
+                                    biosVideoMode() == 7});
+}
+
+void Console::statementEnd() {
+    const int raised = std::fetestexcept(FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID);
+    if (raised == 0) return;
+    std::feclearexcept(FE_ALL_EXCEPT);
+    if (raised & FE_OVERFLOW) raiseError(error::kOverflow);
+    if (raised & FE_DIVBYZERO) raiseError(error::kDivisionByZero);
+    raiseError(error::kIllegalArgument);
+}
+
+void Console::finishSound() {
+    serviceSound();
+    while (!beepQueue_.empty()) {
+        platform_.clock.sleepUntil(nextSoundEvent());
+        serviceSound();
+    }
+}
+
+void Console::finishEnding() {
+    finishSound();
+    files_.closeAll();
+    if (biosVideoMode() != biosModeOf(startMode_, platform_.facts))
+        setMode(startMode_);
+    present();
+}
+
+}  // namespace console

@@ -1,0 +1,204 @@
+// The print, wrap, blank-fill and scroll rules of the text screen.
+#include <algorithm>
+#include <cstring>
+
+#include "console/console.hpp"
+
+namespace console {
+
+namespace {
+bool isControlCharacter(std::uint8_t c) {
+    return c == 7 || (c >= 9 && c <= 13) || (c >= 28 && c <= 31);
+}
+}  // namespace
+
+std::uint8_t* Console::cell(int row, int column) {
+    return &pages_[activePage_][static_cast<std::size_t>(((row - 1) * kColumns + column - 1) * 2)];
+}
+
+int Console::characterAt(int row, int column) const {
+    if (row < 1 || row > kRows || column < 1 || column > kColumns) raiseError(error::kIllegalArgument);
+    return pages_[activePage_][static_cast<std::size_t>(((row - 1) * kColumns + column - 1) * 2)];
+}
+
+std::uint8_t Console::attributeAt(int row, int column) const {
+    if (row < 1 || row > kRows || column < 1 || column > kColumns) raiseError(error::kIllegalArgument);
+    return pages_[activePage_][static_cast<std::size_t>(((row - 1) * kColumns + column - 1) * 2 + 1)];
+}
+
+void Console::placeCursor(std::optional<int> row, std::optional<int> column) {
+    const int newRow = row.value_or(cursorRow_);
+    const int newColumn = column.value_or(cursorColumn());
+    if (newRow < 1 || newRow > kRows || newColumn < 1 || newColumn > kColumns)
+        raiseError(error::kIllegalArgument);
+    cursorRow_ = newRow;
+    if (column) {
+        cursorColumn_ = newColumn;
+        deferredWrap_ = false;
+    }
+}
+
+void Console::setColours(std::optional<int> foreground, std::optional<int> background,
+                         std::optional<int> border) {
+    // Checked and applied one after the other: a fault leaves the earlier values applied.
+    if (foreground) {
+        if (*foreground < 0 || *foreground > 31) raiseError(error::kIllegalArgument);
+        // Foregrounds 16 to 31 are 0 to 15 blinking.
+        const int blink = *foreground >= 16 ? 0x80 : 0;
+        attribute_ = static_cast<std::uint8_t>((attribute_ & 0x70) | blink | (*foreground & 0x0F));
+    }
+    if (background) {
+        if (*background < 0 || *background > 15) raiseError(error::kIllegalArgument);
+        attribute_ = static_cast<std::uint8_t>((attribute_ & 0x8F) | ((*background & 7) << 4));
+    }
+    if (border) {
+        if (*border < 0 || *border > 15) raiseError(error::kIllegalArgument);
+        border_ = *border;
+    }
+}
+
+void Console::scrollPrintArea() {
+    auto& page = pages_[activePage_];
+    constexpr std::size_t rowBytes = kColumns * 2;
+    std::memmove(page.data(), page.data() + rowBytes, rowBytes * (kPrintAreaRows - 1));
+    std::uint8_t* lastRow = page.data() + rowBytes * (kPrintAreaRows - 1);
+    for (int column = 0; column < kColumns; ++column)
+        lastRow[column * 2] = ' ', lastRow[column * 2 + 1] = attribute_;
+}
+
+void Console::clearScreen() {
+    // The print area first, then row 25, as the firmware's clear does.
+    for (int row = 1; row <= kRows; ++row)
+        for (int column = 1; column <= kColumns; ++column) {
+            std::uint8_t* c = cell(row, column);
+            c[0] = ' ', c[1] = attribute_;
+        }
+    cursorRow_ = cursorColumn_ = 1;
+    deferredWrap_ = false;
+}
+
+void Console::lineEnd() {
+    if (cursorRow_ >= kPrintAreaRows) {
+        scrollPrintArea();
+        cursorRow_ = kPrintAreaRows;
+    } else {
+        ++cursorRow_;
+    }
+    cursorColumn_ = 1;
+    deferredWrap_ = false;
+}
+
+void Console::fillBlanks(int count) {
+    if (deferredWrap_) {
+        scrollPrintArea();
+        cursorRow_ = kPrintAreaRows, cursorColumn_ = 1, deferredWrap_ = false;
+    }
+    const int startRow = cursorRow_;
+    const int first = (cursorRow_ - 1) * kColumns + cursorColumn_ - 1;
+    const int last = std::min(first + count, kCellCount);
+    for (int index = first; index < last; ++index) {
+        auto& page = pages_[activePage_];
+        page[static_cast<std::size_t>(index * 2)] = ' ';
+        page[static_cast<std::size_t>(index * 2 + 1)] = attribute_;
+    }
+    cursorColumn_ += count;
+    // The end of the row is checked once, after the last blank.
+    if (cursorColumn_ > kColumns) {
+        if (startRow >= kPrintAreaRows) {
+            cursorRow_ = kPrintAreaRows;
+            deferredWrap_ = true;
+        } else {
+            cursorRow_ = startRow + 1;
+        }
+        cursorColumn_ = 1;
+    }
+}
+
+void Console::printCharacters(std::string_view text) {
+    if (deferredWrap_) {
+        scrollPrintArea();
+        cursorRow_ = kPrintAreaRows, cursorColumn_ = 1, deferredWrap_ = false;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<std::uint8_t>(text[i]);
+        if (isControlCharacter(c)) {
+            switch (c) {
+                case 7: beep(); break;
+                case 9: fillBlanks(8 - (cursorColumn_ - 1) % 8); break;
+                case 10:
+                case 13: lineEnd(); break;
+                case 11: cursorRow_ = cursorColumn_ = 1; break;
+                case 12: clearScreen(); break;
+                case 28:
+                    if (++cursorColumn_ > kColumns) {
+                        if (cursorRow_ >= kPrintAreaRows) cursorColumn_ = kColumns;
+                        else ++cursorRow_, cursorColumn_ = 1;
+                    }
+                    break;
+                case 29:
+                    if (cursorColumn_ > 1) --cursorColumn_;
+                    else if (cursorRow_ > 1) --cursorRow_, cursorColumn_ = kColumns;
+                    break;
+                case 30:
+                    if (cursorRow_ > 1) --cursorRow_;
+                    break;
+                case 31:
+                    if (cursorRow_ < kPrintAreaRows) ++cursorRow_;
+                    break;
+            }
+            // A tab ending the text at the end of row 24 or 25 leaves the deferred wrap; a
+            // later character of the same text takes it up.
+            if (deferredWrap_ && i + 1 < text.size()) {
+                scrollPrintArea();
+                cursorRow_ = kPrintAreaRows, cursorColumn_ = 1, deferredWrap_ = false;
+            }
+            continue;
+        }
+        std::uint8_t* target = cell(cursorRow_, cursorColumn_);
+        target[0] = c, target[1] = attribute_;
+        if (++cursorColumn_ <= kColumns) continue;
+        cursorColumn_ = 1;
+        if (cursorRow_ < kPrintAreaRows) {
+            ++cursorRow_;
+        } else if (i + 1 < text.size()) {
+            scrollPrintArea();
+            cursorRow_ = kPrintAreaRows;
+        } else {
+            cursorRow_ = kPrintAreaRows;
+            deferredWrap_ = true;
+        }
+    }
+}
+
+void Console::checkBreak() {
+    if (!platform_.keys.takeBreak()) return;
+    platform_.keys.discardKeys();
+    throw ProgramEnd{};
+}
+
+void Console::print(std::string_view text) {
+    checkBreak();
+    if (text.empty()) return;
+    const int column = deferredWrap_ ? 0 : cursorColumn_;
+    if (text.size() <= kColumns && column + static_cast<int>(text.size()) - 1 > kColumns) lineEnd();
+    printCharacters(text);
+}
+
+void Console::printLine(std::string_view text) {
+    print(text);
+    printCharacters("\r");
+}
+
+void Console::printBlanks(int count) {
+    checkBreak();
+    fillBlanks((count & 255) % kColumns);
+}
+
+void Console::printNumber(double value) { print(plainNumberText(value)); }
+
+void Console::printFormatted(std::string_view numberTemplate, double value) {
+    template_.set(numberTemplate);
+    print(template_.format(value));
+}
+
+}  // namespace console

@@ -1,0 +1,55 @@
+#include "console/program.hpp"
+
+#include "console/cp437.hpp"
+
+namespace console {
+
+namespace {
+// A number in the report is written with one blank before it and one after it.
+std::string reportNumber(int number) { return " " + std::to_string(number) + " "; }
+
+ProgramOutcome run(Console& console, const ProgramBody& body) {
+    ProgramOutcome outcome;
+    try {
+        try {
+            body(console);
+            console.errors().endOfProgramText();
+        } catch (const ProgramEnd&) {
+        }
+    } catch (const Error& error) {
+        const std::string report = errorReportText(error);
+        // The report: sound played out, light grey on black, on a line of its own. A
+        // Ctrl+Break now only cuts the report short.
+        try {
+            console.finishSound();
+            console.setColours(7, 0);
+            console.printLine("");
+            console.print(report);
+        } catch (const ProgramEnd&) {
+        }
+        outcome.exitStatus = 1;
+        outcome.errorReport = cp437ToUtf8(report);
+    }
+    console.finishEnding();
+    return outcome;
+}
+}  // namespace
+
+std::string errorReportText(const Error& error) {
+    std::string text = "Error" + reportNumber(error.number());
+    if (error.number() < error::kFirstUntrappable) text += " at pgm-ctr:" + reportNumber(error.place());
+    return text;
+}
+
+ProgramOutcome runProgram(Platform platform, const ProgramBody& body) {
+    Console console(platform);
+    return run(console, body);
+}
+
+ProgramOutcome runChainedProgram(Platform platform, const ConsoleState& inherited,
+                                 const ProgramBody& body) {
+    Console console(platform, inherited);
+    return run(console, body);
+}
+
+}  // namespace console

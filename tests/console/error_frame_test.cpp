@@ -1,0 +1,180 @@
+// The error trap with resume, the error report and the ending.
+#include <cmath>
+
+#include "console/program.hpp"
+#include "tests/support/console_fixture.hpp"
+
+namespace console {
+namespace {
+
+using testing::expectError;
+
+TEST(ErrorTrapTest, HandlerResumesTheFailingStatementWithAChangedValue) {
+    ErrorTrap trap;
+    int mode = 12;
+    int attempts = 0;
+    trap.setTrap([&] {
+        --mode;
+        trap.resume();
+    });
+    trap.guarded([&] {
+        ++attempts;
+        if (mode > 9) raiseError(5);
+    });
+    EXPECT_EQ(mode, 9);
+    EXPECT_EQ(attempts, 4);
+    EXPECT_FALSE(trap.handling());
+    EXPECT_EQ(trap.lastError(), 0) << "resume clears the last error";
+    trap.clearTrap();
+    EXPECT_FALSE(trap.trapSet());
+}
+
+TEST(ErrorTrapTest, ErrorsTheTrapDoesNotTake) {
+    struct Case {
+        const char* why;
+        int raised;
+        bool trapSet;
+        bool raiseInHandler;
+        int expected;
+    };
+    const Case cases[] = {
+        {"no trap set", 5, false, false, 5},
+        {"numbers from 256 cannot be trapped", 258, true, false, 258},
+        {"an error inside the handler ends the program with that error", 5, true, true, 53},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        ErrorTrap trap;
+        if (c.trapSet) trap.setTrap([&] {
+                if (c.raiseInHandler) raiseError(53);
+                trap.resume();
+            });
+        expectError(c.expected, [&] { trap.guarded([&] { raiseError(c.raised); }); });
+        EXPECT_EQ(trap.lastError(), c.raised);
+    }
+}
+
+TEST(ErrorTrapTest, ResumeWithoutAnErrorIsError20) {
+    ErrorTrap trap;
+    expectError(20, [&] { trap.resume(); });
+}
+
+TEST(ErrorTrapTest, Error20IsTrappedWhenATrapIsSet) {
+    ErrorTrap trap;
+    int handled = 0;
+    trap.setTrap([&] {
+        handled = trap.lastError();
+        trap.resume();
+    });
+    bool first = true;
+    trap.guarded([&] {
+        if (first) first = false, trap.resume();
+    });
+    EXPECT_EQ(handled, 20);
+}
+
+TEST(ErrorTrapTest, ClearingTheTrapWhileHandlingEndsWithThatError) {
+    ErrorTrap trap;
+    trap.setTrap([&] { trap.clearTrap(); });
+    expectError(62, [&] { trap.guarded([] { raiseError(62); }); });
+}
+
+TEST(ErrorTrapTest, AHandlerThatNeverResumesEndsWithError19) {
+    ErrorTrap trap;
+    trap.setTrap([] {});
+    expectError(19, [&] { trap.guarded([] { raiseError(5); }); });
+}
+
+TEST(ErrorReportTest, ReportTextNamesTheNumberAndForTrappableOnesThePlace) {
+    EXPECT_EQ(errorReportText(Error(53, 1234)), "Error 53  at pgm-ctr: 1234 ");
+    EXPECT_EQ(errorReportText(Error(258, 1234)), "Error 258 ");
+    EXPECT_EQ(errorReportText(Error(5, 7)), "Error 5  at pgm-ctr: 7 ");
+}
+
+TEST(ErrorReportTest, PlaceNumbersAreStablePerRaisingSite) {
+    auto placeOf = [](int line) {
+        try {
+            if (line == 1) raiseError(5);
+            raiseError(5);
+        } catch (const Error& error) {
+            return error.place();
+        }
+        return 0;
+    };
+    EXPECT_EQ(placeOf(1), placeOf(1));
+    EXPECT_NE(placeOf(1), placeOf(2));
+}
+
+TEST(ErrorReportTest, UntrappedErrorPrintsTheReportOnANewLineInLightGreyOnBlack) {
+    HeadlessBackend backend;
+    const auto outcome = runProgram(backend.platform(), [](Console& console) {
+        console.setColours(14, 1);
+        console.placeCursor(5, 10);
+        console.print("before");
+        console.beep();
+        raiseError(53);
+    });
+    EXPECT_EQ(outcome.exitStatus, 1);
+    ASSERT_TRUE(outcome.errorReport);
+    EXPECT_EQ(outcome.errorReport->substr(0, 22), "Error 53  at pgm-ctr: ");
+    EXPECT_EQ(backend.shownText(5, 10, 15), "before");
+    EXPECT_EQ(backend.shownText(6, 1, 22), "Error 53  at pgm-ctr: ");
+    EXPECT_EQ(backend.shownAttribute(6, 1), 7);
+    EXPECT_EQ(backend.playedNotes().size(), 1u) << "queued sound plays before the report";
+}
+
+TEST(ErrorReportTest, TheModeRestoreOfTheEndingClearsTheReport) {
+    HeadlessBackend backend;
+    const auto outcome = runProgram(backend.platform(), [](Console& console) {
+        console.selectScreenMode(0, 0);
+        raiseError(9);
+    });
+    EXPECT_EQ(outcome.exitStatus, 1);
+    EXPECT_EQ(backend.shownRow(2), std::string(80, ' '));
+    EXPECT_EQ(outcome.errorReport->substr(0, 8), "Error 9 ");
+}
+
+TEST(ErrorReportTest, AnEndInTheStartModeLeavesTheScreen) {
+    HeadlessBackend backend;
+    const auto outcome = runProgram(backend.platform(), [](Console& console) {
+        console.print("kept");
+        throw ProgramEnd{};
+    });
+    EXPECT_EQ(outcome.exitStatus, 0);
+    EXPECT_EQ(backend.shownText(1, 1, 4), "kept");
+}
+
+TEST(StatementEndTest, FloatingPointFaultsRaiseAtTheStatementEnd) {
+    HeadlessBackend backend;
+    Console console(backend.platform());
+    volatile double zero = 0, huge = 1e308;
+    struct Case {
+        const char* why;
+        std::function<double()> compute;
+        int expected;
+    };
+    const Case cases[] = {
+        {"division by zero", [&] { return 1 / zero; }, 11},
+        {"overflow", [&] { return huge * 10; }, 6},
+        {"invalid operation", [&] { return zero / zero; }, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        volatile double result = c.compute();
+        (void)result;
+        expectError(c.expected, [&] { console.statementEnd(); });
+        console.statementEnd();  // the fault was raised once and is gone
+    }
+}
+
+TEST(WordArgumentTest, RoundsAndChecksTheSixteenBitRange) {
+    EXPECT_EQ(wordArgument(65535.4), 65535);
+    EXPECT_EQ(wordArgument(-32768.4), -32768);
+    EXPECT_EQ(wordArgument(2.5), 2);
+    expectError(6, [] { wordArgument(65535.6); });
+    expectError(6, [] { wordArgument(-32768.6); });
+    expectError(6, [] { wordArgument(std::nan("")); });
+}
+
+}  // namespace
+}  // namespace console

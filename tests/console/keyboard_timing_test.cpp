@@ -1,0 +1,144 @@
+// Reading keys, the tick-counted pause, the beep queue and Ctrl+Break.
+#include "console/program.hpp"
+#include "tests/support/console_fixture.hpp"
+
+namespace console {
+namespace {
+
+using testing::ConsoleTest;
+using testing::expectError;
+using namespace std::chrono_literals;
+
+using KeyboardTest = ConsoleTest;
+
+TEST_F(KeyboardTest, ReadKeyGivesNothingUntilAKeyArrives) {
+    backend.typeKeyAt(MachineTime(2s), KeyCode{0, 72});
+    int emptyReads = 0;
+    std::string key;
+    while ((key = console.readKey()).empty()) ++emptyReads;
+    EXPECT_GT(emptyReads, 1);
+    EXPECT_EQ(key, std::string("\0H", 2));
+    EXPECT_GE(backend.now(), MachineTime(2s));
+    EXPECT_LT(backend.now(), MachineTime(2s) + startOfTick(1)) << "the key is read as soon as it arrives";
+}
+
+TEST_F(KeyboardTest, KeysComeAsOneCharacterOrZeroAndScanCode) {
+    backend.typeKeys("a\r\x1b\b ");
+    backend.typeExtended(80);
+    for (std::string expected : {"a", "\r", "\x1b", "\b", " "}) EXPECT_EQ(console.readKey(), expected);
+    EXPECT_EQ(console.readKey(), std::string("\0P", 2));
+    EXPECT_EQ(console.readKey(), "");
+}
+
+TEST_F(KeyboardTest, PollingWithoutKeysWaitsATickBetweenPolls) {
+    const MachineTime start = backend.now();
+    for (int i = 0; i < 19; ++i) console.readKey();
+    // The first empty poll returns at once; each following one sleeps to the next tick.
+    EXPECT_EQ(tickAt(backend.now()) - tickAt(start), 18u);
+}
+
+TEST_F(KeyboardTest, TestingForAKeyLeavesItWaiting) {
+    EXPECT_FALSE(console.keyWaiting());
+    backend.typeKeys("q");
+    EXPECT_TRUE(console.keyWaiting());
+    EXPECT_TRUE(console.keyWaiting());
+    EXPECT_EQ(backend.keysLeft(), 1u);
+    EXPECT_EQ(console.readKey(), "q");
+    EXPECT_FALSE(console.keyWaiting());
+}
+
+TEST_F(KeyboardTest, PauseCountsTicks) {
+    struct Case {
+        double seconds;
+        std::uint32_t ticks;
+    };
+    for (const auto& c : {Case{0, 0}, Case{0.03, 1}, Case{1, 18}, Case{3, 55}, Case{0.5, 9}}) {
+        SCOPED_TRACE(c.seconds);
+        // Starting on a tick boundary, the count of tick changes is the whole wait.
+        backend.setTime(startOfTick(100));
+        console.pause(c.seconds);
+        EXPECT_EQ(backend.now(), startOfTick(100 + c.ticks));
+    }
+}
+
+TEST_F(KeyboardTest, PauseStartingMidTickLastsBetweenCountMinusOneAndCountTicks) {
+    backend.setTime(startOfTick(10) + 30ms);
+    console.pause(3);
+    EXPECT_EQ(backend.now(), startOfTick(10 + 55));
+    const auto seconds = std::chrono::duration<double>(backend.now() - startOfTick(10) - 30ms).count();
+    EXPECT_GT(seconds, 54 / kTicksPerSecond);
+    EXPECT_LE(seconds, 55 / kTicksPerSecond);
+}
+
+TEST_F(KeyboardTest, PauseOutOfRangeIsError5) {
+    expectError(5, [&] { console.pause(-1); });
+    expectError(5, [&] { console.pause(86401); });
+    EXPECT_EQ(backend.now(), MachineTime(0));
+}
+
+TEST_F(KeyboardTest, KeysPressedDuringAPauseStayWaiting) {
+    backend.typeKeyAt(MachineTime(1s), KeyCode{'x', 0});
+    console.pause(3);
+    EXPECT_EQ(console.readKey(), "x");
+}
+
+TEST_F(KeyboardTest, BeepsQueueAndPlayOneAfterTheOther) {
+    console.beep();
+    console.beep();
+    console.beep();
+    EXPECT_EQ(backend.now(), MachineTime(0)) << "beep returns at once";
+    ASSERT_EQ(backend.playedNotes().size(), 1u) << "only the first note's turn has come";
+    console.pause(1);
+    ASSERT_EQ(backend.playedNotes().size(), 3u);
+    const MachineTime length = Note{}.length();
+    EXPECT_NEAR(std::chrono::duration<double>(length).count(), 0.2472, 0.0005);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(backend.playedNotes()[i].at, MachineTime(0) + length * static_cast<int>(i));
+    EXPECT_NEAR(backend.playedNotes()[0].note.frequencyHz(), 800, 0.5);
+}
+
+TEST_F(KeyboardTest, AFullQueueWaitsForRoom) {
+    for (int i = 0; i < 33; ++i) console.beep();
+    EXPECT_EQ(backend.now(), Note{}.length()) << "the 33rd note waited for the first to end";
+}
+
+TEST(ProgramEndTest, TheEndingWaitsUntilTheQueueHasPlayed) {
+    HeadlessBackend backend;
+    const auto outcome = runProgram(backend.platform(), [](Console& console) {
+        console.beep();
+        console.beep();
+    });
+    EXPECT_EQ(outcome.exitStatus, 0);
+    ASSERT_EQ(backend.playedNotes().size(), 2u);
+    EXPECT_GE(backend.now(), Note{}.length() * 2);
+}
+
+TEST(ProgramEndTest, CtrlBreakEndsTheProgramAtTheNextPrintAndDropsWaitingKeys) {
+    HeadlessBackend backend;
+    backend.pressBreakAt(MachineTime(1s));
+    backend.typeKeyAt(MachineTime(500ms), KeyCode{'k', 0});
+    int printsAfterBreak = 0;
+    const auto outcome = runProgram(backend.platform(), [&](Console& console) {
+        console.pause(2);
+        console.print("stops here");
+        ++printsAfterBreak;
+    });
+    EXPECT_EQ(outcome.exitStatus, 0);
+    EXPECT_FALSE(outcome.errorReport);
+    EXPECT_EQ(printsAfterBreak, 0);
+    EXPECT_EQ(backend.keysLeft(), 0u);
+    EXPECT_EQ(backend.shownRow(1).substr(0, 5), "     ") << "nothing was printed";
+}
+
+TEST(ProgramEndTest, KeysExhaustedEndsAHeadlessRunThatWaitsForever) {
+    HeadlessBackend backend;
+    backend.setIdleLimit(MachineTime(5s));
+    EXPECT_THROW(runProgram(backend.platform(),
+                            [](Console& console) {
+                                while (console.readKey().empty()) {
+                                }
+                            }),
+                 KeysExhausted);
+}
+
+}  // namespace
+}  // namespace console
