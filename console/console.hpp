@@ -118,6 +118,8 @@ public:
     ConsoleState state() const;
     const ScreenBytes& cells() const { return pages_[visiblePage_]; }
     const DisplayFacts& displayFacts() const { return platform_.facts; }
+    // The platform the console runs on, for the services that reach past the screen (a chain).
+    const Platform& platform() const { return platform_; }
 
 private:
     static constexpr int kPrintAreaRows = 24;

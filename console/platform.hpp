@@ -6,8 +6,12 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
+#include <span>
+#include <string_view>
+#include <vector>
 
 namespace console {
 
@@ -103,6 +107,18 @@ struct Platform {
     TickClock& clock;
     Speaker& speaker;
     DisplayFacts facts;
+
+    // --- Chaining; both optional.
+    // The backend's own state for a module that a chain starts in this program's place (for
+    // a terminal: its settings found at start and what it shows), taken at the last moment
+    // before the start; the backend readies itself for the hand-over here. Unset: nothing.
+    std::function<std::vector<std::uint8_t>()> handOverBackend = {};
+    // Starts the module some other way than by this process becoming it: tests run it in a
+    // child process or only look at what it would receive. When this returns, the chaining
+    // program ends. Unset: the process becomes the module.
+    std::function<void(std::string_view moduleName, int programHandle,
+                       std::span<const std::uint8_t> handover)>
+        startModule = {};
 };
 
 }  // namespace console

@@ -1,9 +1,76 @@
-// Placeholder until the text files land: enough for the console to link.
 #include "console/text_files.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <stdexcept>
+
+#include "console/chain_bytes.hpp"
+
 namespace console {
+
+namespace {
+constexpr std::uint8_t kEndOfFile = 26;  // Ctrl+Z
+constexpr std::uint8_t kCarriageReturn = 13;
+constexpr std::uint8_t kLineFeed = 10;
+
+// "KAMFIL" and the layout version.
+constexpr std::string_view kHandOverSignature = "KAMFIL\x01";
+
+// A name that the file system says is missing may lack its directory instead.
+bool directoryOfExists(const std::string& name) {
+    const std::filesystem::path directory = std::filesystem::path(name).parent_path();
+    if (directory.empty()) return true;
+    struct stat status {};
+    return ::stat(directory.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+}  // namespace
+
+int fileSystemErrorNumber(int errnoValue) {
+    switch (errnoValue) {
+        case ENOENT: return error::kFileNotFound;
+        case ENOTDIR: return error::kPathNotFound;
+        case EACCES:
+        case EPERM:
+        case EISDIR: return error::kAccessDenied;
+        case EMFILE:
+        case ENFILE: return error::kTooManyFiles;
+        case ENAMETOOLONG: return error::kBadFileName;
+        case EIO: return error::kDeviceFault;
+        default: return error::kFileSystem;
+    }
+}
+
+int openFileForReading(std::string_view name, bool keepAcrossChain, RaiseSite where) {
+    // The file system cannot take a name with a NUL inside it.
+    if (name.find('\0') != std::string_view::npos) raiseError(error::kBadFileName, where);
+    const std::string path(name);
+    const int flags = O_RDONLY | (keepAcrossChain ? 0 : O_CLOEXEC);
+    int handle;
+    do handle = ::open(path.c_str(), flags);
+    while (handle < 0 && errno == EINTR);
+    if (handle < 0) {
+        const int failure = errno;
+        if (failure == ENOENT && !directoryOfExists(path)) raiseError(error::kPathNotFound, where);
+        raiseError(fileSystemErrorNumber(failure), where);
+    }
+    struct stat status {};
+    if (::fstat(handle, &status) != 0) {
+        const int failure = errno;
+        ::close(handle);
+        raiseError(fileSystemErrorNumber(failure), where);
+    }
+    // A directory opens for reading here, but holds no bytes to read.
+    if (S_ISDIR(status.st_mode)) {
+        ::close(handle);
+        raiseError(error::kAccessDenied, where);
+    }
+    return handle;
+}
 
 TextFiles::~TextFiles() { closeAll(); }
 
@@ -12,8 +79,132 @@ void TextFiles::closeAll() {
     files_.clear();
 }
 
-void TextFiles::openForInput(int, std::string_view) {}
-bool TextFiles::atEnd(int) { return true; }
-std::string TextFiles::readLine(int) { return {}; }
+TextFiles::OpenFile& TextFiles::openFile(int fileNumber, RaiseSite where) {
+    const auto found = std::find_if(files_.begin(), files_.end(),
+                                    [&](const OpenFile& file) { return file.fileNumber == fileNumber; });
+    if (found == files_.end()) raiseError(error::kFileNotOpen, where);
+    return *found;
+}
+
+void TextFiles::openForInput(int fileNumber, std::string_view name, RaiseSite where) {
+    if (std::any_of(files_.begin(), files_.end(),
+                    [&](const OpenFile& file) { return file.fileNumber == fileNumber; }))
+        raiseError(error::kFileAlreadyOpen, where);
+    OpenFile file;
+    file.fileNumber = fileNumber;
+    // Text files stay open across a chain: the chained module may read on.
+    file.handle = openFileForReading(name, true, where);
+    struct stat status {};
+    if (::fstat(file.handle, &status) != 0) {
+        const int failure = errno;
+        ::close(file.handle);
+        raiseError(fileSystemErrorNumber(failure), where);
+    }
+    file.size = static_cast<std::uint64_t>(status.st_size);
+    try {
+        fillBuffer(file, where);
+    } catch (...) {
+        ::close(file.handle);
+        throw;
+    }
+    files_.push_back(file);
+}
+
+void TextFiles::fillBuffer(OpenFile& file, RaiseSite where) {
+    ssize_t count;
+    do count = ::read(file.handle, file.buffer, kBufferSize);
+    while (count < 0 && errno == EINTR);
+    if (count < 0) raiseError(fileSystemErrorNumber(errno), where);
+    file.bytesRead += static_cast<std::uint64_t>(count);
+    file.readPosition = 0;
+    file.fill = static_cast<int>(count);
+    if (count < kBufferSize) file.buffer[file.fill++] = kEndOfFile;
+}
+
+int TextFiles::peekByte(OpenFile& file, RaiseSite where) {
+    if (file.readPosition == file.fill) fillBuffer(file, where);
+    const std::uint8_t byte = file.buffer[file.readPosition];
+    return byte == kEndOfFile ? -1 : byte;
+}
+
+bool TextFiles::atEnd(int fileNumber, RaiseSite where) {
+    const OpenFile& file = openFile(fileNumber, where);
+    if (file.readPosition < file.fill) return file.buffer[file.readPosition] == kEndOfFile;
+    return file.bytesRead >= file.size;
+}
+
+std::string TextFiles::readLine(int fileNumber, RaiseSite where) {
+    OpenFile& file = openFile(fileNumber, where);
+    std::string line;
+    // A carriage return right after a line feed belongs to the line; any other ends it, and
+    // the line feeds straight behind it go with it.
+    auto endsLine = [&](int byte) { return byte == kCarriageReturn && (line.empty() || line.back() != '\n'); };
+    auto dropLineEnd = [&] {
+        ++file.readPosition;
+        while (peekByte(file, where) == kLineFeed) ++file.readPosition;
+    };
+    for (;;) {
+        const int byte = peekByte(file, where);
+        if (byte < 0) {
+            if (line.empty()) raiseError(error::kReadPastEnd, where);
+            return line;
+        }
+        if (endsLine(byte)) {
+            dropLineEnd();
+            return line;
+        }
+        ++file.readPosition;
+        line += static_cast<char>(byte);
+        if (line.size() == kLongestLine) {
+            // A line of exactly the longest length still owns its line end; anything longer
+            // goes on as the next line.
+            if (endsLine(peekByte(file, where))) dropLineEnd();
+            return line;
+        }
+    }
+}
+
+std::vector<std::uint8_t> TextFiles::handOver() const {
+    ByteWriter out;
+    out.raw(kHandOverSignature);
+    out.u16(static_cast<std::uint16_t>(files_.size()));
+    for (const OpenFile& file : files_) {
+        out.i32(file.fileNumber);
+        out.i32(file.handle);
+        out.u16(static_cast<std::uint16_t>(file.readPosition));
+        out.u16(static_cast<std::uint16_t>(file.fill));
+        out.u64(file.bytesRead);
+        out.u64(file.size);
+        out.raw(std::span<const std::uint8_t>(file.buffer));
+    }
+    return out.take();
+}
+
+void TextFiles::adopt(std::span<const std::uint8_t> handover) {
+    ByteReader in(handover);
+    const auto signature = in.raw(kHandOverSignature.size());
+    if (!std::equal(signature.begin(), signature.end(), kHandOverSignature.begin()))
+        throw std::invalid_argument("not a hand-over of open files");
+    std::vector<OpenFile> adopted(in.u16());
+    for (auto it = adopted.begin(); it != adopted.end(); ++it) {
+        OpenFile& file = *it;
+        file.fileNumber = in.i32();
+        file.handle = in.i32();
+        file.readPosition = in.u16();
+        file.fill = in.u16();
+        file.bytesRead = in.u64();
+        file.size = in.u64();
+        const auto buffer = in.raw(sizeof file.buffer);
+        std::copy(buffer.begin(), buffer.end(), file.buffer);
+        auto sameNumber = [&](const OpenFile& open) { return open.fileNumber == file.fileNumber; };
+        const bool numberTaken = std::any_of(files_.begin(), files_.end(), sameNumber) ||
+                                 std::any_of(adopted.begin(), it, sameNumber);
+        if (file.fill > kBufferSize + 1 || file.readPosition > file.fill || numberTaken ||
+            ::fcntl(file.handle, F_GETFD) < 0)
+            throw std::invalid_argument("a handed-over file is not usable");
+    }
+    if (!in.atEnd()) throw std::invalid_argument("not a hand-over of open files");
+    files_.insert(files_.end(), adopted.begin(), adopted.end());
+}
 
 }  // namespace console

@@ -1,0 +1,171 @@
+#include "console/chain.hpp"
+
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <utility>
+
+#include "console/chain_handover.hpp"
+#include "console/module_format.hpp"
+#include "console/text_files.hpp"
+
+extern char** environ;
+
+namespace console {
+
+namespace {
+constexpr std::size_t kLongestName = 255;
+
+// Closes its handle on every way out of the chain that does not start the module.
+class Handle {
+public:
+    explicit Handle(int handle) : handle_(handle) {}
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    ~Handle() {
+        if (handle_ >= 0) ::close(handle_);
+    }
+    int get() const { return handle_; }
+    int release() { return std::exchange(handle_, -1); }
+
+private:
+    int handle_;
+};
+
+// Reads as many bytes as asked for unless the file ends first; the count read.
+std::size_t readFully(int handle, std::uint8_t* into, std::size_t count, RaiseSite where) {
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t part = ::read(handle, into + done, count - done);
+        if (part < 0 && errno == EINTR) continue;
+        if (part < 0) raiseError(fileSystemErrorNumber(errno), where);
+        if (part == 0) break;
+        done += static_cast<std::size_t>(part);
+    }
+    return done;
+}
+
+void writeFully(int handle, const std::uint8_t* from, std::size_t count, int failureNumber, RaiseSite where) {
+    while (count > 0) {
+        const ssize_t part = ::write(handle, from, count);
+        if (part < 0 && errno == EINTR) continue;
+        if (part <= 0) raiseError(failureNumber, where);
+        from += part;
+        count -= static_cast<std::size_t>(part);
+    }
+}
+
+// An anonymous file in memory. Memory that runs out means the module does not fit.
+int memoryFile(const char* name, bool keepAcrossStart, bool executable, RaiseSite where) {
+    unsigned flags = keepAcrossStart ? 0u : MFD_CLOEXEC;
+#ifdef MFD_EXEC
+    // Where memory files are not executable by default, ask for it; older systems do not
+    // know the flag and make every memory file executable.
+    int handle = ::memfd_create(name, flags | (executable ? MFD_EXEC : 0u));
+    if (handle < 0 && errno == EINVAL) handle = ::memfd_create(name, flags);
+#else
+    (void)executable;
+    int handle = ::memfd_create(name, flags);
+#endif
+    if (handle < 0) raiseError(errno == EMFILE || errno == ENFILE ? error::kTooManyFiles : error::kModuleTooLarge, where);
+    return handle;
+}
+
+// The module's program, copied out of the module file into memory so that it can start
+// without a name in the file system of its own.
+int loadProgram(int moduleHandle, std::uint64_t length, RaiseSite where) {
+    const int program = memoryFile("kam-module", false, true, where);
+    Handle closeOnFailure(program);
+    std::uint8_t chunk[1 << 16];
+    for (std::uint64_t left = length; left > 0;) {
+        const std::size_t want = left < sizeof chunk ? static_cast<std::size_t>(left) : sizeof chunk;
+        const std::size_t got = readFully(moduleHandle, chunk, want, where);
+        // The file got shorter than its header says since it was opened.
+        if (got < want) raiseError(error::kNotAModule, where);
+        writeFully(program, chunk, got, error::kModuleTooLarge, where);
+        left -= got;
+    }
+    return closeOnFailure.release();
+}
+
+// What a start that the system refused turns into: memory that ran out, a program that is
+// no program of this machine, or what the file system says.
+int startFailureNumber(int errnoValue) {
+    switch (errnoValue) {
+        case ENOMEM:
+        case E2BIG: return error::kModuleTooLarge;
+        case ENOEXEC:
+        case ELIBBAD:
+        case EINVAL: return error::kNotAModule;
+        default: return fileSystemErrorNumber(errnoValue);
+    }
+}
+
+// The process becomes the module: the hand-over in a memory file that stays open across the
+// start, its handle named in the environment.
+[[noreturn]] void becomeModule(const std::string& name, int program, std::span<const std::uint8_t> handover,
+                               RaiseSite where) {
+    const int handoverFile = memoryFile("kam-chain-handover", true, false, where);
+    writeFully(handoverFile, handover.data(), handover.size(), error::kModuleTooLarge, where);
+    ::setenv(kChainHandOverVariable, std::to_string(handoverFile).c_str(), 1);
+    std::fflush(nullptr);
+    std::string programName = name;
+    char* arguments[] = {programName.data(), nullptr};
+    ::fexecve(program, arguments, environ);
+    const int failure = errno;
+    ::unsetenv(kChainHandOverVariable);
+    ::close(handoverFile);
+    raiseError(startFailureNumber(failure), where);
+}
+}  // namespace
+
+std::string chainFileName(std::string_view name) {
+    std::string fileName(name.substr(0, kLongestName));
+    const std::size_t separator = fileName.find_last_of("\\/");
+    const std::size_t firstOfName = separator == std::string::npos ? 0 : separator + 1;
+    const std::size_t firstLooked = fileName.size() >= 4 ? fileName.size() - 4 : 0;
+    const std::size_t from = std::max(firstOfName, firstLooked);
+    if (fileName.find('.', from) == std::string::npos) fileName += ".CHN";
+    return fileName;
+}
+
+void chain(Console& console, std::string_view name, std::span<const std::uint8_t> commonBlock, RaiseSite where) {
+    const std::string fileName = chainFileName(name);
+    console.errors().clearTrap(where);
+
+    const Handle module(openFileForReading(fileName, false, where));
+    std::uint8_t headerBytes[kModuleHeaderSize];
+    const std::size_t headerLength = readFully(module.get(), headerBytes, sizeof headerBytes, where);
+    const auto header = ModuleHeader::decode(std::span<const std::uint8_t>(headerBytes, headerLength));
+    if (!header) raiseError(error::kNotAModule, where);
+    struct stat status {};
+    if (::fstat(module.get(), &status) != 0) raiseError(fileSystemErrorNumber(errno), where);
+    if (const int refusal = moduleRefusal(*header, static_cast<std::uint64_t>(status.st_size),
+                                          facilitiesOfThisMachine(console.displayFacts())))
+        raiseError(refusal, where);
+    const Handle program(loadProgram(module.get(), header->programLength, where));
+
+    // From here on the program has handed itself over: the screen is shown as it stands, and
+    // the common block, the open files and the screen go to the module.
+    console.present();
+    ChainHandover handover;
+    handover.commonBlock.assign(commonBlock.begin(), commonBlock.end());
+    handover.console = console.state();
+    handover.openFiles = console.files().handOver();
+    const Platform& platform = console.platform();
+    if (platform.handOverBackend) handover.backend = platform.handOverBackend();
+    const std::vector<std::uint8_t> bytes = handover.serialize();
+    if (platform.startModule) {
+        platform.startModule(fileName, program.get(), bytes);
+        throw ProgramEnd{};
+    }
+    becomeModule(fileName, program.get(), bytes, where);
+}
+
+}  // namespace console

@@ -1,0 +1,29 @@
+#pragma once
+// Chain: starts another program module in the running program's place. Only the common
+// block, the open files and the screen pass to it; the module reads them with
+// receiveChainHandover() (console/chain_handover.hpp).
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "console/console.hpp"
+
+namespace console {
+
+// The file a chain opens: at most 255 characters of the name, with ".CHN" appended when no
+// "." stands among its last four characters after the last directory separator ("\" or "/").
+//   "MAIN" -> "MAIN.CHN"   "MAIN.CHN" -> "MAIN.CHN"   "A.B\MENU" -> "A.B\MENU.CHN"
+std::string chainFileName(std::string_view name);
+
+// Switches the error trap off, opens the module (the errors of Open for input), checks its
+// header (206, 205, 204, 203, 258: console/module_format.hpp) and starts it with the common
+// block, the open files and the screen as they stand. The module's program starts by its
+// file name as given, relative to the current directory: no shell, no search path. A failure
+// from the start on cannot go back to the program: it is reported and the program ends.
+[[noreturn]] void chain(Console& console, std::string_view name,
+                        std::span<const std::uint8_t> commonBlock,
+                        RaiseSite where = RaiseSite::current());
+
+}  // namespace console

@@ -1,0 +1,85 @@
+#include "console/chain_handover.hpp"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <stdexcept>
+#include <string_view>
+
+#include "console/chain_bytes.hpp"
+
+namespace console {
+
+namespace {
+// "KAMHND" and the layout version.
+constexpr std::string_view kSignature = "KAMHND\x01";
+
+std::vector<std::uint8_t> readWhole(int handle) {
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t chunk[4096];
+    for (off_t offset = 0;;) {
+        const ssize_t count = ::pread(handle, chunk, sizeof chunk, offset);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) throw std::runtime_error("the chain hand-over cannot be read");
+        if (count == 0) return bytes;
+        bytes.insert(bytes.end(), chunk, chunk + count);
+        offset += count;
+    }
+}
+}  // namespace
+
+std::vector<std::uint8_t> ChainHandover::serialize() const {
+    ByteWriter out;
+    out.raw(kSignature);
+    out.counted(commonBlock);
+    out.counted(console.serialize());
+    out.counted(openFiles);
+    out.counted(backend);
+    return out.take();
+}
+
+ChainHandover ChainHandover::deserialize(std::span<const std::uint8_t> bytes) {
+    ByteReader in(bytes);
+    const auto signature = in.raw(kSignature.size());
+    if (!std::equal(signature.begin(), signature.end(), kSignature.begin()))
+        throw std::invalid_argument("not a chain hand-over");
+    ChainHandover handover;
+    const auto block = in.counted();
+    handover.commonBlock.assign(block.begin(), block.end());
+    handover.console = ConsoleState::deserialize(in.counted());
+    const auto files = in.counted();
+    handover.openFiles.assign(files.begin(), files.end());
+    const auto backend = in.counted();
+    handover.backend.assign(backend.begin(), backend.end());
+    if (!in.atEnd()) throw std::invalid_argument("not a chain hand-over");
+    return handover;
+}
+
+std::optional<ChainHandover> receiveChainHandover() {
+    const char* variable = std::getenv(kChainHandOverVariable);
+    if (!variable) return std::nullopt;
+    const std::string_view text(variable);
+    int handle = -1;
+    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), handle);
+    ::unsetenv(kChainHandOverVariable);
+    if (failure != std::errc{} || end != text.data() + text.size() || handle < 0)
+        throw std::runtime_error("the chain hand-over names no handle");
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes = readWhole(handle);
+    } catch (...) {
+        ::close(handle);
+        throw;
+    }
+    ::close(handle);
+    try {
+        return ChainHandover::deserialize(bytes);
+    } catch (const std::invalid_argument&) {
+        throw std::runtime_error("the chain hand-over is damaged");
+    }
+}
+
+}  // namespace console

@@ -1,0 +1,74 @@
+#include "console/module_format.hpp"
+
+#include <algorithm>
+
+#include "console/chain_bytes.hpp"
+#include "console/error.hpp"
+
+namespace console {
+
+namespace {
+// The executable header of the programs this system runs: its magic and the machine field.
+constexpr std::uint8_t kExecutableMagic[4] = {0x7F, 'E', 'L', 'F'};
+constexpr std::size_t kMachineFieldOffset = 18;
+constexpr std::uint16_t kMachineX86_64 = 62;
+constexpr std::uint16_t kMachineAArch64 = 183;
+}  // namespace
+
+std::vector<std::uint8_t> ModuleHeader::encode() const {
+    ByteWriter out;
+    out.raw(std::span<const std::uint8_t>(kModuleSignature));
+    out.u16(formatVersion);
+    out.u16(consoleServicesVersion);
+    out.u32(facilities);
+    out.u64(programLength);
+    return out.take();
+}
+
+std::optional<ModuleHeader> ModuleHeader::decode(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < kModuleHeaderSize ||
+        !std::equal(std::begin(kModuleSignature), std::end(kModuleSignature), bytes.begin()))
+        return std::nullopt;
+    ByteReader in(bytes.subspan(sizeof kModuleSignature));
+    ModuleHeader header;
+    header.formatVersion = in.u16();
+    header.consoleServicesVersion = in.u16();
+    header.facilities = in.u32();
+    header.programLength = in.u64();
+    return header;
+}
+
+std::uint32_t facilitiesOfThisMachine(const DisplayFacts& display) {
+    std::uint32_t facilities = 0;
+#if defined(__x86_64__)
+    facilities |= facility::kX86_64;
+#elif defined(__aarch64__)
+    facilities |= facility::kAArch64;
+#endif
+    if (!display.acceptedGraphicsModes.empty()) facilities |= facility::kGraphicsModes;
+    return facilities;
+}
+
+std::optional<std::uint32_t> processorFacilityOf(std::span<const std::uint8_t> program) {
+    if (program.size() < kMachineFieldOffset + 2 ||
+        !std::equal(std::begin(kExecutableMagic), std::end(kExecutableMagic), program.begin()))
+        return std::nullopt;
+    const auto machine = static_cast<std::uint16_t>(program[kMachineFieldOffset] |
+                                                    program[kMachineFieldOffset + 1] << 8);
+    if (machine == kMachineX86_64) return facility::kX86_64;
+    if (machine == kMachineAArch64) return facility::kAArch64;
+    return std::nullopt;
+}
+
+int moduleRefusal(const ModuleHeader& header, std::uint64_t fileSize, std::uint32_t machineFacilities) {
+    // The version comes first: another format may lay the rest of its header out otherwise.
+    if (header.formatVersion != kModuleFormatVersion) return error::kOtherModuleFormat;
+    if ((header.facilities & ~machineFacilities) != 0) return error::kMissingFacility;
+    if (header.consoleServicesVersion != kConsoleServicesVersion) return error::kOtherConsoleServices;
+    if (fileSize < kModuleHeaderSize || header.programLength != fileSize - kModuleHeaderSize)
+        return error::kNotAModule;
+    if (header.programLength > kLargestModuleProgram) return error::kModuleTooLarge;
+    return 0;
+}
+
+}  // namespace console
