@@ -1,6 +1,9 @@
 #pragma once
 // Number text: how a double becomes text on the screen, and text becomes a number.
+//
+// Nothing here depends on the locale: digits, points and signs are always the same bytes.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -16,11 +19,14 @@ std::string plainNumberText(double value);
 //   ": ^^^^#.###############" -40  -> ": %-40 "
 class NumberTemplate {
 public:
+    static constexpr std::size_t kLongestTemplate = 255;
+
     // Makes the text the current template, its search position at the start. Error 5 for a
     // template over 255 characters.
     void set(std::string_view text);
-    // The text for one number through the next field of the template. Error 13 for a text
-    // field character.
+    // The text for one number through the next field of the template, wrapping to the start
+    // of the template after its last field. Error 13 for a text field character, error 5
+    // for a template without a number field.
     std::string format(double value);
 
 private:
