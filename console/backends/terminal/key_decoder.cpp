@@ -1,0 +1,185 @@
+#include "console/backends/terminal/key_decoder.hpp"
+
+#include <algorithm>
+
+#include "console/cp437.hpp"
+
+namespace console {
+
+namespace {
+constexpr std::uint8_t kEsc = 0x1B;
+
+KeyCode ordinary(std::uint8_t character) { return KeyCode{character, 0}; }
+KeyCode extended(std::uint8_t scanCode) { return KeyCode{0, scanCode}; }
+
+// The cursor keys by the final letter they share in the CSI and SS3 forms.
+std::optional<KeyCode> cursorKey(std::uint8_t final) {
+    switch (final) {
+        case 'A': return extended(scan::kUp);
+        case 'B': return extended(scan::kDown);
+        case 'C': return extended(scan::kRight);
+        case 'D': return extended(scan::kLeft);
+        case 'H': return extended(scan::kHome);
+        case 'F': return extended(scan::kEnd);
+        case 'P': case 'Q': case 'R': case 'S':
+            return extended(static_cast<std::uint8_t>(scan::kF1 + (final - 'P')));
+        default: return std::nullopt;
+    }
+}
+
+// The keys of the "CSI number ~" form (vt220 and xterm; 7 and 8 are rxvt's Home and End).
+std::optional<KeyCode> tildeKey(int number) {
+    switch (number) {
+        case 1: case 7: return extended(scan::kHome);
+        case 2: return extended(scan::kInsert);
+        case 3: return extended(scan::kDelete);
+        case 4: case 8: return extended(scan::kEnd);
+        case 5: return extended(scan::kPageUp);
+        case 6: return extended(scan::kPageDown);
+        case 23: return extended(scan::kF11);
+        case 24: return extended(scan::kF12);
+        default: break;
+    }
+    if (number >= 11 && number <= 15) return extended(static_cast<std::uint8_t>(scan::kF1 + number - 11));
+    if (number >= 17 && number <= 21) return extended(static_cast<std::uint8_t>(scan::kF1 + 5 + number - 17));
+    return std::nullopt;
+}
+
+// The keypad in application mode sends SS3 and a letter for its keys.
+std::optional<KeyCode> applicationKeypadKey(std::uint8_t final) {
+    if (final == 'M') return ordinary(13);
+    if (final == 'X') return ordinary('=');
+    if (final >= 'j' && final <= 'y') return ordinary(static_cast<std::uint8_t>('*' + (final - 'j')));
+    return std::nullopt;
+}
+}  // namespace
+
+KeyDecoder::KeyDecoder(std::vector<KeySequence> terminalKeys) : terminalKeys_(std::move(terminalKeys)) {
+    // Keys that are one plain byte are decoded as bytes; only sequences are looked up.
+    std::erase_if(terminalKeys_, [](const KeySequence& k) { return k.bytes.size() < 2; });
+}
+
+void KeyDecoder::feed(std::span<const std::uint8_t> bytes, MachineTime now) {
+    bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+    if (!bytes.empty()) lastFeed_ = now;
+}
+
+bool KeyDecoder::incomplete() const { return !bytes_.empty() && match().kind == Match::needMore; }
+
+KeyDecoder::Match KeyDecoder::matchTerminalKeys() const {
+    Match best{Match::none};
+    for (const KeySequence& sequence : terminalKeys_) {
+        const std::size_t common = std::min(sequence.bytes.size(), bytes_.size());
+        if (!std::equal(sequence.bytes.begin(), sequence.bytes.begin() + static_cast<std::ptrdiff_t>(common),
+                        bytes_.begin()))
+            continue;
+        if (common == sequence.bytes.size()) {
+            if (best.kind != Match::key || sequence.bytes.size() > best.length)
+                best = Match{Match::key, sequence.bytes.size(), sequence.key};
+        } else if (best.kind == Match::none) {
+            best = Match{Match::needMore};
+        }
+    }
+    // A longer key string that the bytes so far begin wins over a shorter one they hold.
+    if (best.kind == Match::key) {
+        for (const KeySequence& sequence : terminalKeys_)
+            if (sequence.bytes.size() > best.length && sequence.bytes.size() > bytes_.size() &&
+                std::equal(bytes_.begin(), bytes_.end(), sequence.bytes.begin()))
+                return Match{Match::needMore};
+    }
+    return best;
+}
+
+KeyDecoder::Match KeyDecoder::matchEscape() const {
+    const std::size_t size = bytes_.size();
+    if (size < 2) return Match{Match::needMore};
+    const std::uint8_t introducer = bytes_[1];
+    if (introducer == 'O') {
+        if (size < 3) return Match{Match::needMore};
+        if (auto key = cursorKey(bytes_[2])) return Match{Match::key, 3, *key};
+        if (auto key = applicationKeypadKey(bytes_[2])) return Match{Match::key, 3, *key};
+        return Match{Match::skip, 3};
+    }
+    if (introducer != '[') return Match{Match::key, 1, ordinary(kEsc)};  // Esc, then a key of its own
+
+    if (size < 3) return Match{Match::needMore};
+    if (bytes_[2] == '[') {  // the Linux console's F1 to F5
+        if (size < 4) return Match{Match::needMore};
+        if (bytes_[3] >= 'A' && bytes_[3] <= 'E')
+            return Match{Match::key, 4, extended(static_cast<std::uint8_t>(scan::kF1 + bytes_[3] - 'A'))};
+        return Match{Match::skip, 4};
+    }
+    std::size_t i = 2;
+    std::string parameters;
+    while (i < size && bytes_[i] >= 0x30 && bytes_[i] <= 0x3F) parameters += static_cast<char>(bytes_[i++]);
+    while (i < size && bytes_[i] >= 0x20 && bytes_[i] <= 0x2F) ++i;
+    if (i >= size) return Match{Match::needMore};
+    const std::uint8_t final = bytes_[i];
+    if (final < 0x40 || final > 0x7E) return Match{Match::skip, i};  // not a sequence after all
+    const std::size_t length = i + 1;
+    if (!parameters.empty() && (parameters[0] < '0' || parameters[0] > ';'))
+        return Match{Match::skip, length};  // private sequences (reports) are no keys
+    // The first parameter names the key; a second one (Shift, Ctrl, Alt) is left aside.
+    int number = 0;
+    for (std::size_t k = 0; k < parameters.size() && parameters[k] >= '0' && parameters[k] <= '9'; ++k)
+        number = std::min(number * 10 + (parameters[k] - '0'), 1000);
+    if (final == '~') {
+        if (auto key = tildeKey(number)) return Match{Match::key, length, *key};
+    } else if (final == 'Z') {
+        return Match{Match::key, length, extended(scan::kShiftTab)};
+    } else if (auto key = cursorKey(final)) {
+        return Match{Match::key, length, *key};
+    }
+    return Match{Match::skip, length};
+}
+
+KeyDecoder::Match KeyDecoder::matchUtf8() const {
+    const std::uint8_t lead = bytes_[0];
+    std::size_t length = 0;
+    char32_t codePoint = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) length = 2, codePoint = lead & 0x1F;
+    else if (lead >= 0xE0 && lead <= 0xEF) length = 3, codePoint = lead & 0x0F;
+    else if (lead >= 0xF0 && lead <= 0xF4) length = 4, codePoint = lead & 0x07;
+    else return Match{Match::skip, 1};
+    for (std::size_t k = 1; k < length; ++k) {
+        if (k >= bytes_.size()) return Match{Match::needMore};
+        if ((bytes_[k] & 0xC0) != 0x80) return Match{Match::skip, 1};
+        codePoint = (codePoint << 6) | (bytes_[k] & 0x3F);
+    }
+    const int byte = cp437FromCodePoint(codePoint);
+    if (byte < 0) return Match{Match::skip, length};  // a character the PC cannot type
+    return Match{Match::key, length, ordinary(static_cast<std::uint8_t>(byte))};
+}
+
+KeyDecoder::Match KeyDecoder::match() const {
+    const std::uint8_t first = bytes_.front();
+    if (first == kEsc) {
+        const Match known = matchTerminalKeys();
+        if (known.kind != Match::none) return known;
+        return matchEscape();
+    }
+    if (first == 0x7F) return Match{Match::key, 1, ordinary(8)};  // Backspace, as either byte
+    if (first == 0) return Match{Match::key, 1, extended(scan::kCtrlAt)};
+    if (first < 0x80) return Match{Match::key, 1, ordinary(first)};
+    return matchUtf8();
+}
+
+KeyDecoder::Match KeyDecoder::timedOut() const {
+    if (bytes_.front() == kEsc) return Match{Match::key, 1, ordinary(kEsc)};
+    return Match{Match::skip, 1};  // a UTF-8 character cut short
+}
+
+std::optional<KeyCode> KeyDecoder::take(MachineTime now) {
+    while (!bytes_.empty()) {
+        Match found = match();
+        if (found.kind == Match::needMore) {
+            if (now < deadline()) return std::nullopt;
+            found = timedOut();
+        }
+        bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(found.length));
+        if (found.kind == Match::key) return found.code;
+    }
+    return std::nullopt;
+}
+
+}  // namespace console

@@ -1,0 +1,82 @@
+#pragma once
+// Turns the bytes a terminal sends into PC key codes: ordinary keys as one character, the
+// cursor and function keys as 0 and the PC scan code, typed UTF-8 letters as their code
+// page 437 byte. Both the CSI and the SS3 forms of the key sequences are known, and so are
+// the terminal's own key strings from its terminfo entry.
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "console/platform.hpp"
+
+namespace console {
+
+// PC scan codes of the extended keys.
+namespace scan {
+inline constexpr std::uint8_t kCtrlAt = 3;
+inline constexpr std::uint8_t kShiftTab = 15;
+inline constexpr std::uint8_t kF1 = 59;  // F1 to F10 are 59 to 68
+inline constexpr std::uint8_t kHome = 71;
+inline constexpr std::uint8_t kUp = 72;
+inline constexpr std::uint8_t kPageUp = 73;
+inline constexpr std::uint8_t kLeft = 75;
+inline constexpr std::uint8_t kRight = 77;
+inline constexpr std::uint8_t kEnd = 79;
+inline constexpr std::uint8_t kDown = 80;
+inline constexpr std::uint8_t kPageDown = 81;
+inline constexpr std::uint8_t kInsert = 82;
+inline constexpr std::uint8_t kDelete = 83;
+inline constexpr std::uint8_t kF11 = 133;
+inline constexpr std::uint8_t kF12 = 134;
+}  // namespace scan
+
+// A key string from the terminal's description and the key it stands for.
+struct KeySequence {
+    std::string bytes;
+    KeyCode key;
+};
+
+class KeyDecoder {
+public:
+    // An Esc with nothing after it for this long is the Esc key itself, not the start of a
+    // sequence: short enough that a lone Esc reaches the program well within 50 ms.
+    static constexpr MachineTime kEscapeTimeout = std::chrono::milliseconds(25);
+
+    explicit KeyDecoder(std::vector<KeySequence> terminalKeys = {});
+
+    void feed(std::span<const std::uint8_t> bytes, MachineTime now);
+    // The next key, if the bytes so far make one. A beginning that could still grow into a
+    // longer sequence waits until kEscapeTimeout after the last byte fed, and is then taken
+    // as it stands. Bytes that make no key (unknown sequences) are dropped.
+    std::optional<KeyCode> take(MachineTime now);
+    // Whether bytes wait that have not become a key yet.
+    bool pending() const { return !bytes_.empty(); }
+    // Whether the bytes waiting are the beginning of a sequence that could still grow.
+    bool incomplete() const;
+    // When an incomplete beginning will be taken as it stands.
+    MachineTime deadline() const { return lastFeed_ + kEscapeTimeout; }
+    void clear() { bytes_.clear(); }
+
+private:
+    struct Match {
+        enum Kind { none, key, skip, needMore } kind;
+        std::size_t length = 0;
+        KeyCode code{};
+    };
+    Match match() const;
+    Match matchTerminalKeys() const;
+    Match matchEscape() const;
+    Match matchUtf8() const;
+    Match timedOut() const;
+
+    std::vector<KeySequence> terminalKeys_;
+    std::deque<std::uint8_t> bytes_;
+    MachineTime lastFeed_{0};
+};
+
+}  // namespace console

@@ -1,0 +1,159 @@
+#include "console/backends/terminal/screen_writer.hpp"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "console/cp437.hpp"
+
+namespace console {
+
+namespace {
+// Unchanged cells up to this many are rewritten rather than skipped with a cursor placement,
+// which costs at least six bytes.
+constexpr int kLongestRewrittenGap = 4;
+
+std::size_t cellIndex(int row, int column) {
+    return static_cast<std::size_t>(((row - 1) * kColumns + column - 1) * 2);
+}
+
+bool isAscii(const std::string& glyph) { return glyph.size() == 1; }
+}  // namespace
+
+ScreenWriter::ScreenWriter(ColourDepth depth) : depth_(depth) {
+    for (int byte = 0; byte < 256; ++byte) {
+        const char c = static_cast<char>(byte);
+        glyphs_[static_cast<std::size_t>(byte)] = cp437ToUtf8(std::string_view(&c, 1));
+    }
+}
+
+void ScreenWriter::forget() {
+    shown_.known = false;
+    cursorRow_ = cursorColumn_ = 0;
+    rendition_ = kUnknownRendition;
+}
+
+void ScreenWriter::assume(const ShownScreen& shown) {
+    forget();
+    shown_ = shown;
+}
+
+void ScreenWriter::placeCursor(std::string& out, int row, int column) {
+    char sequence[24];
+    std::snprintf(sequence, sizeof sequence, "\x1b[%d;%dH", row, column);
+    out += sequence;
+    cursorRow_ = row;
+    cursorColumn_ = column;
+}
+
+void ScreenWriter::moveTo(std::string& out, const ScreenBytes& cells, int row, int column) {
+    if (cursorRow_ == row && cursorColumn_ == column) return;
+    // A short run of unchanged ASCII cells in the rendition already set is cheaper to write
+    // again than to jump over.
+    const int gap = column - cursorColumn_;
+    if (cursorRow_ == row && gap > 0 && gap <= kLongestRewrittenGap) {
+        std::string run;
+        for (int c = cursorColumn_; c < column; ++c) {
+            const std::size_t i = cellIndex(row, c);
+            const std::string& glyph = glyphs_[cells[i]];
+            if (!isAscii(glyph) || cells[i + 1] != rendition_) {
+                run.clear();
+                break;
+            }
+            run += glyph;
+        }
+        if (!run.empty()) {
+            out += run;
+            cursorColumn_ = column;
+            return;
+        }
+    }
+    placeCursor(out, row, column);
+}
+
+void ScreenWriter::setRendition(std::string& out, int rendition) {
+    if (rendition_ == rendition) return;
+    out += rendition == kBorderRendition
+               ? borderSgr(shown_.border, depth_)
+               : attributeSgr(static_cast<std::uint8_t>(rendition), monochrome_, depth_);
+    rendition_ = rendition;
+}
+
+void ScreenWriter::writeCell(std::string& out, const Frame& frame, int row, int column) {
+    const std::size_t i = cellIndex(row, column);
+    moveTo(out, frame.cells, row, column);
+    setRendition(out, frame.cells[i + 1]);
+    const std::string& glyph = glyphs_[frame.cells[i]];
+    out += glyph;
+    // A terminal may draw a block or line glyph two cells wide; the next cell is then placed
+    // absolutely, so that the rest of the row cannot shift. Past column 80 the terminal's own
+    // wrap rules would decide, so the position is not assumed either.
+    if (isAscii(glyph) && column < kColumns) {
+        cursorColumn_ = column + 1;
+    } else {
+        cursorRow_ = cursorColumn_ = 0;
+    }
+}
+
+void ScreenWriter::writeBorder(std::string& out, int border, TerminalSize size) {
+    shown_.border = border;
+    if (rendition_ == kBorderRendition) rendition_ = kUnknownRendition;  // the colour changed
+    if (size.columns > kColumns) {
+        const std::string blanks(static_cast<std::size_t>(size.columns - kColumns), ' ');
+        for (int row = 1; row <= kRows; ++row) {
+            placeCursor(out, row, kColumns + 1);
+            setRendition(out, kBorderRendition);
+            out += blanks;
+        }
+    }
+    const std::string blanks(static_cast<std::size_t>(size.columns), ' ');
+    for (int row = kRows + 1; row <= size.rows; ++row) {
+        placeCursor(out, row, 1);
+        setRendition(out, kBorderRendition);
+        out += blanks;
+    }
+    cursorRow_ = cursorColumn_ = 0;
+}
+
+std::string ScreenWriter::render(const Frame& frame, TerminalSize size) {
+    std::string out;
+    const bool whole = !shown_.known || shown_.size != size || shown_.monochrome != frame.monochrome;
+    if (monochrome_ != frame.monochrome) rendition_ = kUnknownRendition;
+    monochrome_ = frame.monochrome;
+    for (int row = 1; row <= kRows; ++row) {
+        for (int column = 1; column <= kColumns; ++column) {
+            const std::size_t i = cellIndex(row, column);
+            if (whole || frame.cells[i] != shown_.cells[i] || frame.cells[i + 1] != shown_.cells[i + 1])
+                writeCell(out, frame, row, column);
+        }
+    }
+    if (whole || shown_.border != frame.border) writeBorder(out, frame.border, size);
+    if (cursorRow_ != frame.cursorRow || cursorColumn_ != frame.cursorColumn)
+        placeCursor(out, frame.cursorRow, frame.cursorColumn);
+    shown_.known = true;
+    shown_.size = size;
+    shown_.cells = frame.cells;
+    shown_.cursorRow = frame.cursorRow;
+    shown_.cursorColumn = frame.cursorColumn;
+    shown_.monochrome = frame.monochrome;
+    return out;
+}
+
+std::string ScreenWriter::renderTooSmall(TerminalSize size) {
+    forget();
+    std::string out = "\x1b[0m";
+    const std::string blanks(static_cast<std::size_t>(std::max(size.columns, 0)), ' ');
+    for (int row = 1; row <= size.rows; ++row) {
+        placeCursor(out, row, 1);
+        out += blanks;
+    }
+    std::string request = "Please make the terminal at least 80 x 25 (it is " +
+                          std::to_string(size.columns) + " x " + std::to_string(size.rows) + ").";
+    if (static_cast<int>(request.size()) > size.columns)
+        request.resize(static_cast<std::size_t>(std::max(size.columns, 0)));
+    placeCursor(out, 1, 1);
+    out += request;
+    forget();
+    return out;
+}
+
+}  // namespace console

@@ -1,0 +1,70 @@
+#pragma once
+// Brings a terminal from what it shows to a new frame of the 80 x 25 model, sending only
+// the cells that changed. It speaks only three things: cursor placement (CUP), renditions
+// (SGR) and UTF-8 glyphs, never an erase, so what is shown never depends on the terminal's
+// back-colour-erase behaviour.
+
+#include <array>
+#include <string>
+
+#include "console/backends/terminal/colour_map.hpp"
+#include "console/platform.hpp"
+
+namespace console {
+
+struct TerminalSize {
+    int rows = kRows;
+    int columns = kColumns;
+    bool fits() const { return rows >= kRows && columns >= kColumns; }
+    friend bool operator==(const TerminalSize&, const TerminalSize&) = default;
+};
+
+// What the terminal shows, as far as the writer has drawn it.
+struct ShownScreen {
+    bool known = false;  // false: the next frame is drawn whole
+    TerminalSize size;
+    ScreenBytes cells{};
+    int cursorRow = 1;
+    int cursorColumn = 1;
+    int border = 0;
+    bool monochrome = false;
+};
+
+class ScreenWriter {
+public:
+    explicit ScreenWriter(ColourDepth depth);
+
+    // The bytes that turn what is shown into the frame on a terminal of that size (which must
+    // fit the screen); empty when nothing changed.
+    std::string render(const Frame& frame, TerminalSize size);
+    // The whole terminal blanked with a one-line request to make it at least 80 x 25.
+    std::string renderTooSmall(TerminalSize size);
+    // The terminal's contents are no longer known (resized, resumed): the next frame is whole.
+    void forget();
+
+    const ShownScreen& shown() const { return shown_; }
+    // Takes over a screen another process drew, so that the first frame is a diff.
+    void assume(const ShownScreen& shown);
+
+private:
+    void placeCursor(std::string& out, int row, int column);
+    void moveTo(std::string& out, const ScreenBytes& cells, int row, int column);
+    void setRendition(std::string& out, int rendition);
+    void writeCell(std::string& out, const Frame& frame, int row, int column);
+    void writeBorder(std::string& out, int border, TerminalSize size);
+
+    ColourDepth depth_;
+    ShownScreen shown_;
+    std::array<std::string, 256> glyphs_;
+    // Where the terminal's cursor stands; row 0 when not known (after a wide-looking glyph).
+    int cursorRow_ = 0;
+    int cursorColumn_ = 0;
+    // The rendition last sent: an attribute 0 to 255, kBorderRendition, or kUnknownRendition.
+    int rendition_ = kUnknownRendition;
+    bool monochrome_ = false;
+
+    static constexpr int kUnknownRendition = -1;
+    static constexpr int kBorderRendition = -2;
+};
+
+}  // namespace console

@@ -1,0 +1,169 @@
+#include "console/backends/terminal/terminal_backend.hpp"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <ctime>
+
+namespace console {
+
+namespace {
+timespec timeoutUntil(MachineTime now, MachineTime until) {
+    const auto left = std::max(until - now, MachineTime(0));
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
+    return timespec{static_cast<time_t>(std::min<std::int64_t>(seconds.count(), 86400 * 2)),
+                    static_cast<long>((left - seconds).count() * 1000)};
+}
+}  // namespace
+
+TerminalBackend::TerminalBackend(TerminalSession& session, const TerminalCapabilities& caps,
+                                 const ShownScreen* inherited)
+    : session_(session),
+      colours_(caps.colours),
+      bell_(caps.bell),
+      writer_(caps.colours),
+      decoder_(caps.keys),
+      epoch_(std::chrono::steady_clock::now()) {
+    if (inherited) writer_.assume(*inherited);
+}
+
+Platform TerminalBackend::platform() { return Platform{*this, *this, *this, *this, facts()}; }
+
+DisplayFacts TerminalBackend::facts() const {
+    DisplayFacts facts;
+    facts.displayType = colours_ == ColourDepth::none ? 3 : 2;
+    return facts;
+}
+
+std::vector<std::uint8_t> TerminalBackend::handOver() const {
+    return session_.handOver(writer_.shown()).serialize();
+}
+
+TerminalSize TerminalBackend::size() const {
+    winsize window{};
+    if (::ioctl(session_.outputFd(), TIOCGWINSZ, &window) != 0 || window.ws_row == 0 || window.ws_col == 0)
+        return TerminalSize{};  // a terminal that does not say is taken to fit
+    return TerminalSize{window.ws_row, window.ws_col};
+}
+
+bool TerminalBackend::draw() {
+    if (!frame_) return true;
+    const TerminalSize now = size();
+    if (!now.fits()) {
+        if (!showingTooSmall_ || tooSmallShown_ != now) {
+            session_.write(writer_.renderTooSmall(now));
+            showingTooSmall_ = true;
+            tooSmallShown_ = now;
+        }
+        return false;
+    }
+    showingTooSmall_ = false;
+    const Frame frame{frame_->cells, frame_->cursorRow, frame_->cursorColumn, frame_->border, frame_->monochrome};
+    session_.write(writer_.render(frame, now));
+    return true;
+}
+
+void TerminalBackend::handleSignals() {
+    const TerminalSession::Events events = session_.takeEvents();
+    if (!events.resized && !events.resumed) return;
+    // The terminal may have reflowed or been drawn over: everything is drawn again.
+    writer_.forget();
+    showingTooSmall_ = false;
+    draw();
+}
+
+void TerminalBackend::present(const Frame& frame) {
+    if (!frame_) frame_.emplace();
+    frame_->cells = frame.cells;
+    frame_->cursorRow = frame.cursorRow;
+    frame_->cursorColumn = frame.cursorColumn;
+    frame_->border = frame.border;
+    frame_->monochrome = frame.monochrome;
+    handleSignals();
+    // On a terminal too small for the screen the program waits, untouched, until it fits;
+    // a Ctrl+Break meanwhile lets it go on to its end undrawn.
+    while (!draw()) {
+        if (gaveWayToBreak_ || session_.breakPending()) {
+            gaveWayToBreak_ = true;
+            return;
+        }
+        block(MachineTime::max(), false);
+        handleSignals();
+    }
+}
+
+bool TerminalBackend::inputReadable() {
+    if (inputClosed_) return false;
+    pollfd input{session_.inputFd(), POLLIN, 0};
+    if (::poll(&input, 1, 0) <= 0) return false;
+    if (input.revents & (POLLHUP | POLLERR | POLLNVAL)) {
+        // The terminal is gone: waits no longer watch it, so they cannot spin on it.
+        inputClosed_ = true;
+        return false;
+    }
+    return (input.revents & POLLIN) != 0;
+}
+
+void TerminalBackend::block(MachineTime until, bool forKeys) {
+    pollfd fds[2] = {{session_.wakeFd(), POLLIN, 0}, {session_.inputFd(), POLLIN, 0}};
+    const nfds_t count = forKeys && !inputClosed_ ? 2 : 1;
+    const timespec timeout = timeoutUntil(now(), until);
+    const int ready = ::ppoll(fds, count, until == MachineTime::max() ? nullptr : &timeout, nullptr);
+    if (ready > 0 && count == 2 && (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL))) inputClosed_ = true;
+}
+
+std::optional<KeyCode> TerminalBackend::takeKey() {
+    for (;;) {
+        if (std::optional<KeyCode> key = decoder_.take(now())) return key;
+        // One byte at a time, so that keys typed ahead stay in the terminal until they are
+        // taken, and are left for whatever runs next if the program never takes them.
+        std::uint8_t byte;
+        if (!inputClosed_ && ::read(session_.inputFd(), &byte, 1) == 1) {
+            decoder_.feed(std::span(&byte, 1), now());
+            continue;
+        }
+        if (!decoder_.incomplete()) return std::nullopt;
+        // An Esc that may begin a sequence: the rest comes at once, or it is the Esc key.
+        block(decoder_.deadline(), true);
+    }
+}
+
+bool TerminalBackend::keyWaiting() {
+    // Looks without reading, so that a key the program tests for but never reads stays.
+    return decoder_.pending() || inputReadable();
+}
+
+void TerminalBackend::waitForKey(MachineTime until) {
+    for (;;) {
+        handleSignals();
+        if (keyWaiting()) return;
+        if (now() >= until) return;
+        block(until, true);
+    }
+}
+
+bool TerminalBackend::takeBreak() { return session_.takeBreak(); }
+
+void TerminalBackend::discardKeys() {
+    decoder_.clear();
+    ::tcflush(session_.inputFd(), TCIFLUSH);
+}
+
+MachineTime TerminalBackend::now() {
+    return std::chrono::duration_cast<MachineTime>(std::chrono::steady_clock::now() - epoch_);
+}
+
+void TerminalBackend::sleepUntil(MachineTime time) {
+    for (;;) {
+        handleSignals();
+        if (now() >= time) return;
+        block(time, false);
+    }
+}
+
+void TerminalBackend::play(const Note&, MachineTime) { session_.write(bell_); }
+
+}  // namespace console

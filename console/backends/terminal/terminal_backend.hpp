@@ -1,0 +1,73 @@
+#pragma once
+// The platform on a real terminal: the screen drawn by a diffing writer, keys decoded from
+// what the terminal sends, the machine clock from the monotonic clock, and the beep as the
+// terminal's bell. Every wait blocks in the kernel until a key, a signal or the time comes.
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "console/backends/terminal/key_decoder.hpp"
+#include "console/backends/terminal/screen_writer.hpp"
+#include "console/backends/terminal/terminal_capabilities.hpp"
+#include "console/backends/terminal/terminal_session.hpp"
+#include "console/platform.hpp"
+
+namespace console {
+
+class TerminalBackend final : public Display, public KeySource, public TickClock, public Speaker {
+public:
+    // The session must outlive the backend. With the screen a chaining program left, the
+    // first frame is sent as a diff against it.
+    TerminalBackend(TerminalSession& session, const TerminalCapabilities& caps,
+                    const ShownScreen* inherited = nullptr);
+    Platform platform();
+    // A terminal with colours is a colour display (2), one without is monochrome (3); no
+    // graphics mode is offered.
+    DisplayFacts facts() const;
+    // What a program chained to from here needs to take the terminal over.
+    std::vector<std::uint8_t> handOver() const;
+
+    void present(const Frame& frame) override;
+    std::optional<KeyCode> takeKey() override;
+    bool keyWaiting() override;
+    void waitForKey(MachineTime until) override;
+    bool takeBreak() override;
+    void discardKeys() override;
+    MachineTime now() override;
+    void sleepUntil(MachineTime time) override;
+    void play(const Note& note, MachineTime at) override;
+
+private:
+    struct ShownFrame {
+        ScreenBytes cells{};
+        int cursorRow = 1;
+        int cursorColumn = 1;
+        int border = 0;
+        bool monochrome = false;
+    };
+    // Redraws after a resize or a resume; shows the request to enlarge a small terminal.
+    void handleSignals();
+    // Draws the last frame; false when the terminal is too small for it.
+    bool draw();
+    TerminalSize size() const;
+    // Waits in the kernel for the wake-up pipe and, if asked, the keyboard.
+    void block(MachineTime until, bool forKeys);
+    bool inputReadable();
+
+    TerminalSession& session_;
+    ColourDepth colours_;
+    std::string bell_;
+    ScreenWriter writer_;
+    KeyDecoder decoder_;
+    std::optional<ShownFrame> frame_;
+    bool inputClosed_ = false;
+    bool showingTooSmall_ = false;
+    TerminalSize tooSmallShown_{0, 0};
+    // A Ctrl+Break came while waiting for the terminal to be enlarged: no more waits for it.
+    bool gaveWayToBreak_ = false;
+    std::chrono::steady_clock::time_point epoch_;
+};
+
+}  // namespace console

@@ -1,0 +1,59 @@
+#include "console/backends/terminal/terminal_capabilities.hpp"
+
+#include <curses.h>
+#include <term.h>
+// term.h names every capability as a macro; this one is also a member here.
+#undef bell
+
+namespace console {
+
+namespace {
+// terminfo's absent and cancelled strings are null and (char*)-1.
+std::string capability(const char* name) {
+    const char* value = tigetstr(name);
+    if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+    return value;
+}
+
+struct NamedKey {
+    const char* capability;
+    KeyCode key;
+};
+
+constexpr NamedKey kNamedKeys[] = {
+    {"kcuu1", {0, scan::kUp}},     {"kcud1", {0, scan::kDown}},      {"kcub1", {0, scan::kLeft}},
+    {"kcuf1", {0, scan::kRight}},  {"khome", {0, scan::kHome}},      {"kend", {0, scan::kEnd}},
+    {"kpp", {0, scan::kPageUp}},   {"knp", {0, scan::kPageDown}},    {"kich1", {0, scan::kInsert}},
+    {"kdch1", {0, scan::kDelete}}, {"kcbt", {0, scan::kShiftTab}},   {"kf1", {0, scan::kF1}},
+    {"kf2", {0, scan::kF1 + 1}},   {"kf3", {0, scan::kF1 + 2}},      {"kf4", {0, scan::kF1 + 3}},
+    {"kf5", {0, scan::kF1 + 4}},   {"kf6", {0, scan::kF1 + 5}},      {"kf7", {0, scan::kF1 + 6}},
+    {"kf8", {0, scan::kF1 + 7}},   {"kf9", {0, scan::kF1 + 8}},      {"kf10", {0, scan::kF1 + 9}},
+    {"kf11", {0, scan::kF11}},     {"kf12", {0, scan::kF12}},
+};
+}  // namespace
+
+TerminalCapabilities readTerminalCapabilities(int fd) {
+    TerminalCapabilities caps;
+    int status = 0;
+    if (setupterm(nullptr, fd, &status) != OK) {
+        caps.canPlaceCursor = true;
+        caps.colours = ColourDepth::eight;
+        return caps;
+    }
+    caps.canPlaceCursor = !capability("cup").empty();
+    caps.colours = colourDepthFor(tigetnum("colors"));
+    caps.enterAlternateScreen = capability("smcup");
+    caps.leaveAlternateScreen = capability("rmcup");
+    if (caps.enterAlternateScreen.empty() || caps.leaveAlternateScreen.empty())
+        caps.enterAlternateScreen.clear(), caps.leaveAlternateScreen.clear();
+    if (const std::string reset = capability("sgr0"); !reset.empty()) caps.resetRendition = reset;
+    if (std::string sound = capability("bel"); !sound.empty()) caps.bell = sound;
+    for (const NamedKey& named : kNamedKeys)
+        if (std::string bytes = capability(named.capability); !bytes.empty())
+            caps.keys.push_back(KeySequence{std::move(bytes), named.key});
+    // The entry's strings have been copied; the terminal's description is not kept.
+    del_curterm(cur_term);
+    return caps;
+}
+
+}  // namespace console

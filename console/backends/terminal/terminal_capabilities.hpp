@@ -1,0 +1,26 @@
+#pragma once
+// What the terminal can do, from its terminfo entry.
+
+#include <string>
+#include <vector>
+
+#include "console/backends/terminal/colour_map.hpp"
+#include "console/backends/terminal/key_decoder.hpp"
+
+namespace console {
+
+struct TerminalCapabilities {
+    bool canPlaceCursor = false;  // without it nothing can be drawn
+    ColourDepth colours = ColourDepth::none;
+    std::string enterAlternateScreen;  // empty when the terminal has none
+    std::string leaveAlternateScreen;
+    std::string resetRendition = "\x1b[0m";
+    std::string bell = "\a";
+    std::vector<KeySequence> keys;
+};
+
+// Reads the entry that TERM names for the terminal on the file descriptor. A terminal
+// without a usable entry gets what every terminal that speaks ANSI sequences has.
+TerminalCapabilities readTerminalCapabilities(int fd);
+
+}  // namespace console

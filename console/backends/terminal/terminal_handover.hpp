@@ -1,0 +1,34 @@
+#pragma once
+// What a program that chains to another passes on about the terminal, so that the next
+// program takes the screen over without drawing it differently, and restores the terminal
+// to the state found before the first program of the chain started.
+//
+//   chaining program:  bytes = handOverTerminal();  then exec the next program with them
+//   next program:      runChainedOnTerminal(bytes, consoleState, body)
+//
+// The bytes only make sense to a process on the same terminal right after the exec: they
+// hold the terminal settings found at the start, whether the alternate screen is on, the
+// descriptor the real standard error was kept on, and the screen as last drawn.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include <termios.h>
+
+#include "console/backends/terminal/screen_writer.hpp"
+
+namespace console {
+
+struct TerminalHandover {
+    termios found{};                // the terminal settings before the first program started
+    bool alternateScreen = false;   // whether the screen is up on the terminal's alternate screen
+    int realStandardError = -1;     // the descriptor the real standard error is kept on, or -1
+    ShownScreen shown;              // what the terminal shows
+
+    std::vector<std::uint8_t> serialize() const;
+    // Throws std::invalid_argument for bytes that are not a terminal handover.
+    static TerminalHandover deserialize(std::span<const std::uint8_t> bytes);
+};
+
+}  // namespace console

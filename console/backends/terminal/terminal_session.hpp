@@ -1,0 +1,48 @@
+#pragma once
+// The terminal while a program's screen is up: keys unprocessed (Ctrl+C, Ctrl+Z and the quit
+// key stay signals), the alternate screen, standard error kept off the screen, and the way back
+// to the state found at the start on every way out: the normal end, the signals that end a
+// program, a suspend, and a crash. Signals are process-wide, so only one session may live.
+
+#include <string_view>
+
+#include "console/backends/terminal/terminal_capabilities.hpp"
+#include "console/backends/terminal/terminal_handover.hpp"
+
+namespace console {
+
+class TerminalSession {
+public:
+    // Sets up the terminal on standard input and output. With a handover, the terminal is
+    // taken over from the program that chained here: its settings found at the start and its
+    // alternate screen carry on.
+    TerminalSession(const TerminalCapabilities& caps, const TerminalHandover* inherited);
+    ~TerminalSession();
+    TerminalSession(const TerminalSession&) = delete;
+    TerminalSession& operator=(const TerminalSession&) = delete;
+
+    // Puts the terminal back as found, and standard error back where it went, passing on what
+    // was written to it meanwhile. Only the first call does anything.
+    void restore();
+
+    // Writes in one go, unless the terminal is handed back for a suspend.
+    void write(std::string_view bytes);
+
+    int inputFd() const;
+    int outputFd() const;
+    // Readable whenever a signal left something for the backend to do.
+    int wakeFd() const;
+    struct Events {
+        bool resized = false;
+        bool resumed = false;  // back from a suspend: the screen must be drawn whole
+    };
+    Events takeEvents();
+    bool takeBreak();
+    bool breakPending() const;
+
+    // What a program chained to from here needs. The terminal stays as it is, and the real
+    // standard error stays open across the exec.
+    TerminalHandover handOver(const ShownScreen& shown) const;
+};
+
+}  // namespace console

@@ -1,0 +1,133 @@
+// Byte sequences a terminal sends, and the PC key codes they must become.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/backends/terminal/key_decoder.hpp"
+
+namespace console::testing {
+namespace {
+
+using std::chrono::milliseconds;
+
+KeyCode key(std::uint8_t character) { return KeyCode{character, 0}; }
+KeyCode ext(std::uint8_t scanCode) { return KeyCode{0, scanCode}; }
+
+std::span<const std::uint8_t> bytesOf(const std::string& text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+// Feeds the bytes (in one go, or byte by byte) and takes every key, after the escape timeout.
+std::vector<KeyCode> decode(KeyDecoder& decoder, const std::string& bytes, bool byteByByte) {
+    std::vector<KeyCode> keys;
+    const MachineTime start{1000000};
+    if (byteByByte) {
+        for (const char c : bytes) {
+            decoder.feed(bytesOf(std::string(1, c)), start);
+            while (auto k = decoder.take(start)) keys.push_back(*k);
+        }
+    } else {
+        decoder.feed(bytesOf(bytes), start);
+    }
+    while (auto k = decoder.take(start + KeyDecoder::kEscapeTimeout)) keys.push_back(*k);
+    return keys;
+}
+
+struct Case {
+    std::string bytes;
+    std::vector<KeyCode> keys;
+    const char* why;
+};
+
+const Case kCases[] = {
+    {"a", {key('a')}, "a letter"},
+    {"\r", {key(13)}, "Enter"},
+    {"\t", {key(9)}, "Tab"},
+    {" ", {key(32)}, "Space"},
+    {"\x7f", {key(8)}, "Backspace sent as DEL"},
+    {"\b", {key(8)}, "Backspace sent as BS"},
+    {std::string(1, '\0'), {ext(3)}, "Ctrl+Space is the PC's Ctrl+@"},
+    {"\x1b[A", {ext(72)}, "Up, CSI"},
+    {"\x1bOA", {ext(72)}, "Up, SS3"},
+    {"\x1b[B\x1b[C\x1b[D", {ext(80), ext(77), ext(75)}, "Down Right Left"},
+    {"\x1b[H\x1b[F\x1bOH\x1bOF", {ext(71), ext(79), ext(71), ext(79)}, "Home End, both forms"},
+    {"\x1b[1~\x1b[4~\x1b[7~\x1b[8~", {ext(71), ext(79), ext(71), ext(79)}, "Home End, vt220 and rxvt"},
+    {"\x1b[5~\x1b[6~\x1b[2~\x1b[3~", {ext(73), ext(81), ext(82), ext(83)}, "PgUp PgDn Ins Del"},
+    {"\x1bOP\x1bOQ\x1bOR\x1bOS", {ext(59), ext(60), ext(61), ext(62)}, "F1-F4, SS3"},
+    {"\x1b[11~\x1b[15~\x1b[17~\x1b[21~", {ext(59), ext(63), ext(64), ext(68)}, "F1 F5 F6 F10, CSI"},
+    {"\x1b[23~\x1b[24~", {ext(133), ext(134)}, "F11 F12"},
+    {"\x1b[[A\x1b[[E", {ext(59), ext(63)}, "F1 F5 of the Linux console"},
+    {"\x1b[1;5A\x1b[3;2~", {ext(72), ext(83)}, "modified keys as the plain key"},
+    {"\x1b[Z", {ext(15)}, "Shift+Tab"},
+    {"\x1bOM", {key(13)}, "keypad Enter in application mode"},
+    {"\xc3\xa4\xc3\xa9\xc3\xb1", {key(132), key(130), key(164)}, "UTF-8 letters as code page 437"},
+    {"\xe2\x96\x91", {key(176)}, "a three-byte character that code page 437 has"},
+    {"\xe2\x82\xac" "a", {key('a')}, "the euro sign has no code and is dropped"},
+    {"\xff" "b\xc3" "c", {key('b'), key('c')}, "broken UTF-8 is dropped"},
+    {"\x1b[200~x\x1b[?1;2c\x1b[I", {key('x')}, "paste brackets, reports and focus events are no keys"},
+    {"\x1b", {key(27)}, "a lone Esc"},
+    {"\x1bx", {key(27), key('x')}, "Esc followed by a letter"},
+    {"\x1b\x1b[A", {key(27), ext(72)}, "Esc followed by Up"},
+    {"\x1b[", {key(27), key('[')}, "an Esc and [ with nothing after them"},
+};
+
+TEST(KeyDecoder, DecodesTerminalBytesToPcKeys) {
+    for (const bool byteByByte : {false, true}) {
+        for (const Case& c : kCases) {
+            SCOPED_TRACE(c.why);
+            SCOPED_TRACE(byteByByte ? "split into single bytes" : "in one read");
+            KeyDecoder decoder;
+            const std::vector<KeyCode> keys = decode(decoder, c.bytes, byteByByte);
+            ASSERT_EQ(keys.size(), c.keys.size());
+            for (std::size_t i = 0; i < keys.size(); ++i) {
+                EXPECT_EQ(keys[i].character, c.keys[i].character) << i;
+                EXPECT_EQ(keys[i].scan, c.keys[i].scan) << i;
+            }
+            EXPECT_FALSE(decoder.pending());
+        }
+    }
+}
+
+TEST(KeyDecoder, ALoneEscArrivesAfterTheTimeoutWellWithinFiftyMilliseconds) {
+    static_assert(KeyDecoder::kEscapeTimeout < milliseconds(50));
+    KeyDecoder decoder;
+    const MachineTime t{500000};
+    decoder.feed(bytesOf("\x1b"), t);
+    EXPECT_EQ(decoder.take(t), std::nullopt);
+    EXPECT_TRUE(decoder.incomplete());
+    EXPECT_EQ(decoder.deadline(), t + KeyDecoder::kEscapeTimeout);
+    EXPECT_EQ(decoder.take(decoder.deadline() - MachineTime(1)), std::nullopt);
+    EXPECT_EQ(decoder.take(decoder.deadline()), key(27));
+}
+
+TEST(KeyDecoder, ASequenceSplitAcrossReadsWithinTheTimeoutIsOneKey) {
+    KeyDecoder decoder;
+    const MachineTime t{0};
+    decoder.feed(bytesOf("\x1b["), t);
+    EXPECT_EQ(decoder.take(t + milliseconds(10)), std::nullopt);
+    // Each byte restarts the wait.
+    decoder.feed(bytesOf("1"), t + milliseconds(20));
+    EXPECT_EQ(decoder.take(t + milliseconds(40)), std::nullopt);
+    decoder.feed(bytesOf("5~"), t + milliseconds(40));
+    EXPECT_EQ(decoder.take(t + milliseconds(40)), ext(63));
+}
+
+TEST(KeyDecoder, UsesTheTerminalsOwnKeyStrings) {
+    // An odd terminal whose F1 is ESC [ [ 1 x and whose Home is ESC h.
+    KeyDecoder decoder({{"\x1b[[1x", ext(59)}, {"\x1bh", ext(71)}, {"\x1b[A", ext(72)}});
+    const std::vector<KeyCode> keys = decode(decoder, "\x1b[[1x\x1bh\x1b[A\x1b[B", true);
+    const std::vector<KeyCode> expected = {ext(59), ext(71), ext(72), ext(80)};
+    EXPECT_EQ(keys, expected);
+}
+
+TEST(KeyDecoder, ClearThrowsAwayWhatWaits) {
+    KeyDecoder decoder;
+    decoder.feed(bytesOf("ab\x1b["), MachineTime(0));
+    decoder.clear();
+    EXPECT_FALSE(decoder.pending());
+    EXPECT_EQ(decoder.take(MachineTime(1000000)), std::nullopt);
+}
+
+}  // namespace
+}  // namespace console::testing

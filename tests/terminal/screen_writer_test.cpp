@@ -1,0 +1,273 @@
+// The writer checked by its effect: its output replayed through a small virtual terminal.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "console/backends/terminal/screen_writer.hpp"
+#include "console/cp437.hpp"
+#include "virtual_terminal.hpp"
+
+namespace console::testing {
+namespace {
+
+struct Screen {
+    ScreenBytes cells{};
+    int cursorRow = 1;
+    int cursorColumn = 1;
+    int border = 0;
+    bool monochrome = false;
+
+    Screen() {
+        for (std::size_t i = 0; i < cells.size(); i += 2) cells[i] = ' ', cells[i + 1] = 7;
+    }
+    Frame frame() const { return Frame{cells, cursorRow, cursorColumn, border, monochrome}; }
+    void set(int row, int column, std::uint8_t character, std::uint8_t attribute) {
+        const auto i = static_cast<std::size_t>(((row - 1) * kColumns + column - 1) * 2);
+        cells[i] = character;
+        cells[i + 1] = attribute;
+    }
+    void text(int row, int column, std::string_view characters, std::uint8_t attribute) {
+        for (const char c : characters) set(row, column++, static_cast<std::uint8_t>(c), attribute);
+    }
+    void attribute(int row, int first, int last, std::uint8_t value) {
+        for (int column = first; column <= last; ++column)
+            cells[static_cast<std::size_t>(((row - 1) * kColumns + column - 1) * 2 + 1)] = value;
+    }
+};
+
+// Every byte once, in attributes that vary from cell to cell.
+Screen everyByte() {
+    Screen screen;
+    for (int b = 0; b < 256; ++b)
+        screen.set(1 + b / 64, 1 + b % 64, static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(b * 7 + 1));
+    screen.text(10, 5, "Temperatuur ░▒▓█ ÇüéâÄÅ"_cp437, 0x70);
+    screen.text(25, 1, "Esc=Terug"_cp437, 0x1E);
+    screen.cursorRow = 12, screen.cursorColumn = 34;
+    return screen;
+}
+
+// What the terminal must show for a screen: each cell's glyph, and renditions as the
+// terminal was told them.
+void expectShows(const VirtualTerminal& terminal, const Screen& screen) {
+    for (int row = 1; row <= kRows; ++row)
+        for (int column = 1; column <= kColumns; ++column) {
+            const auto i = static_cast<std::size_t>(((row - 1) * kColumns + column - 1) * 2);
+            ASSERT_EQ(terminal.cell(row, column).glyph, kCp437Glyphs[screen.cells[i]])
+                << "row " << row << " column " << column;
+        }
+    EXPECT_EQ(terminal.cursorRow(), screen.cursorRow);
+    EXPECT_EQ(terminal.cursorColumn(), screen.cursorColumn);
+    EXPECT_TRUE(terminal.faults().empty()) << terminal.faults().front();
+}
+
+TEST(ScreenWriter, ShowsEveryByteAsItsGlyphAndSendsNoControlByte) {
+    for (const ColourDepth depth : {ColourDepth::none, ColourDepth::eight, ColourDepth::sixteen, ColourDepth::palette256}) {
+        SCOPED_TRACE(static_cast<int>(depth));
+        ScreenWriter writer(depth);
+        const Screen screen = everyByte();
+        const std::string out = writer.render(screen.frame(), TerminalSize{});
+        // Only escapes of the writer's own sequences start with a byte below 32.
+        for (const char c : out) {
+            const auto byte = static_cast<unsigned char>(c);
+            ASSERT_TRUE(byte >= 0x20 || byte == 0x1B) << "control byte " << int(byte);
+            ASSERT_NE(byte, 0x7F);
+        }
+        VirtualTerminal terminal(kRows, kColumns);
+        terminal.feed(out);
+        expectShows(terminal, screen);
+    }
+}
+
+TEST(ScreenWriter, NonAsciiGlyphsDrawnTwoCellsWideCannotShiftTheRow) {
+    ScreenWriter writer(ColourDepth::sixteen);
+    Screen screen = everyByte();
+    screen.text(15, 1, "│ab│cd═══ef█"_cp437, 7);
+    VirtualTerminal terminal(kRows, kColumns, /*wideNonAscii=*/true);
+    terminal.feed(writer.render(screen.frame(), TerminalSize{}));
+    expectShows(terminal, screen);
+
+    // A diff too: changed cells after a block glyph land where they belong.
+    screen.text(15, 3, "XY"_cp437, 7);
+    screen.text(15, 10, "▓Z"_cp437, 7);
+    terminal.feed(writer.render(screen.frame(), TerminalSize{}));
+    expectShows(terminal, screen);
+}
+
+struct Change {
+    void (*apply)(Screen&);
+    const char* why;
+};
+
+const Change kChanges[] = {
+    {[](Screen& s) { s.set(1, 1, 'x', 7); }, "one cell in the corner"},
+    {[](Screen& s) { s.set(25, 80, 0xDB, 0x4F); }, "the bottom-right cell, non-ASCII"},
+    {[](Screen& s) { s.attribute(7, 30, 42, 0x07), s.attribute(8, 30, 42, 0x4F); }, "an attribute bar moved down"},
+    {[](Screen& s) { s.text(10, 17, "X Y"_cp437, 0x70); }, "cells with a short unchanged gap"},
+    {[](Screen& s) { s.text(10, 13, "ab"_cp437, 0x70), s.text(10, 16, "c"_cp437, 0x70); }, "a gap that holds a non-ASCII cell"},
+    {[](Screen& s) { s.text(10, 13, "ab"_cp437, 0x70), s.text(10, 17, "c"_cp437, 0x1E); }, "a gap in another attribute"},
+    {[](Screen& s) { s.text(3, 75, "123456"_cp437, 0x1E); }, "a run up to column 80"},
+    {[](Screen& s) { s.cursorRow = 25, s.cursorColumn = 80; }, "the cursor only"},
+    {[](Screen& s) { s.border = 4; }, "the border only"},
+    {[](Screen& s) { s.monochrome = true; }, "the monochrome reading"},
+    {[](Screen& s) {
+         for (int row = 1; row <= kRows; ++row) s.text(row, 1, std::string(80, 'a' + row % 26), 0x17);
+     }, "everything"},
+};
+
+TEST(ScreenWriter, APartialRedrawGivesTheSamePictureAsAFullOne) {
+    for (const ColourDepth depth : {ColourDepth::none, ColourDepth::eight, ColourDepth::palette256}) {
+        for (const TerminalSize size : {TerminalSize{}, TerminalSize{30, 100}}) {
+            for (const Change& change : kChanges) {
+                SCOPED_TRACE(change.why);
+                SCOPED_TRACE(static_cast<int>(depth));
+                Screen screen = everyByte();
+                ScreenWriter diffing(depth);
+                VirtualTerminal updated(size.rows, size.columns);
+                updated.feed(diffing.render(screen.frame(), size));
+                change.apply(screen);
+                updated.feed(diffing.render(screen.frame(), size));
+
+                ScreenWriter fresh(depth);
+                VirtualTerminal whole(size.rows, size.columns);
+                whole.feed(fresh.render(screen.frame(), size));
+                expectShows(updated, screen);
+                EXPECT_TRUE(updated.sameScreen(whole));
+            }
+        }
+    }
+}
+
+TEST(ScreenWriter, RandomFrameSequencesMatchFullRedraws) {
+    std::mt19937 random(2024);
+    ScreenWriter diffing(ColourDepth::sixteen);
+    VirtualTerminal updated(kRows, kColumns);
+    Screen screen = everyByte();
+    for (int step = 0; step < 300; ++step) {
+        const int changes = static_cast<int>(random() % 40);
+        for (int k = 0; k < changes; ++k)
+            screen.set(1 + static_cast<int>(random() % kRows), 1 + static_cast<int>(random() % kColumns),
+                       static_cast<std::uint8_t>(random() % 3 == 0 ? random() : 'a' + random() % 3),
+                       static_cast<std::uint8_t>(random() % 4 == 0 ? random() : 7));
+        screen.cursorRow = 1 + static_cast<int>(random() % kRows);
+        screen.cursorColumn = 1 + static_cast<int>(random() % kColumns);
+        if (random() % 50 == 0) screen.border = static_cast<int>(random() % 16);
+        updated.feed(diffing.render(screen.frame(), TerminalSize{}));
+
+        ScreenWriter fresh(ColourDepth::sixteen);
+        VirtualTerminal whole(kRows, kColumns);
+        whole.feed(fresh.render(screen.frame(), TerminalSize{}));
+        ASSERT_TRUE(updated.sameScreen(whole)) << "step " << step;
+        ASSERT_EQ(updated.cursorRow(), screen.cursorRow);
+        ASSERT_EQ(updated.cursorColumn(), screen.cursorColumn);
+    }
+    EXPECT_TRUE(updated.faults().empty());
+}
+
+TEST(ScreenWriter, SendsNothingWhenNothingChanged) {
+    ScreenWriter writer(ColourDepth::sixteen);
+    const Screen screen = everyByte();
+    writer.render(screen.frame(), TerminalSize{});
+    EXPECT_EQ(writer.render(screen.frame(), TerminalSize{}), "");
+}
+
+TEST(ScreenWriter, DrawsWholeAgainAfterForgetAndOnANewSize) {
+    ScreenWriter writer(ColourDepth::sixteen);
+    const Screen screen = everyByte();
+    writer.render(screen.frame(), TerminalSize{});
+    writer.forget();
+    VirtualTerminal blank(kRows, kColumns);
+    blank.feed(writer.render(screen.frame(), TerminalSize{}));
+    expectShows(blank, screen);
+
+    VirtualTerminal larger(40, 120);
+    larger.feed(writer.render(screen.frame(), TerminalSize{40, 120}));
+    expectShows(larger, screen);
+}
+
+TEST(ScreenWriter, FillsTheAreaOutsideTheScreenInTheBorderColour) {
+    ScreenWriter writer(ColourDepth::sixteen);
+    Screen screen = everyByte();
+    screen.border = 1;  // blue: ANSI 44
+    VirtualTerminal terminal(30, 100);
+    terminal.feed(writer.render(screen.frame(), TerminalSize{30, 100}));
+    for (const auto& [row, column] : {std::pair{1, 81}, {25, 100}, {26, 1}, {30, 100}}) {
+        EXPECT_EQ(terminal.cell(row, column).glyph, U' ');
+        EXPECT_EQ(terminal.cell(row, column).rendition.background, 44) << row << "," << column;
+    }
+    screen.border = 14;  // yellow: ANSI bright 103
+    terminal.feed(writer.render(screen.frame(), TerminalSize{30, 100}));
+    EXPECT_EQ(terminal.cell(30, 1).rendition.background, 103);
+    EXPECT_EQ(terminal.cell(1, 81).rendition.background, 103);
+    EXPECT_TRUE(terminal.faults().empty());
+}
+
+TEST(ScreenWriter, ATooSmallTerminalShowsOneRequestLineAndThenTheScreenWhole) {
+    ScreenWriter writer(ColourDepth::sixteen);
+    const Screen screen = everyByte();
+    writer.render(screen.frame(), TerminalSize{});
+    VirtualTerminal small(20, 70);
+    small.feed(writer.renderTooSmall(TerminalSize{20, 70}));
+    std::u32string line;
+    for (int column = 1; column <= 70; ++column) line += small.cell(1, column).glyph;
+    EXPECT_NE(line.find(U"80 x 25"), std::u32string::npos);
+    EXPECT_EQ(small.cell(2, 1).glyph, U' ');
+    EXPECT_TRUE(small.faults().empty());
+
+    VirtualTerminal fits(kRows, kColumns);
+    fits.feed(writer.render(screen.frame(), TerminalSize{}));
+    expectShows(fits, screen);
+}
+
+struct ColourCase {
+    std::uint8_t attribute;
+    ColourDepth depth;
+    bool monochrome;
+    Rendition expected;
+    const char* why;
+};
+
+Rendition colours(int foreground, int background) { return Rendition{foreground, background}; }
+Rendition with(Rendition r, void (*change)(Rendition&)) {
+    change(r);
+    return r;
+}
+
+const ColourCase kColourCases[] = {
+    {0x07, ColourDepth::sixteen, false, colours(37, 40), "light grey on black"},
+    {0x01, ColourDepth::sixteen, false, colours(34, 40), "PC blue is ANSI blue, not red"},
+    {0x04, ColourDepth::sixteen, false, colours(31, 40), "PC red is ANSI red"},
+    {0x03, ColourDepth::sixteen, false, colours(36, 40), "PC cyan"},
+    {0x06, ColourDepth::sixteen, false, colours(33, 40), "PC brown as ANSI yellow"},
+    {0x0E, ColourDepth::sixteen, false, colours(93, 40), "yellow is bright"},
+    {0x4F, ColourDepth::sixteen, false, colours(97, 41), "white on red, the list bar"},
+    {0x1E, ColourDepth::sixteen, false, colours(93, 44), "yellow on blue"},
+    {0x9E, ColourDepth::sixteen, false, with(colours(93, 44), [](Rendition& r) { r.blink = true; }), "bit 7 blinks"},
+    {0x0E, ColourDepth::eight, false, with(colours(33, 40), [](Rendition& r) { r.bold = true; }), "bright as bold on 8 colours"},
+    {0x09, ColourDepth::eight, false, with(colours(34, 40), [](Rendition& r) { r.bold = true; }), "light blue on 8 colours"},
+    {0x06, ColourDepth::palette256, false, colours(256 + 130, 256 + 16), "brown stays brown in the PC palette"},
+    {0x1E, ColourDepth::palette256, false, colours(256 + 227, 256 + 19), "yellow on blue in the PC palette"},
+    {0x70, ColourDepth::palette256, false, colours(256 + 16, 256 + 145), "black on light grey"},
+    {0x07, ColourDepth::sixteen, true, Rendition{}, "monochrome normal"},
+    {0x01, ColourDepth::sixteen, true, with(Rendition{}, [](Rendition& r) { r.underline = true; }), "monochrome underline"},
+    {0x0F, ColourDepth::sixteen, true, with(Rendition{}, [](Rendition& r) { r.bold = true; }), "monochrome intense"},
+    {0x70, ColourDepth::sixteen, true, with(Rendition{}, [](Rendition& r) { r.reverse = true; }), "monochrome reverse"},
+    {0x00, ColourDepth::sixteen, true, with(Rendition{}, [](Rendition& r) { r.hidden = true; }), "monochrome invisible"},
+    {0x1E, ColourDepth::none, false, with(Rendition{}, [](Rendition& r) { r.bold = true; }), "no colours: read as monochrome"},
+};
+
+TEST(ScreenWriter, MapsPcAttributesToTerminalRenditions) {
+    for (const ColourCase& c : kColourCases) {
+        SCOPED_TRACE(c.why);
+        Screen screen;
+        screen.set(5, 5, 'A', c.attribute);
+        screen.monochrome = c.monochrome;
+        ScreenWriter writer(c.depth);
+        VirtualTerminal terminal(kRows, kColumns);
+        terminal.feed(writer.render(screen.frame(), TerminalSize{}));
+        EXPECT_EQ(terminal.cell(5, 5).rendition, c.expected)
+            << "fg " << terminal.cell(5, 5).rendition.foreground << " bg " << terminal.cell(5, 5).rendition.background;
+    }
+}
+
+}  // namespace
+}  // namespace console::testing

@@ -1,0 +1,85 @@
+// A small program run through the real terminal backend by the end-to-end test. Its first
+// argument picks what it does; every mode draws the same screen first.
+#include <csignal>
+#include <cstdio>
+#include <string>
+
+#include "console/backends/terminal/terminal_runner.hpp"
+
+namespace {
+
+std::string describe(const std::string& key) {
+    if (key.size() == 2 && key[0] == '\0') return "0+" + std::to_string(static_cast<unsigned char>(key[1]));
+    return std::to_string(static_cast<unsigned char>(key[0]));
+}
+
+void drawScreen(console::Console& c, const std::string& mode) {
+    c.setColours(7, 0, 4);  // a red border
+    c.clearScreen();
+    c.setColours(14, 1);
+    c.print("KAM terminal check");
+    c.setColours(7, 0);
+    // Every byte as a cell, written past the print rules so the control range shows too.
+    const auto memory = c.videoMemory(0xB800);
+    for (int b = 0; b < 256; ++b) {
+        const int row = 3 + b / 64, column = 1 + b % 64;
+        memory[static_cast<std::size_t>(((row - 1) * 80 + column - 1) * 2)] = static_cast<std::uint8_t>(b);
+    }
+    c.placeCursor(8, 1);
+    c.print("mode " + mode);
+    c.setColours(15, 4);
+    c.placeCursor(25, 1);
+    c.print("status line");
+    c.setColours(7, 0);
+}
+
+void run(console::Console& c, const std::string& mode) {
+    drawScreen(c, mode);
+    if (mode == "keys") {
+        // Lands in the capture, never on the screen.
+        std::fputs("stray line on standard error\n", stderr);
+        std::string shown;
+        for (;;) {
+            const std::string key = c.readKey();
+            if (key.empty()) continue;
+            shown += describe(key) + " ";
+            c.placeCursor(12, 1);
+            c.print(shown);
+            if (key == "\x1b") return;
+        }
+    }
+    c.placeCursor(10, 1);
+    c.print("waiting");
+    if (mode == "peek") {
+        while (!c.keyWaiting()) {
+        }
+        return;
+    }
+    if (mode == "wait") {
+        while (c.readKey() != "q") {
+        }
+        return;
+    }
+    if (mode == "loop") {
+        for (int n = 0;; ++n) {
+            c.placeCursor(10, 1);
+            c.print("tick " + std::to_string(n) + "   ");
+            c.pause(0.1);
+        }
+    }
+    if (mode == "error") {
+        c.present();
+        c.placeCursor(26, 1);  // error 5
+    }
+    if (mode == "crash") {
+        c.present();
+        std::raise(SIGSEGV);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string mode = argc > 1 ? argv[1] : "keys";
+    return console::runOnTerminal([&](console::Console& c) { run(c, mode); });
+}

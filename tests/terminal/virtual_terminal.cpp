@@ -1,0 +1,101 @@
+#include "virtual_terminal.hpp"
+
+#include <cstdlib>
+
+namespace console::testing {
+
+namespace {
+std::vector<int> numbers(std::string_view parameters) {
+    std::vector<int> values{0};
+    for (const char c : parameters) {
+        if (c == ';') values.push_back(0);
+        else values.back() = values.back() * 10 + (c - '0');
+    }
+    return values;
+}
+}  // namespace
+
+VirtualTerminal::VirtualTerminal(int rows, int columns, bool wideNonAscii)
+    : rows_(rows), columns_(columns), wideNonAscii_(wideNonAscii),
+      cells_(static_cast<std::size_t>(rows * columns)) {}
+
+const VirtualCell& VirtualTerminal::cell(int row, int column) const {
+    return cells_.at(static_cast<std::size_t>((row - 1) * columns_ + column - 1));
+}
+
+void VirtualTerminal::fault(std::string what) { faults_.push_back(std::move(what)); }
+
+void VirtualTerminal::feed(std::string_view bytes) {
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte == 0x1B) {
+            if (i + 1 >= bytes.size() || bytes[i + 1] != '[') {
+                fault("escape not followed by [");
+                ++i;
+                continue;
+            }
+            std::size_t end = i + 2;
+            while (end < bytes.size() && ((bytes[end] >= '0' && bytes[end] <= '9') || bytes[end] == ';')) ++end;
+            if (end >= bytes.size()) {
+                fault("unfinished sequence");
+                return;
+            }
+            sequence(bytes.substr(i + 2, end - i - 2), bytes[end]);
+            i = end + 1;
+        } else if (byte < 0x20 || byte == 0x7F) {
+            fault("control byte " + std::to_string(byte));
+            ++i;
+        } else {
+            int length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+            char32_t code = length == 1 ? byte : length == 2 ? byte & 0x1F : length == 3 ? byte & 0x0F : byte & 0x07;
+            if (i + static_cast<std::size_t>(length) > bytes.size()) {
+                fault("cut UTF-8");
+                return;
+            }
+            for (int k = 1; k < length; ++k) code = (code << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
+            glyph(code);
+            i += static_cast<std::size_t>(length);
+        }
+    }
+}
+
+void VirtualTerminal::sequence(std::string_view parameters, char final) {
+    const std::vector<int> values = numbers(parameters);
+    if (final == 'H') {
+        row_ = values.size() > 0 && values[0] > 0 ? values[0] : 1;
+        column_ = values.size() > 1 && values[1] > 0 ? values[1] : 1;
+        if (row_ > rows_ || column_ > columns_) fault("cursor placed off the screen");
+        return;
+    }
+    if (final != 'm') {
+        fault(std::string("sequence ending in ") + final);
+        return;
+    }
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        const int v = values[k];
+        if (v == 0) rendition_ = Rendition{};
+        else if (v == 1) rendition_.bold = true;
+        else if (v == 4) rendition_.underline = true;
+        else if (v == 5) rendition_.blink = true;
+        else if (v == 7) rendition_.reverse = true;
+        else if (v == 8) rendition_.hidden = true;
+        else if ((v >= 30 && v <= 37) || (v >= 90 && v <= 97)) rendition_.foreground = v;
+        else if ((v >= 40 && v <= 47) || (v >= 100 && v <= 107)) rendition_.background = v;
+        else if ((v == 38 || v == 48) && k + 2 < values.size() && values[k + 1] == 5) {
+            (v == 38 ? rendition_.foreground : rendition_.background) = 256 + values[k + 2];
+            k += 2;
+        } else fault("rendition " + std::to_string(v));
+    }
+}
+
+void VirtualTerminal::glyph(char32_t code) {
+    if (column_ > columns_) {
+        fault("glyph past the end of a row");
+        return;
+    }
+    cells_[static_cast<std::size_t>((row_ - 1) * columns_ + column_ - 1)] = VirtualCell{code, rendition_};
+    column_ += wideNonAscii_ && code >= 0x80 ? 2 : 1;
+}
+
+}  // namespace console::testing
