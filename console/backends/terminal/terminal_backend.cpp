@@ -30,7 +30,12 @@ TerminalBackend::TerminalBackend(TerminalSession& session, const TerminalCapabil
     if (inherited) writer_.assume(*inherited);
 }
 
-Platform TerminalBackend::platform() { return Platform{*this, *this, *this, *this, facts()}; }
+Platform TerminalBackend::platform() {
+    Platform platform{*this, *this, *this, *this, facts()};
+    // A chain takes the terminal's hand-over at the last moment before the next program starts.
+    platform.handOverBackend = [this] { return handOver(); };
+    return platform;
+}
 
 DisplayFacts TerminalBackend::facts() const {
     DisplayFacts facts;

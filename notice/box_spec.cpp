@@ -1,0 +1,32 @@
+#include "notice/box_spec.hpp"
+
+#include "console/error.hpp"
+#include "console/number_text.hpp"
+
+namespace notice {
+
+namespace {
+// The two characters from a place counted from 1; what the text lacks reads as nothing.
+std::string_view field(std::string_view text, std::size_t place) {
+    if (place > text.size()) return {};
+    return text.substr(place - 1, 2);
+}
+
+int number(std::string_view text, std::size_t place) {
+    return console::wordArgument(console::textToNumber(field(text, place)));
+}
+}  // namespace
+
+BoxSpec BoxSpec::read(std::string_view text) {
+    BoxSpec spec;
+    spec.left = number(text, 1);
+    spec.right = number(text, 4);
+    spec.top = number(text, 7);
+    spec.bottom = number(text, 10);
+    spec.foreground = number(text, 13);
+    spec.background = number(text, 16);
+    spec.shadow = !text.empty() && text.back() == 'S';
+    return spec;
+}
+
+}  // namespace notice

@@ -1,0 +1,72 @@
+#pragma once
+// Whole runs of the notice on the headless backend, in a folder of their own with its text
+// file and a main menu module. The module is not started: the run ends where it would start,
+// and the test sees what the module would receive.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/backends/headless/headless_backend.hpp"
+#include "console/chain_handover.hpp"
+#include "console/cp437.hpp"
+#include "console/program.hpp"
+#include "notice/chain_block.hpp"
+#include "notice/notice_program.hpp"
+#include "tests/notice/module_files.hpp"
+#include "tests/support/temp_folder.hpp"
+
+namespace notice::testing {
+
+struct NoticeRunTest : ::testing::Test {
+    console::testing::TempFolder folder;
+    std::unique_ptr<console::HeadlessBackend> backend;
+    std::optional<console::ChainHandover> received;
+    std::string startedName;
+    console::MachineTime startedAt{};
+
+    // The text file, each line ended by a carriage return and a line feed.
+    void writeTextFile(const std::vector<std::string>& lines) {
+        std::string bytes;
+        for (const auto& line : lines) bytes += line + "\r\n";
+        folder.write("K2.ASC", bytes);
+    }
+    static std::vector<std::string> numberedLines(int count) {
+        std::vector<std::string> lines;
+        for (int n = 1; n <= count; ++n) lines.push_back("Regel " + std::to_string(n) + " van de tekst");
+        return lines;
+    }
+    void writeMainModule() { folder.write("MAIN.CHN", moduleBytes({}, "a program the tests never start")); }
+
+    console::ProgramOutcome run(console::DisplayFacts facts = {}) {
+        backend = std::make_unique<console::HeadlessBackend>(std::move(facts));
+        console::Platform platform = backend->platform();
+        platform.startModule = [&](std::string_view name, int, std::span<const std::uint8_t> handover) {
+            startedName = name;
+            startedAt = backend->now();
+            received = console::ChainHandover::deserialize(handover);
+        };
+        const console::testing::InFolder inFolder(folder.path());
+        return console::runProgram(platform, runNotice);
+    }
+
+    // The screen that the module receives.
+    std::uint8_t characterAt(int row, int column) const { return received->console.cells[index(row, column)]; }
+    std::uint8_t attributeAt(int row, int column) const { return received->console.cells[index(row, column) + 1]; }
+    std::string text(int row, int first, int last) const {
+        std::string bytes;
+        for (int column = first; column <= last; ++column) bytes += static_cast<char>(characterAt(row, column));
+        return console::cp437ToUtf8(bytes);
+    }
+    ChainBlock block() const { return ChainBlock::fromBytes(received->commonBlock); }
+
+private:
+    static std::size_t index(int row, int column) {
+        return static_cast<std::size_t>(((row - 1) * console::kColumns + column - 1) * 2);
+    }
+};
+
+}  // namespace notice::testing
