@@ -1,0 +1,247 @@
+#!/bin/sh
+# Runs the terminal check program through the real terminal backend inside tmux (80 x 25,
+# TERM=xterm-256color, UTF-8) and checks what the screen shows, the keys the program gets,
+# and that the terminal comes back exactly as it was on every way out.
+#
+#   terminal_end_to_end.sh PROGRAM
+set -u
+program=$1
+
+if ! command -v tmux >/dev/null 2>&1; then
+  echo "SKIP: tmux is not installed (apt-get install tmux)"
+  exit 77
+fi
+
+work=$(mktemp -d)
+socket="kam-terminal-$$-$(date +%s%N)"
+failures=0
+
+tmuxc() { tmux -L "$socket" -f /dev/null "$@"; }
+cleanup() {
+  tmuxc kill-server >/dev/null 2>&1
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+fail() {
+  echo "FAIL [$scenario]: $*"
+  if [ -f "$work/$scenario.screen" ]; then
+    echo "--- screen:"
+    cat "$work/$scenario.screen"
+    echo "---"
+  fi
+  failures=$((failures + 1))
+}
+pass() { echo "ok   [$scenario]: $*"; }
+
+# start NAME MODE [AFTER]: a pane that records the terminal settings, runs the program, and
+# records its exit status and the settings after it; AFTER runs once the program is done.
+start() {
+  scenario=$1
+  cat >"$work/$1.sh" <<EOF
+trap : INT
+stty -g >"$work/$1.before"
+sh -c 'echo \$\$ >"$work/$1.pid"; exec "$program" $2' 2>"$work/$1.err"
+echo \$? >"$work/$1.code"
+stty -g >"$work/$1.after"
+${3:-:}
+touch "$work/$1.done"
+exec sleep 600
+EOF
+  if tmuxc has-session 2>/dev/null; then
+    tmuxc new-window -d -t kam -n "$1" "env TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 sh $work/$1.sh"
+  else
+    tmuxc new-session -d -s kam -n "$1" -x 80 -y 25 "env TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 sh $work/$1.sh"
+  fi
+  target="kam:$1"
+}
+
+capture() { tmuxc capture-pane -p -t "$target" >"$work/$scenario.screen"; }
+capture_colours() { tmuxc capture-pane -p -e -t "$target" >"$work/$scenario.colours"; }
+
+# wait_for TEXT: until the screen shows the text (10 s at most).
+wait_for() {
+  for _ in $(seq 100); do
+    capture
+    grep -qF -- "$1" "$work/$scenario.screen" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+wait_done() {
+  for _ in $(seq 100); do
+    [ -f "$work/$scenario.done" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+expect_restored() {
+  if cmp -s "$work/$scenario.before" "$work/$scenario.after"; then
+    pass "terminal settings restored"
+  else
+    fail "terminal settings differ: $(cat "$work/$scenario.before") -> $(cat "$work/$scenario.after")"
+  fi
+  capture
+  if grep -qF "KAM terminal check" "$work/$scenario.screen"; then
+    fail "the program's screen is still shown after its end"
+  fi
+}
+
+expect_code() {
+  code=$(cat "$work/$scenario.code")
+  if [ "$code" = "$1" ]; then pass "exit status $1"; else fail "exit status $code, expected $1"; fi
+}
+
+# --- Not on a terminal: a plain message and status 2, nothing drawn.
+scenario=not-a-terminal
+"$program" keys </dev/null >"$work/out" 2>"$work/err"
+code=$?
+if [ "$code" = 2 ] && [ ! -s "$work/out" ] && grep -q "terminal" "$work/err"; then
+  pass "refused with status 2 and a message"
+else
+  fail "status $code, stdout $(wc -c <"$work/out") bytes, stderr: $(cat "$work/err")"
+fi
+
+# --- The screen, its colours, the keys, standard error kept off the screen.
+start keys keys
+if wait_for "mode keys"; then
+  grep -qF "KAM terminal check" "$work/keys.screen" && pass "title shown" || fail "no title"
+  grep -qF " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼ !\"#" "$work/keys.screen" &&
+    pass "control-range bytes shown as glyphs" || fail "control-range glyphs wrong"
+  grep -qF "ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐" "$work/keys.screen" &&
+    pass "upper half shown as glyphs" || fail "upper-half glyphs wrong"
+  grep -qF "stray" "$work/keys.screen" && fail "standard error reached the screen"
+  capture_colours
+  # Yellow on blue and white on red, in the PC palette of a 256-colour terminal.
+  grep -q "38;5;227.*48;5;19.*KAM terminal check" "$work/keys.colours" &&
+    pass "title in yellow on blue" || fail "title colours: $(head -1 "$work/keys.colours" | cat -v)"
+  grep -q "38;5;231.*48;5;124.*status line" "$work/keys.colours" &&
+    pass "status line in white on red" || fail "status line colours"
+  tmuxc send-keys -t "$target" Up Down Left Right x F1 F10 F11 F12 BSpace Home End PPage NPage IC DC Enter Tab Space
+  tmuxc send-keys -t "$target" -l "äé"
+  expected="0+72 0+80 0+75 0+77 120 0+59 0+68 0+133 0+134 8 0+71 0+79 0+73 0+81 0+82 0+83 13 9 32 132 130"
+  if wait_for "130"; then
+    keys=$(sed -n '12,13p' "$work/keys.screen" | tr -d '\n' | sed 's/ *$//')
+    [ "$keys" = "$expected" ] && pass "keys decoded" || fail "keys: '$keys', expected '$expected'"
+  else
+    fail "the keys did not arrive"
+  fi
+  # A lone Esc ends the program.
+  tmuxc send-keys -t "$target" Escape
+  if wait_done; then
+    expect_code 0
+    expect_restored
+    grep -qF "stray line on standard error" "$work/keys.err" &&
+      pass "standard error passed on after the restore" || fail "standard error lost"
+  else
+    fail "the program did not end on Esc"
+  fi
+else
+  fail "the screen never came up"
+fi
+
+# --- A key tested for but never read stays for whatever reads the terminal next.
+start peek peek 'IFS= read -r line; printf "%s" "$line" >"'"$work"'/peek.left"'
+if wait_for "waiting"; then
+  tmuxc send-keys -t "$target" -l "z"
+  sleep 0.5
+  tmuxc send-keys -t "$target" Enter
+  if wait_done; then
+    expect_code 0
+    expect_restored
+    left=$(cat "$work/peek.left")
+    [ "$left" = "z" ] && pass "the tested key was left for the shell" || fail "the shell read '$left'"
+  else
+    fail "the program did not end on a waiting key"
+  fi
+else
+  fail "the screen never came up"
+fi
+
+# --- An end on an error report: status 1 and the report on standard error.
+start error error
+if wait_done; then
+  expect_code 1
+  expect_restored
+  grep -q "^Error 5  at pgm-ctr: [0-9]* $" "$work/error.err" &&
+    pass "error report on standard error" || fail "standard error: $(cat "$work/error.err")"
+else
+  fail "the program did not end on its error"
+fi
+
+# --- Ctrl+C is Ctrl+Break: a normal end.
+start break loop
+if wait_for "tick"; then
+  tmuxc send-keys -t "$target" C-c
+  if wait_done; then
+    expect_code 0
+    expect_restored
+  else
+    fail "Ctrl+C did not end the program"
+  fi
+else
+  fail "the program never ticked"
+fi
+
+# --- SIGTERM and a crash: restored, then the signal takes its course.
+for signal in TERM SEGV; do
+  if [ "$signal" = TERM ]; then start term wait; else start crash crash; fi
+  if [ "$signal" = TERM ]; then
+    wait_for "waiting" && kill -TERM "$(cat "$work/term.pid")"
+  fi
+  if wait_done; then
+    code=$(cat "$work/$scenario.code")
+    [ "$code" -ne 0 ] && pass "ended by SIG$signal (status $code)" || fail "status 0 after SIG$signal"
+    expect_restored
+  else
+    fail "the program did not end on SIG$signal"
+  fi
+done
+
+# --- Suspend and resume, resizes: the screen comes back whole.
+start resize wait
+if wait_for "waiting"; then
+  tty=$(tmuxc display-message -p -t "$target" '#{pane_tty}')
+  pid=$(cat "$work/resize.pid")
+  kill -TSTP "$pid"
+  sleep 0.5
+  capture
+  if cmp -s "$work/resize.before" - <<EOF
+$(stty -F "$tty" -g)
+EOF
+  then pass "terminal settings restored while suspended"; else fail "settings while suspended differ"; fi
+  grep -qF "KAM terminal check" "$work/resize.screen" && fail "the screen stayed while suspended"
+  kill -CONT "$pid"
+  wait_for "KAM terminal check" && pass "screen back after resume" || fail "no screen after resume"
+
+  tmuxc resize-window -t "$target" -x 70 -y 20
+  wait_for "80 x 25" && pass "a small terminal shows the request to enlarge it" || fail "no request on a small terminal"
+  tmuxc resize-window -t "$target" -x 100 -y 30
+  if wait_for "KAM terminal check"; then
+    pass "screen back when large enough"
+    capture_colours
+    # The rest of the larger terminal is in the border colour (red).
+    grep -q "status line.*48;5;124" "$work/resize.colours" &&
+      pass "border colour outside the screen" || fail "no border colour beside row 25"
+  else
+    fail "no screen after the terminal was enlarged"
+  fi
+  tmuxc send-keys -t "$target" q
+  if wait_done; then
+    expect_code 0
+    expect_restored
+  else
+    fail "the program did not end on q"
+  fi
+else
+  fail "the screen never came up"
+fi
+
+if [ "$failures" -gt 0 ]; then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "all terminal checks passed"
