@@ -1,0 +1,68 @@
+// A stand-in for the diskette's main menu module, to see a chain from the notice arrive. It
+// shows every field of the ChainBlock it received over the top rows, leaves the screen it
+// took over in view below them, and ends on a key.
+#include <cstdio>
+#include <exception>
+#include <optional>
+#include <string>
+
+#include "console/backends/terminal/terminal_runner.hpp"
+#include "console/chain_handover.hpp"
+#include "console/number_text.hpp"
+#include "notice/chain_block.hpp"
+
+namespace {
+
+using console::Console;
+
+// One full row, so that the panel hides what it covers and nothing else.
+void showRow(Console& console, int row, std::string text) {
+    text.resize(console::kColumns, ' ');
+    console.placeCursor(row, 1);
+    console.print(text);
+}
+
+void showField(Console& console, int row, const char* name, double value) {
+    showRow(console, row, std::string("  ") + name + std::string(18 - std::string(name).size(), ' ') +
+                              console::plainNumberText(value));
+}
+
+void showBlock(Console& console, const notice::ChainBlock& block) {
+    console.setColours(15, 1);
+    showRow(console, 1, " Hoofdmenu (voorbeeld): ontvangen ChainBlock");
+    console.setColours(14, 1);
+    showField(console, 2, "GraphicsWidth", block.GraphicsWidth);
+    showField(console, 3, "GraphicsHeight", block.GraphicsHeight);
+    showField(console, 4, "GraphicsMode", block.GraphicsMode);
+    showField(console, 5, "DisplayType", block.DisplayType);
+    showField(console, 6, "ChainWord1", block.ChainWord1);
+    showField(console, 7, "ChainWord2", block.ChainWord2);
+    showField(console, 8, "ChainReal", block.ChainReal);
+    console.setColours(15, 1);
+    showRow(console, 9, " Druk op een toets om te stoppen.");
+}
+
+int refuse(const char* why) {
+    std::fprintf(stderr, "MAIN.CHN: %s\n", why);
+    return 2;
+}
+
+}  // namespace
+
+int main() {
+    std::optional<console::ChainHandover> handover;
+    notice::ChainBlock block;
+    try {
+        handover = console::receiveChainHandover();
+        if (!handover) return refuse("dit hoofdmenu start alleen na de mededeling van notice");
+        block = notice::ChainBlock::fromBytes(handover->commonBlock);
+    } catch (const std::exception& failure) {
+        return refuse(failure.what());
+    }
+    return console::runChainedOnTerminal(handover->backend, handover->console, [&](Console& console) {
+        console.files().adopt(handover->openFiles);
+        showBlock(console, block);
+        while (console.readKey().empty()) {
+        }
+    });
+}
