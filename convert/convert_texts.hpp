@@ -1,0 +1,36 @@
+#pragma once
+// The converter's own texts, in code page 437, with the widths their places on the screen
+// leave them.
+
+#include <string_view>
+
+#include "console/cp437.hpp"
+
+namespace convert::texts {
+
+using namespace console::literals;
+
+inline constexpr std::string_view kTitleBar = "KAM Conversieprogramma";
+inline constexpr std::string_view kTitle = "KAM Converteerder";
+inline constexpr std::string_view kTitleNotice = "Een uitgave op de KAM-diskette";
+
+// The credits screen: the author credit follows 14 blanks on its line.
+inline constexpr std::string_view kAuthorCredit = "Programmeur: een medewerker van de KAM-redactie";
+inline constexpr std::string_view kCreditsNotice = "Uitgegeven op de KAM-diskette; kopiëren verboden"_cp437;
+static_assert(kAuthorCredit.size() == 47);
+
+// Status lines.
+inline constexpr std::string_view kEnterValue = "Voer een waarde in";
+inline constexpr std::string_view kRangeNote =
+    "Betrouwbaar bereik: 0..32767, 0..7FFF, 0..111111111111111, 0..77777";
+inline constexpr std::string_view kPickHelp =
+    "      ↑↓ kiezen       │     ◄─┘ uitvoeren     │     <ESC> vorig menu           "_cp437;
+inline constexpr std::string_view kSpaceToContinue = "<SPATIE> vervolg";
+// The main menu's line, columns 2 to 79: the author, the keys, the publisher.
+inline constexpr std::string_view kMenuAuthor = " Door: KAM-redactie";
+inline constexpr std::string_view kMenuKeys = "▐ ↑↓ kiezen │ ◄─┘ start │ <ESC> stop▌"_cp437;
+inline constexpr std::string_view kMenuNotice = "Uitgave: KAM-diskette ";
+static_assert(kPickHelp.size() == 79);
+static_assert(kMenuAuthor.size() == 19 && kMenuKeys.size() == 37 && kMenuNotice.size() == 22);
+
+}  // namespace convert::texts

@@ -1,0 +1,24 @@
+#include "convert/credits.hpp"
+
+#include <string>
+
+#include "console/text_operations.hpp"
+#include "convert/convert_texts.hpp"
+
+namespace convert {
+
+void showCredits(console::Console& console) {
+    constexpr int kYellow = 14, kBlack = 0;
+    console.clearScreen();
+    console.selectScreenMode(0, 0, 0, 0);
+    console.setColours(kYellow, kBlack);
+    console.placeCursor(10, 2);
+    console.printLine(console::blanks(14) + std::string(texts::kAuthorCredit));
+    console.placeCursor(12, 16);
+    console.print(texts::kCreditsNotice);
+    while (!console.keyWaiting()) {
+    }
+    console.placeCursor(14, 1);
+}
+
+}  // namespace convert

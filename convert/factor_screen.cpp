@@ -1,0 +1,111 @@
+#include "convert/factor_screen.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "console/number_text.hpp"
+#include "console/text_operations.hpp"
+#include "convert/line_editor.hpp"
+#include "convert/pick_lists.hpp"
+#include "convert/status_lines.hpp"
+
+namespace convert {
+
+using console::Console;
+
+namespace {
+
+constexpr int kWindowTop = 6, kWindowLeft = 12;
+constexpr int kFirstItemRow = 7;
+constexpr int kLabelColumn = 14;
+constexpr int kBarColumn = 13, kBarWidth = 19;
+constexpr int kUnitsPerPage = 10;
+constexpr int kListWidth = 21;
+constexpr int kListSavedColumns = 44;
+constexpr int kResultsWidth = 40;
+constexpr int kResultsSavedColumns = 42;
+
+constexpr int kEntryTop = 13, kEntryLeft = 11, kEntryHeight = 3, kEntryWidth = 48;
+constexpr int kPromptRow = 14, kPromptColumn = 13;
+constexpr int kPromptLabelLength = 11;
+
+constexpr int kValueColumn = 26;
+constexpr int kBlankedRowLength = 35;  // columns 14 to 48, the label and the value
+constexpr std::string_view kFixedTemplate = ": ######.##############";
+constexpr std::string_view kExponentTemplate = ": ^^^^#.###############";
+constexpr double kSmallestFixed = 1E-5;    // exclusive
+constexpr double kLargestFixed = 100000;   // exclusive
+
+constexpr std::string_view kAmountSet = "-0123456789.";
+
+void showResult(Console& console, int row, double result) {
+    const bool fixed = result > kSmallestFixed && result < kLargestFixed;
+    console.placeCursor(row, kValueColumn);
+    console.printFormatted(fixed ? kFixedTemplate : kExponentTemplate, result);
+}
+
+}  // namespace
+
+void runFactorScreen(Console& console, ProgramState& state) {
+    state.Category = state.Selection - 2;
+    const UnitTables& tables = state.unitTables;
+    const int category = state.Category;
+    const int count = tables.UnitCount(category);
+    // More than ten units scroll in a list of ten and fill pages of ten.
+    const int windowHeight = std::min(count, kUnitsPerPage) + 2;
+
+    StatusPick(console);
+    QSAVE(console, kWindowTop, kWindowLeft, windowHeight + 1, kListSavedColumns, state.outerSaveArea);
+    DrawWindow(console, kWindowTop, kWindowLeft, windowHeight, kListWidth);
+    for (int unit = 1; unit <= std::min(count, kUnitsPerPage); ++unit) {
+        console.placeCursor(kWindowTop + unit, kLabelColumn);
+        console.print(tables.UnitLabel(unit, category));
+    }
+    if (count <= kUnitsPerPage)
+        PickList(console, state, kFirstItemRow, kBarColumn, count, kBarWidth, 1);
+    else
+        ScrollList(console, state, count);
+    if (state.Selection == 0) {
+        QREST(console, kWindowTop, kWindowLeft, windowHeight + 1, kListSavedColumns, state.outerSaveArea);
+        return;
+    }
+    const int chosen = state.Selection;
+
+    StatusEntry(console);
+    QSAVE(console, kEntryTop, kEntryLeft, kEntryHeight + 1, kEntryWidth + 2, state.innerSaveArea);
+    DrawWindow(console, kEntryTop, kEntryLeft, kEntryHeight, kEntryWidth);
+    console.placeCursor(kPromptRow, kPromptColumn);
+    console.print("Aantal " + console::firstCharacters(tables.UnitLabel(chosen, category), kPromptLabelLength) +
+                  " : ");
+    const std::string amount = EditLine(console, kAmountSet);
+    // The amount in the category's reference unit.
+    const double reference = tables.UnitFactor(chosen, category) * console::textToNumber(amount);
+    console.statementEnd();
+    QREST(console, kEntryTop, kEntryLeft, kEntryHeight + 1, kEntryWidth + 2, state.innerSaveArea);
+
+    QSAVE(console, kWindowTop, kWindowLeft, windowHeight + 1, kResultsSavedColumns, state.innerSaveArea);
+    DrawWindow(console, kWindowTop, kWindowLeft, windowHeight, kResultsWidth);
+    for (int pageStart = 0; pageStart < count; pageStart += kUnitsPerPage) {
+        // A later page starts on a fresh window: a short result (a negative amount's overflow
+        // form) would otherwise stand next to the digits of the longer one before it.
+        if (pageStart > 0) DrawWindow(console, kWindowTop, kWindowLeft, windowHeight, kResultsWidth);
+        for (int unit = pageStart + 1; unit <= pageStart + kUnitsPerPage; ++unit) {
+            const int row = kWindowTop + unit - pageStart;
+            if (unit <= count) {
+                console.placeCursor(row, kLabelColumn);
+                console.print(tables.UnitLabel(unit, category));
+                const double result = reference / tables.UnitFactor(unit, category);
+                console.statementEnd();
+                showResult(console, row, result);
+            } else if (count > kUnitsPerPage) {
+                console.placeCursor(row, kLabelColumn);
+                console.print(console::blanks(kBlankedRowLength));
+            }
+        }
+        WaitSpace(console);
+    }
+    QREST(console, kWindowTop, kWindowLeft, windowHeight + 1, kResultsSavedColumns, state.innerSaveArea);
+    QREST(console, kWindowTop, kWindowLeft, windowHeight + 1, kListSavedColumns, state.outerSaveArea);
+}
+
+}  // namespace convert

@@ -1,0 +1,87 @@
+#include "convert/number_base_screen.hpp"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "console/number_text.hpp"
+#include "convert/pick_lists.hpp"
+#include "convert/status_lines.hpp"
+#include "convert/value_entry.hpp"
+
+namespace convert {
+
+using console::Console;
+
+namespace {
+
+struct Base {
+    std::string_view menuLabel;
+    std::string_view allowedSet;
+    std::string_view prefix;  // how the typed digits are read
+};
+
+constexpr std::array<Base, 4> kBases = {{
+    {"Decimaal", "0123456789", ""},
+    {"Hexadecimaal", "0123456789ABCDEF", "&H"},
+    {"Binair", "01", "&B"},
+    {"Octaal", "01234567", "&O"},
+}};
+
+constexpr int kMenuTop = 10, kMenuLeft = 15, kMenuHeight = 6, kMenuWidth = 16;
+constexpr int kLabelColumn = 17;
+constexpr int kBarColumn = 16, kBarWidth = 14;
+
+// Both windows move with the chosen base k: the entry window's top edge on row k + 9, the
+// result window one row lower.
+constexpr int kWindowLeft = 25;
+constexpr int kEntryHeight = 3, kEntryWidth = 43;
+constexpr int kResultsHeight = 6, kResultsWidth = 38;
+constexpr int kResultColumn = 27;
+
+void showResults(Console& console, int top, double value) {
+    const auto line = [&](int offset, const std::string& text) {
+        console.placeCursor(top + offset, kResultColumn);
+        console.print(text);
+    };
+    line(1, "Decimaal     :" + console::plainNumberText(value));
+    line(2, "Hexadecimaal : " + console::integerDigits(value, 16));
+    line(3, "Binair       : " + console::integerDigits(value, 2));
+    line(4, "Octaal       : " + console::integerDigits(value, 8));
+}
+
+}  // namespace
+
+void runNumberBaseScreen(Console& console, ProgramState& state) {
+    StatusPick(console);
+    QSAVE(console, kMenuTop, kMenuLeft, kMenuHeight + 1, kMenuWidth + 2, state.outerSaveArea);
+    DrawWindow(console, kMenuTop, kMenuLeft, kMenuHeight, kMenuWidth);
+    for (int item = 1; item <= static_cast<int>(kBases.size()); ++item) {
+        console.placeCursor(kMenuTop + item, kLabelColumn);
+        console.print(kBases[static_cast<std::size_t>(item - 1)].menuLabel);
+    }
+    PickList(console, state, kMenuTop + 1, kBarColumn, static_cast<int>(kBases.size()), kBarWidth, 1);
+    if (state.Selection == 0) {
+        QREST(console, kMenuTop, kMenuLeft, kMenuHeight + 1, kMenuWidth + 2, state.outerSaveArea);
+        return;
+    }
+    const int chosen = state.Selection;
+    const Base& base = kBases[static_cast<std::size_t>(chosen - 1)];
+
+    StatusEntry(console);
+    const int entryTop = chosen + 9;
+    QSAVE(console, entryTop, kWindowLeft, kEntryHeight + 1, kEntryWidth + 2, state.innerSaveArea);
+    DrawWindow(console, entryTop, kWindowLeft, kEntryHeight, kEntryWidth);
+    const EnteredValue entered = EnterValue(console, state, base.allowedSet, base.prefix);
+    QREST(console, entryTop, kWindowLeft, kEntryHeight + 1, kEntryWidth + 2, state.innerSaveArea);
+
+    const int resultsTop = chosen + 10;
+    QSAVE(console, resultsTop, kWindowLeft, kResultsHeight + 1, kResultsWidth + 2, state.innerSaveArea);
+    DrawWindow(console, resultsTop, kWindowLeft, kResultsHeight, kResultsWidth);
+    showResults(console, resultsTop, entered.value);
+    WaitSpace(console);
+    QREST(console, resultsTop, kWindowLeft, kResultsHeight + 1, kResultsWidth + 2, state.innerSaveArea);
+    QREST(console, kMenuTop, kMenuLeft, kMenuHeight + 1, kMenuWidth + 2, state.outerSaveArea);
+}
+
+}  // namespace convert

@@ -1,0 +1,123 @@
+#include "convert/pick_lists.hpp"
+
+#include <string>
+
+namespace convert {
+
+using console::Console;
+
+namespace {
+
+constexpr int kBarAttribute = 79;   // white on red
+constexpr int kItemAttribute = 112; // black on light grey, the colours the items are printed in
+
+constexpr char kUp = 'H';    // the up arrow's scan code, and a typed capital H alike
+constexpr char kDown = 'P';  // the down arrow's, and a capital P
+constexpr char kEnter = 13;
+constexpr char kEsc = 27;
+
+// Waits for a key a list acts on. Only the last character of an extended key counts, so the
+// arrows arrive as their scan codes; every other key is dropped.
+char readListKey(Console& console) {
+    for (;;) {
+        const std::string key = console.readKey();
+        if (key.empty()) continue;
+        const char last = key.back();
+        if (last == kUp || last == kDown || last == kEnter || last == kEsc) return last;
+    }
+}
+
+// The scrolling list's fixed place on the screen.
+constexpr int kFirstListRow = 7;        // window row 1
+constexpr int kWindowRows = 10;
+constexpr int kBarColumn = 13;
+constexpr int kBarWidth = 19;
+constexpr int kLabelColumn = 14;
+constexpr int kLastLabelColumn = 30;
+
+// Moves the label columns of the list one line through the video firmware's window scroll;
+// the line that comes free is overwritten by a label at once.
+void scrollLabels(Console& console, bool up) {
+    constexpr int kVideoInterrupt = 0x10;
+    constexpr int kScrollUp = 0x06, kScrollDown = 0x07;
+    constexpr int kOneLine = 1, kFreedLineAttribute = 7;
+    const int top = kFirstListRow - 1, bottom = kFirstListRow + kWindowRows - 2;  // counted from 0
+    const int left = kLabelColumn - 1, right = kLastLabelColumn - 1;
+    console.setRegister(1, ((up ? kScrollUp : kScrollDown) << 8) | kOneLine);
+    console.setRegister(2, kFreedLineAttribute << 8);
+    console.setRegister(3, (top << 8) | left);
+    console.setRegister(4, (bottom << 8) | right);
+    console.callInterrupt(kVideoInterrupt);
+}
+
+}  // namespace
+
+void PickList(Console& console, ProgramState& state, int top, int column, int count, int width, int start) {
+    int p = start;
+    auto setBar = [&](int attribute) { QATTR(console, top + p - 1, column, 1, width, attribute); };
+    setBar(kBarAttribute);
+    for (;;) {
+        switch (readListKey(console)) {
+            case kEnter: state.Selection = p; return;
+            case kEsc: state.Selection = 0; return;
+            case kUp:
+                setBar(kItemAttribute);
+                if (--p == 0) p = 1;
+                setBar(kBarAttribute);
+                break;
+            case kDown:
+                setBar(kItemAttribute);
+                if (++p > count) p = count;
+                setBar(kBarAttribute);
+                break;
+        }
+    }
+}
+
+void ScrollList(Console& console, ProgramState& state, int count) {
+    int p = 1;  // the window row under the bar
+    int t = 0;  // the units scrolled off above the window
+    auto setBar = [&](int attribute) {
+        QATTR(console, p + kFirstListRow - 1, kBarColumn, 1, kBarWidth, attribute);
+    };
+    auto showLabel = [&](int row, int unit) {
+        console.placeCursor(row, kLabelColumn);
+        console.print(state.unitTables.UnitLabel(unit, state.Category));
+    };
+    setBar(kBarAttribute);
+    for (;;) {
+        switch (readListKey(console)) {
+            case kEnter: state.Selection = t + p; return;
+            case kEsc: state.Selection = 0; return;
+            case kUp:
+                // The bar comes off before a scroll, so its colours never move with the labels.
+                setBar(kItemAttribute);
+                --p;
+                if (t + p == 0) {
+                    p = 1;
+                } else if (p == 0) {
+                    --t;
+                    p = 1;
+                    scrollLabels(console, false);
+                    showLabel(kFirstListRow, t + 1);
+                }
+                setBar(kBarAttribute);
+                break;
+            case kDown:
+                setBar(kItemAttribute);
+                ++p;
+                if (t + p > count) {
+                    --p;
+                } else if (p == kWindowRows + 1) {
+                    ++t;
+                    p = kWindowRows;
+                    scrollLabels(console, true);
+                    showLabel(kFirstListRow + kWindowRows - 1, t + kWindowRows);
+                }
+                setBar(kBarAttribute);
+                break;
+        }
+    }
+}
+
+}  // namespace convert

@@ -1,0 +1,22 @@
+#pragma once
+// The vertical lists every choice is made in: Up and Down move a white-on-red bar, Enter
+// takes the item under it and Esc backs out. The caller draws the list and its items first;
+// the choice lands in Selection (the item number, or 0 after Esc). Keys typed ahead are
+// acted on in order.
+
+#include "console/console.hpp"
+#include "convert/program_state.hpp"
+
+namespace convert {
+
+// Item i stands on row top + i - 1; the bar covers width cells from column. The bar starts
+// on item start and does not wrap.
+void PickList(console::Console& console, ProgramState& state, int top, int column, int count, int width,
+              int start);
+
+// The units of the current Category, more than ten of them, ten at a time on rows 7 to 16:
+// the labels scroll when the bar pushes past the window's top or bottom row. The caller has
+// drawn the window and printed units 1 to 10 at column 14.
+void ScrollList(console::Console& console, ProgramState& state, int count);
+
+}  // namespace convert

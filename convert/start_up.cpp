@@ -1,0 +1,60 @@
+#include "convert/start_up.hpp"
+
+#include "console/text_operations.hpp"
+#include "convert/convert_texts.hpp"
+#include "convert/unit_table_items.hpp"
+
+namespace convert {
+
+using console::Console;
+
+namespace {
+
+constexpr int kBlack = 0, kLightGrey = 7, kDarkGrey = 8;
+constexpr int kBackgroundCharacter = 178;  // ▓
+
+constexpr int kTitleTop = 8, kTitleLeft = 15, kTitleHeight = 9, kTitleWidth = 52;
+constexpr double kTitleSeconds = 3;
+
+void drawFrame(Console& console) {
+    console.clearScreen();
+    console.setColours(kBlack, kLightGrey);
+    console.placeCursor(1, 1);
+    console.print(console::blanks(console::kColumns));
+    console.placeCursor(1, 31);
+    console.printLine(texts::kTitleBar);
+    // The last cell of row 25 is written without a scroll.
+    console.placeCursor(25, 1);
+    console.print(console::blanks(console::kColumns));
+}
+
+void drawBackground(Console& console) {
+    console.setColours(kDarkGrey, kBlack);
+    for (int row = 2; row <= 24; ++row) {
+        console.placeCursor(row, 2);
+        console.print(console::repeatedCharacter(78, kBackgroundCharacter));
+    }
+}
+
+void showTitle(Console& console, ProgramState& state) {
+    QSAVE(console, kTitleTop, kTitleLeft, kTitleHeight + 1, kTitleWidth + 2, state.outerSaveArea);
+    DrawWindow(console, kTitleTop, kTitleLeft, kTitleHeight, kTitleWidth);
+    console.placeCursor(10, 32);
+    console.print(texts::kTitle);
+    console.placeCursor(13, 26);
+    console.print(texts::kTitleNotice);
+    console.pause(kTitleSeconds);
+    QREST(console, kTitleTop, kTitleLeft, kTitleHeight + 1, kTitleWidth + 2, state.outerSaveArea);
+}
+
+}  // namespace
+
+void startUp(Console& console, ProgramState& state) {
+    drawFrame(console);
+    state.unitTables = UnitTables::read(unitTableItems());
+    drawBackground(console);
+    showTitle(console, state);
+    while (console.keyWaiting()) console.readKey();
+}
+
+}  // namespace convert

@@ -1,0 +1,78 @@
+#include "convert/temperature_screen.hpp"
+
+#include <string>
+
+#include "console/number_text.hpp"
+#include "convert/line_editor.hpp"
+#include "convert/pick_lists.hpp"
+#include "convert/status_lines.hpp"
+
+namespace convert {
+
+using console::Console;
+
+namespace {
+
+constexpr int kListTop = 9, kListLeft = 15, kListHeight = 6, kListWidth = 14;
+constexpr int kLabelColumn = 17;
+constexpr int kBarColumn = 16, kBarWidth = 12;
+
+// The entry and result windows move with the chosen scale s: the entry window's top edge
+// lies on the chosen scale's row in the list, the result window one row higher.
+constexpr int kWindowLeft = 25;
+constexpr int kEntryHeight = 3, kEntryWidth = 43;
+constexpr int kResultsHeight = 6, kResultsWidth = 38;
+constexpr int kTextColumn = 27;
+constexpr int kValueColumn = 38;
+
+constexpr std::string_view kTemperatureSet = "-0123456789.";
+constexpr std::string_view kResultTemplate = ": ######.####";
+
+}  // namespace
+
+void runTemperatureScreen(Console& console, ProgramState& state) {
+    const UnitTables& tables = state.unitTables;
+    const int scales = UnitTables::kTemperatureUnits;
+
+    StatusPick(console);
+    QSAVE(console, kListTop, kListLeft, kListHeight + 1, kListWidth + 2, state.outerSaveArea);
+    DrawWindow(console, kListTop, kListLeft, kListHeight, kListWidth);
+    for (int scale = 1; scale <= scales; ++scale) {
+        console.placeCursor(kListTop + scale, kLabelColumn);
+        console.print(tables.TempLabel(scale));
+    }
+    PickList(console, state, kListTop + 1, kBarColumn, scales, kBarWidth, 1);
+    if (state.Selection == 0) {
+        QREST(console, kListTop, kListLeft, kListHeight + 1, kListWidth + 2, state.outerSaveArea);
+        return;
+    }
+    const int chosen = state.Selection;
+
+    StatusEntry(console);
+    const int entryTop = chosen + 9;
+    QSAVE(console, entryTop, kWindowLeft, kEntryHeight + 1, kEntryWidth + 2, state.innerSaveArea);
+    DrawWindow(console, entryTop, kWindowLeft, kEntryHeight, kEntryWidth);
+    console.placeCursor(entryTop + 1, kTextColumn);
+    console.print("Temp. in " + tables.TempLabel(chosen) + ": ");
+    const std::string typed = EditLine(console, kTemperatureSet);
+    const double kelvin = tables.TempFactor(chosen) * console::textToNumber(typed) + tables.TempOffset(chosen);
+    console.statementEnd();
+    QREST(console, entryTop, kWindowLeft, kEntryHeight + 1, kEntryWidth + 2, state.innerSaveArea);
+
+    const int resultsTop = chosen + 8;
+    QSAVE(console, resultsTop, kWindowLeft, kResultsHeight + 1, kResultsWidth + 2, state.innerSaveArea);
+    DrawWindow(console, resultsTop, kWindowLeft, kResultsHeight, kResultsWidth);
+    for (int scale = 1; scale <= scales; ++scale) {
+        const double result = (kelvin - tables.TempOffset(scale)) / tables.TempFactor(scale);
+        console.statementEnd();
+        console.placeCursor(resultsTop + scale, kTextColumn);
+        console.print(tables.TempLabel(scale));
+        console.placeCursor(resultsTop + scale, kValueColumn);
+        console.printFormatted(kResultTemplate, result);
+    }
+    WaitSpace(console);
+    QREST(console, resultsTop, kWindowLeft, kResultsHeight + 1, kResultsWidth + 2, state.innerSaveArea);
+    QREST(console, kListTop, kListLeft, kListHeight + 1, kListWidth + 2, state.outerSaveArea);
+}
+
+}  // namespace convert
