@@ -131,7 +131,20 @@ TEST_F(TextFilesTest, FileNumbersAreOpenOnceAndOnlyAfterOpening) {
     files.closeAll();  // with nothing open it does nothing
 }
 
+// The sanitizers' runtime checks memory through handles of its own, which a full table of
+// handles takes away from it.
+#if defined(__SANITIZE_ADDRESS__)
+#define KAM_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KAM_SANITIZED 1
+#endif
+#endif
+
 TEST_F(TextFilesTest, RunningOutOfHandlesRaises67) {
+#ifdef KAM_SANITIZED
+    GTEST_SKIP() << "the sanitizers need free handles while the error is raised";
+#endif
     rlimit saved{};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
     rlimit few = saved;
