@@ -1,0 +1,82 @@
+// CPU a program costs while it waits for a key on a real terminal (a pseudo-terminal here):
+// the programs poll the keyboard in a loop, so every wait must sleep in the kernel.
+#include <benchmark/benchmark.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "console/backends/terminal/terminal_runner.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+enum class Poll { readKey, keyWaiting };
+
+// Runs a program that polls for a key for the given time on a pseudo-terminal and returns
+// the share of one core it used.
+double idleCpuShare(Poll poll, std::chrono::seconds length) {
+    winsize size{25, 80, 0, 0};
+    int master = -1;
+    const pid_t child = ::forkpty(&master, nullptr, nullptr, &size);
+    if (child < 0) return -1;
+    if (child == 0) {
+        ::setenv("TERM", "xterm-256color", 1);
+        const int status = console::runOnTerminal([poll](console::Console& c) {
+            c.clearScreen();
+            c.print("Waiting for q");
+            if (poll == Poll::readKey) {
+                while (c.readKey() != "q") {
+                }
+            } else {
+                while (!c.keyWaiting()) {
+                }
+            }
+        });
+        ::_exit(status);
+    }
+    // Reads what the program draws, so it never blocks on a full terminal.
+    const Clock::time_point start = Clock::now();
+    char buffer[4096];
+    while (Clock::now() - start < length) {
+        pollfd p{master, POLLIN, 0};
+        if (::poll(&p, 1, 100) > 0 && ::read(master, buffer, sizeof buffer) <= 0) break;
+    }
+    [[maybe_unused]] const ssize_t sent = ::write(master, "q", 1);
+    int status = 0;
+    rusage usage{};
+    while (::wait4(child, &status, WNOHANG, &usage) == 0) {
+        pollfd p{master, POLLIN, 0};
+        if (::poll(&p, 1, 50) > 0) [[maybe_unused]] const ssize_t n = ::read(master, buffer, sizeof buffer);
+    }
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    ::close(master);
+    const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return cpu / wall;
+}
+
+void BM_IdleWaitingForAKey(benchmark::State& state) {
+    const Poll poll = static_cast<Poll>(state.range(0));
+    state.SetLabel(poll == Poll::readKey ? "read a key without waiting, in a loop" : "test for a waiting key, in a loop");
+    double share = 0;
+    for (auto _ : state) {
+        share = idleCpuShare(poll, std::chrono::seconds(3));
+        state.SetIterationTime(3);
+    }
+    state.counters["cpu_percent_of_a_core"] = share * 100;
+}
+
+BENCHMARK(BM_IdleWaitingForAKey)
+    ->Arg(static_cast<int>(Poll::readKey))
+    ->Arg(static_cast<int>(Poll::keyWaiting))
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+
+}  // namespace

@@ -1,0 +1,86 @@
+// Bytes the terminal writer sends: a whole repaint against one attribute bar moved by a row,
+// the commonest change of the pick lists.
+#include <benchmark/benchmark.h>
+
+#include "console/backends/terminal/screen_writer.hpp"
+
+namespace {
+
+using namespace console;
+
+constexpr int kBarLeft = 30;
+constexpr int kBarWidth = 13;
+
+// A menu screen: title row, a framed list window with its labels, a status line.
+ScreenBytes menuScreen(int barRow) {
+    ScreenBytes cells{};
+    auto put = [&](int row, int column, std::uint8_t character, std::uint8_t attribute) {
+        const auto i = static_cast<std::size_t>(((row - 1) * kColumns + column - 1) * 2);
+        cells[i] = character;
+        cells[i + 1] = attribute;
+    };
+    for (int row = 1; row <= kRows; ++row)
+        for (int column = 1; column <= kColumns; ++column) put(row, column, 0xB0, 0x17);
+    for (int column = 1; column <= kColumns; ++column) put(1, column, ' ', 0x70), put(25, column, ' ', 0x70);
+    const char* labels[] = {"Temperatuur", "Dec/Hex/Bin", "Afstand", "Gewicht", "Oppervlakte", "Volume", "Snelheid", "Preposities"};
+    for (int k = 0; k < 8; ++k) {
+        const int row = 6 + k;
+        put(row, kBarLeft - 1, 0xB3, 0x70), put(row, kBarLeft + kBarWidth, 0xB3, 0x70);
+        std::string label = std::string(" ") + labels[k];
+        label.resize(kBarWidth, ' ');
+        for (int c = 0; c < kBarWidth; ++c)
+            put(row, kBarLeft + c, static_cast<std::uint8_t>(label[static_cast<std::size_t>(c)]),
+                row == barRow ? 0x4F : 0x70);
+    }
+    return cells;
+}
+
+void setDepth(benchmark::State& state, ColourDepth& depth) {
+    depth = static_cast<ColourDepth>(state.range(0));
+    state.SetLabel(depth == ColourDepth::palette256 ? "256 colours" : depth == ColourDepth::sixteen ? "16 colours" : "8 colours");
+}
+
+void BM_FullRepaint(benchmark::State& state) {
+    ColourDepth depth;
+    setDepth(state, depth);
+    const ScreenBytes cells = menuScreen(6);
+    ScreenWriter writer(depth);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        writer.forget();
+        const std::string out = writer.render(Frame{cells, 25, 1, 0, false}, TerminalSize{});
+        bytes = out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["bytes_per_frame"] = static_cast<double>(bytes);
+}
+
+void BM_AttributeBarMoved(benchmark::State& state) {
+    ColourDepth depth;
+    setDepth(state, depth);
+    const ScreenBytes before = menuScreen(6);
+    const ScreenBytes after = menuScreen(7);
+    ScreenWriter writer(depth);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        writer.forget();
+        writer.render(Frame{before, 25, 1, 0, false}, TerminalSize{});
+        state.ResumeTiming();
+        const std::string out = writer.render(Frame{after, 25, 1, 0, false}, TerminalSize{});
+        bytes = out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["bytes_per_frame"] = static_cast<double>(bytes);
+}
+
+BENCHMARK(BM_FullRepaint)
+    ->Arg(static_cast<int>(ColourDepth::eight))
+    ->Arg(static_cast<int>(ColourDepth::sixteen))
+    ->Arg(static_cast<int>(ColourDepth::palette256));
+BENCHMARK(BM_AttributeBarMoved)
+    ->Arg(static_cast<int>(ColourDepth::eight))
+    ->Arg(static_cast<int>(ColourDepth::sixteen))
+    ->Arg(static_cast<int>(ColourDepth::palette256));
+
+}  // namespace
