@@ -170,6 +170,22 @@ TEST(ScreenWriter, SendsNothingWhenNothingChanged) {
     EXPECT_EQ(writer.render(screen.frame(), TerminalSize{}), "");
 }
 
+TEST(ScreenWriter, TakesOverAScreenAnotherProcessDrewWithoutRedrawingIt) {
+    ScreenWriter chaining(ColourDepth::palette256);
+    Screen screen = everyByte();
+    VirtualTerminal terminal(kRows, kColumns);
+    terminal.feed(chaining.render(screen.frame(), TerminalSize{}));
+
+    ScreenWriter next(ColourDepth::palette256);
+    next.assume(chaining.shown());
+    EXPECT_EQ(next.render(screen.frame(), TerminalSize{}), "");
+    screen.text(12, 1, "Aantal"_cp437, 0x70);
+    const std::string diff = next.render(screen.frame(), TerminalSize{});
+    EXPECT_LT(diff.size(), 100u);
+    terminal.feed(diff);
+    expectShows(terminal, screen);
+}
+
 TEST(ScreenWriter, DrawsWholeAgainAfterForgetAndOnANewSize) {
     ScreenWriter writer(ColourDepth::sixteen);
     const Screen screen = everyByte();

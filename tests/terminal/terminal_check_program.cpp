@@ -1,8 +1,13 @@
 // A small program run through the real terminal backend by the end-to-end test. Its first
 // argument picks what it does; every mode draws the same screen first.
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "console/backends/terminal/terminal_runner.hpp"
 
@@ -33,8 +38,44 @@ void drawScreen(console::Console& c, const std::string& mode) {
     c.setColours(7, 0);
 }
 
-void run(console::Console& c, const std::string& mode) {
+// A chain to this program itself: the handover and the console state go through a file.
+void chain(console::Console& c, const char* self, const std::string& file) {
+    std::fputs("stray line before the chain\n", stderr);
+    c.placeCursor(10, 1);
+    c.print("chaining");
+    c.present();
+    const std::vector<std::uint8_t> handover = console::handOverTerminal();
+    const std::vector<std::uint8_t> state = c.state().serialize();
+    std::ofstream out(file, std::ios::binary);
+    const std::uint32_t length = static_cast<std::uint32_t>(handover.size());
+    out.write(reinterpret_cast<const char*>(&length), sizeof length);
+    out.write(reinterpret_cast<const char*>(handover.data()), static_cast<std::streamsize>(handover.size()));
+    out.write(reinterpret_cast<const char*>(state.data()), static_cast<std::streamsize>(state.size()));
+    out.close();
+    ::execl(self, self, "chained", file.c_str(), static_cast<char*>(nullptr));
+    console::raiseError(console::error::kFileNotFound);
+}
+
+int runChained(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    std::uint32_t length = 0;
+    if (bytes.size() >= sizeof length) std::copy_n(bytes.begin(), sizeof length, reinterpret_cast<std::uint8_t*>(&length));
+    const std::span<const std::uint8_t> all(bytes);
+    const auto handover = all.subspan(sizeof length, length);
+    const auto state = console::ConsoleState::deserialize(all.subspan(sizeof length + length));
+    return console::runChainedOnTerminal(handover, state, [](console::Console& c) {
+        std::fputs("stray line after the chain\n", stderr);
+        c.placeCursor(11, 1);
+        c.print("chained");
+        while (c.readKey() != "q") {
+        }
+    });
+}
+
+void run(console::Console& c, const std::string& mode, const char* self, const std::string& file) {
     drawScreen(c, mode);
+    if (mode == "chain") chain(c, self, file);
     if (mode == "keys") {
         // Lands in the capture, never on the screen.
         std::fputs("stray line on standard error\n", stderr);
@@ -81,5 +122,7 @@ void run(console::Console& c, const std::string& mode) {
 
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "keys";
-    return console::runOnTerminal([&](console::Console& c) { run(c, mode); });
+    const std::string file = argc > 2 ? argv[2] : "";
+    if (mode == "chained") return runChained(file);
+    return console::runOnTerminal([&](console::Console& c) { run(c, mode, argv[0], file); });
 }

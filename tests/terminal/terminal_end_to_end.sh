@@ -201,6 +201,25 @@ for signal in TERM SEGV; do
   fi
 done
 
+# --- A chain: the next program takes the screen over as it stands and, at its end, restores
+# the terminal to the state found before the first one started.
+start chain "chain $work/chain.handover"
+if wait_for "chained"; then
+  grep -qF "KAM terminal check" "$work/chain.screen" && grep -qF "chaining" "$work/chain.screen" &&
+    pass "the chained program kept the screen" || fail "the screen changed across the chain"
+  tmuxc send-keys -t "$target" q
+  if wait_done; then
+    expect_code 0
+    expect_restored
+    grep -qF "stray line before the chain" "$work/chain.err" && grep -qF "stray line after the chain" "$work/chain.err" &&
+      pass "standard error of both programs passed on" || fail "standard error: $(cat "$work/chain.err")"
+  else
+    fail "the chained program did not end on q"
+  fi
+else
+  fail "the chained program never showed"
+fi
+
 # --- Suspend and resume, resizes: the screen comes back whole.
 start resize wait
 if wait_for "waiting"; then
