@@ -35,6 +35,8 @@ void ScreenWriter::forget() {
 void ScreenWriter::assume(const ShownScreen& shown) {
     forget();
     shown_ = shown;
+    // The other process left the cursor where its last frame put it.
+    if (shown.known) cursorRow_ = shown.cursorRow, cursorColumn_ = shown.cursorColumn;
 }
 
 void ScreenWriter::placeCursor(std::string& out, int row, int column) {

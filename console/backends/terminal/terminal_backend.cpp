@@ -81,12 +81,7 @@ void TerminalBackend::handleSignals() {
 }
 
 void TerminalBackend::present(const Frame& frame) {
-    if (!frame_) frame_.emplace();
-    frame_->cells = frame.cells;
-    frame_->cursorRow = frame.cursorRow;
-    frame_->cursorColumn = frame.cursorColumn;
-    frame_->border = frame.border;
-    frame_->monochrome = frame.monochrome;
+    frame_ = ShownFrame{frame.cells, frame.cursorRow, frame.cursorColumn, frame.border, frame.monochrome};
     handleSignals();
     // On a terminal too small for the screen the program waits, untouched, until it fits;
     // a Ctrl+Break meanwhile lets it go on to its end undrawn.
