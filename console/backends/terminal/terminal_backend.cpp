@@ -26,6 +26,7 @@ TerminalBackend::TerminalBackend(TerminalSession& session, const TerminalCapabil
       bell_(caps.bell),
       writer_(caps.colours),
       decoder_(caps.keys),
+      size_(querySize()),
       epoch_(std::chrono::steady_clock::now()) {
     if (inherited) writer_.assume(*inherited);
 }
@@ -47,7 +48,7 @@ std::vector<std::uint8_t> TerminalBackend::handOver() const {
     return session_.handOver(writer_.shown()).serialize();
 }
 
-TerminalSize TerminalBackend::size() const {
+TerminalSize TerminalBackend::querySize() const {
     winsize window{};
     if (::ioctl(session_.outputFd(), TIOCGWINSZ, &window) != 0 || window.ws_row == 0 || window.ws_col == 0)
         return TerminalSize{};  // a terminal that does not say is taken to fit
@@ -56,7 +57,7 @@ TerminalSize TerminalBackend::size() const {
 
 bool TerminalBackend::draw() {
     if (!frame_) return true;
-    const TerminalSize now = size();
+    const TerminalSize now = size_;
     if (!now.fits()) {
         if (!showingTooSmall_ || tooSmallShown_ != now) {
             session_.write(writer_.renderTooSmall(now));
@@ -75,6 +76,7 @@ void TerminalBackend::handleSignals() {
     const TerminalSession::Events events = session_.takeEvents();
     if (!events.resized && !events.resumed) return;
     // The terminal may have reflowed or been drawn over: everything is drawn again.
+    size_ = querySize();
     writer_.forget();
     showingTooSmall_ = false;
     draw();

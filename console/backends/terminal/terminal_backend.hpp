@@ -51,7 +51,7 @@ private:
     void handleSignals();
     // Draws the last frame; false when the terminal is too small for it.
     bool draw();
-    TerminalSize size() const;
+    TerminalSize querySize() const;
     // Waits in the kernel for the wake-up pipe and, if asked, the keyboard.
     void block(MachineTime until, bool forKeys);
     bool inputReadable();
@@ -62,6 +62,7 @@ private:
     ScreenWriter writer_;
     KeyDecoder decoder_;
     std::optional<ShownFrame> frame_;
+    TerminalSize size_;  // asked again on every resize and resume
     bool inputClosed_ = false;
     bool showingTooSmall_ = false;
     TerminalSize tooSmallShown_{0, 0};
