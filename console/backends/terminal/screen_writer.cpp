@@ -148,7 +148,8 @@ std::string ScreenWriter::renderTooSmall(TerminalSize size) {
         placeCursor(out, row, 1);
         out += blanks;
     }
-    std::string request = "Please make the terminal at least 80 x 25 (it is " +
+    // In the programs' own language, and in ASCII, which every terminal shows.
+    std::string request = "Maak het venster minstens 80 x 25 groot (nu " +
                           std::to_string(size.columns) + " x " + std::to_string(size.rows) + ").";
     if (static_cast<int>(request.size()) > size.columns)
         request.resize(static_cast<std::size_t>(std::max(size.columns, 0)));
