@@ -15,8 +15,7 @@ namespace {
 constexpr std::string_view kNumberFieldCharacters = "#.+-*$,^";
 constexpr std::string_view kTextFieldCharacters = "!&\\";
 constexpr char kEscape = '_';
-// Fixed form shows anything smaller than this as zero: only 255 template characters are
-// there to hold its leading zeros.
+// Fixed form takes a number whose exponent lies below this as zero, its sign included.
 constexpr int kSmallestFixedExponent = -36;
 
 bool isNumberFieldCharacter(char c) { return kNumberFieldCharacters.find(c) != std::string_view::npos; }
