@@ -1,0 +1,215 @@
+#!/bin/sh
+# The converter as a user sees it on a real terminal: the title, the menu and its bar, every
+# category's main path, the scrolling unit list, paging through results, the range note of
+# the number bases, Esc backing out, and the credits and the end.
+#   convert_acceptance.sh CONVERT
+set -u
+convert=$1
+. "$(dirname "$0")/tmux_harness.sh"
+harness_init convert
+
+# Colours as the 256-colour terminal shows the PC palette.
+black=5:16 red=5:124 grey=5:145 dark_grey=5:240 yellow=5:227 white=5:231
+default_background=$black
+
+menu_shown() { wait_row 25 "  Door: KAM-redactie▐ ↑↓ kiezen │ ◄─┘ start │ <ESC> stop▌Uitgave: KAM-diskette" "${1:-10}"; }
+results_page() { wait_row 25 "                                <SPATIE> vervolg"; }
+
+# --- Start: the title window, then the menu with its bar on the first category.
+start start "$work" "$convert"
+if wait_for "KAM Converteerder" 5; then
+    pass "title window shown"
+    check "title window gone after its pause" wait_gone "KAM Converteerder" 6
+else
+    fail "no title window"
+fi
+if menu_shown; then
+    pass "main menu with its status line"
+    expect_look 1 1 80 "$black $grey plain" "                              KAM Conversieprogramma                            "
+    expect_look 2 2 78 "$dark_grey $black plain" "$(printf '▓%.0s' $(seq 78))"
+    expect_look 25 1 80 "$black $grey plain"
+    for item in "10 Temperatuur" "11 Dec/Hex/Bin" "12 Afstand" "13 Gewicht" "14 Oppervlakte" "15 Volume" \
+                "16 Snelheid" "17 Preposities"; do
+        row=${item%% *} name=${item#* }
+        screen_row "$row" | grep -qF "█ $name" || fail "menu row $row does not show $name"
+    done
+    # The bar on the first item, the others black on light grey.
+    expect_look 10 4 13 "$white $red plain" " Temperatuur "
+    expect_look 11 4 13 "$black $grey plain" " Dec/Hex/Bin "
+    keys Down
+    sleep 0.2
+    expect_look 10 4 13 "$black $grey plain" " Temperatuur "
+    expect_look 11 4 13 "$white $red plain" " Dec/Hex/Bin "
+    # Up past the top stays on the first item.
+    keys Up Up Up
+    sleep 0.2
+    expect_look 10 4 13 "$white $red plain" " Temperatuur "
+else
+    fail "no main menu"
+fi
+
+# --- Temperatuur: 100 degrees Celcius in every scale, back to the menu on Space.
+keys Enter
+if wait_for "Rankine" && wait_row 25 "      ↑↓ kiezen       │     ◄─┘ uitvoeren     │     <ESC> vorig menu"; then
+    pass "temperature units listed, key help on the status line"
+    expect_look 10 16 12 "$white $red plain" " Celcius    "
+    keys Enter
+    if wait_for "Temp. in Celcius: _" && wait_row 25 "                               Voer een waarde in"; then
+        pass "entry window asks for the temperature"
+        type_text "100"
+        keys Enter
+        if results_page; then
+            for line in "Celcius    :    100.0000" "Kelvin     :    373.1500" "Fahrenheit :    212.0000" \
+                        "Rankine    :    671.6700"; do
+                screen_has "$line" && pass "result $line" || fail "no result '$line'"
+            done
+            keys Space
+            menu_shown && pass "back to the menu after Space" || fail "no menu after the results"
+            expect_look 10 4 13 "$white $red plain" " Temperatuur "
+        else
+            fail "no temperature results"
+        fi
+    else
+        fail "no temperature entry window"
+    fi
+else
+    fail "no temperature list"
+fi
+
+# --- Esc in a list backs out to the menu.
+keys Enter
+wait_for "Rankine" || fail "no temperature list"
+keys Escape
+if menu_shown && wait_gone "Rankine"; then pass "Esc in a list goes back to the menu"; else fail "Esc did not back out"; fi
+
+# --- Dec/Hex/Bin: 255 in every base, then the range note for a value out of range.
+keys Down Enter
+if wait_for "Hexadecimaal"; then
+    keys Enter
+    wait_for "Waarde : _" || fail "no value entry"
+    type_text "255"
+    keys Enter
+    if results_page; then
+        for line in "Decimaal     : 255" "Hexadecimaal : FF" "Binair       : 11111111" "Octaal       : 377"; do
+            screen_has "$line" && pass "result $line" || fail "no result '$line'"
+        done
+    else
+        fail "no number-base results"
+    fi
+    keys Space
+    menu_shown || fail "no menu after the number bases"
+    expect_look 11 4 13 "$white $red plain" " Dec/Hex/Bin "
+    keys Enter
+    wait_for "Hexadecimaal" || fail "no base list"
+    keys Enter
+    wait_for "Waarde : _" || fail "no value entry"
+    type_text "99999"
+    keys Enter
+    if wait_row 25 "      Betrouwbaar bereik: 0..32767, 0..7FFF, 0..111111111111111, 0..77777" 3; then
+        pass "range note on the status line"
+        expect_look 25 1 79 "$black $grey plain"
+    else
+        fail "no range note for 99999"
+    fi
+    # The note stays three seconds, then the program goes on by itself.
+    if wait_gone "Betrouwbaar bereik" 6; then pass "range note gone after its pause"; else fail "the range note stayed"; fi
+    # Whatever the entry does next (a new prompt or the value 0), Esc and Space lead back.
+    for _ in 1 2 3 4; do
+        capture
+        if screen_has "<SPATIE> vervolg"; then keys Space; elif screen_has "Waarde : "; then keys Escape; fi
+        menu_shown 1 && break
+    done
+    menu_shown || fail "no menu after the range note"
+else
+    fail "no number-base list"
+fi
+
+# --- Afstand: the scrolling list of 18 units, Mile is the 11th; 1 mile on two pages.
+keys Down Enter
+if wait_for "Meter           m"; then
+    pass "distance list shown"
+    for _ in $(seq 10); do keys Down; done
+    if wait_for "Mile           mi"; then
+        pass "the list scrolled Mile in"
+        screen_has "Meter           m" && fail "Meter still shown after the scroll" || pass "Meter scrolled out"
+        expect_look 16 13 19 "$white $red plain" " Mile           mi "
+    else
+        fail "no scroll"
+    fi
+    keys Enter
+    if wait_for "Aantal " && wait_row 25 "                               Voer een waarde in"; then
+        type_text "1"
+        keys Enter
+        if results_page && wait_for "Meter       :"; then
+            screen_has "Meter       :   1609.34400000000000" && pass "1 mile is 1609.344 metres" ||
+                fail "1 mile in metres: $(grep -F 'Meter' "$work/$scenario.screen")"
+            keys Space
+            if wait_for "Parsec" && wait_gone "Meter       :"; then
+                pass "second page of results"
+                screen_row 7 | grep -qF "Mile        :      1.00000000000000" &&
+                    pass "page 2 starts with the 11th unit, Mile" || fail "page 2 does not start with Mile"
+            else
+                fail "no second page"
+            fi
+            keys Space
+            menu_shown && pass "back to the menu" || fail "no menu after the pages"
+            expect_look 12 4 13 "$white $red plain" " Afstand     "
+        else
+            fail "no distance results"
+        fi
+    else
+        fail "no entry window for Mile"
+    fi
+else
+    fail "no distance list"
+fi
+
+# --- The other factor categories: the first unit, the value 1, every page, back to the menu.
+for category in "13 Gewicht Gram" "14 Oppervlakte Barn" "15 Volume Kuub" "16 Snelheid m/s" "17 Preposities Atto"; do
+    set -- $category
+    keys Down Enter
+    if wait_for "$3"; then
+        keys Enter
+        if wait_for "Aantal "; then
+            type_text "1"
+            keys Enter
+            pages=0
+            while results_page; do
+                pages=$((pages + 1))
+                keys Space
+                menu_shown 1 && break
+                [ $pages -lt 5 ] || break
+            done
+            if menu_shown 3; then
+                pass "$2: $pages page(s) of results, back to the menu"
+                expect_look "$1" 4 13 "$white $red plain"
+            else
+                fail "$2: no menu after the results"
+            fi
+        else
+            fail "$2: no entry window"
+        fi
+    else
+        fail "$2: no unit list"
+    fi
+done
+
+# --- Esc in the menu: the credits, a key, and the end.
+keys Escape
+if wait_for "Programmeur: een medewerker van de KAM-redactie"; then
+    pass "credits shown"
+    expect_look 10 16 47 "$yellow $black plain" "Programmeur: een medewerker van de KAM-redactie"
+    screen_has "Uitgegeven op de KAM-diskette; kopiëren verboden" && pass "credits notice" || fail "no credits notice"
+    keys x
+    if wait_done; then
+        expect_code 0
+        expect_restored
+        [ -s "$work/$scenario.err" ] && fail "standard error: $(stderr_of)" || pass "nothing on standard error"
+    else
+        fail "the program did not end after the credits"
+    fi
+else
+    fail "no credits after Esc"
+fi
+
+finish

@@ -1,0 +1,88 @@
+#!/usr/bin/env python3
+"""Reads what `tmux capture-pane -p -e` wrote and answers for a stretch of cells of one row:
+its text and, for each cell, the colours it is drawn in, so that a test can check colours
+cell by cell as a user sees them.
+
+    pane_cells.py CAPTURE ROW COLUMN [COUNT [DEFAULT_BG]]
+        prints "FG BG BOLD|TEXT" of the stretch, or "mixed|TEXT" when its cells differ in
+        colour. A blank's foreground cannot be seen, so blanks only count with their
+        background. tmux (3.3) leaves out a background of palette black at the start of a
+        line, so the caller says what the terminal's default background stands for.
+
+Colours are printed as tmux keeps them: "5:N" for a 256-colour index, "N" for the eight
+ANSI colours (with 8 to 15 for the bright ones), "d" for the terminal's default.
+"""
+import re
+import sys
+
+SGR = re.compile(r"\x1b\[([0-9;:]*)m")
+
+
+def cells_of(line):
+    fg, bg, bold = "d", "d", False
+    cells = []
+    at = 0
+    while at < len(line):
+        match = SGR.match(line, at)
+        if match:
+            params = [int(p) if p else 0 for p in re.split("[;:]", match.group(1))] or [0]
+            i = 0
+            while i < len(params):
+                p = params[i]
+                if p == 0:
+                    fg, bg, bold = "d", "d", False
+                elif p == 1:
+                    bold = True
+                elif p == 22:
+                    bold = False
+                elif 30 <= p <= 37:
+                    fg = str(p - 30)
+                elif 90 <= p <= 97:
+                    fg = str(p - 90 + 8)
+                elif 40 <= p <= 47:
+                    bg = str(p - 40)
+                elif 100 <= p <= 107:
+                    bg = str(p - 100 + 8)
+                elif p == 39:
+                    fg = "d"
+                elif p == 49:
+                    bg = "d"
+                elif p in (38, 48) and i + 2 < len(params) and params[i + 1] == 5:
+                    if p == 38:
+                        fg = "5:%d" % params[i + 2]
+                    else:
+                        bg = "5:%d" % params[i + 2]
+                    i += 2
+                i += 1
+            at = match.end()
+            continue
+        cells.append((line[at], fg, bg, bold))
+        at += 1
+    return cells
+
+
+def main():
+    capture, row, column = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+    count = int(sys.argv[4]) if len(sys.argv) > 4 else 1
+    with open(capture, encoding="utf-8", errors="replace") as f:
+        lines = f.read().split("\n")
+    cells = cells_of(lines[row - 1]) if row <= len(lines) else []
+    # tmux leaves trailing blanks in the default colours out of its capture.
+    cells += [(" ", "d", "d", False)] * (column + count - 1 - len(cells))
+    stretch = cells[column - 1:column - 1 + count]
+    default_bg = sys.argv[5] if len(sys.argv) > 5 else "d"
+    stretch = [(c, fg, default_bg if bg == "d" else bg, bold) for c, fg, bg, bold in stretch]
+    text = "".join(c for c, _, _, _ in stretch)
+    backgrounds = {bg for _, _, bg, _ in stretch}
+    seen = [(fg, bold) for c, fg, _, bold in stretch if c not in " \u00a0"]
+    foregrounds = set(seen) or {(stretch[0][1], stretch[0][3])}
+    if len(backgrounds) != 1 or len(foregrounds) != 1:
+        print("mixed|" + text)
+        return
+    bg = backgrounds.pop()
+    fg, bold = foregrounds.pop()
+    print("%s %s %s|%s" % (fg, bg, "bold" if bold else "plain", text))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,182 @@
+# Shared by the acceptance scripts: runs a program in a tmux pane of 80 x 25 (TERM and locale
+# as a scenario asks, xterm-256color and UTF-8 unless told), records the terminal settings
+# before and after it inside the pane, its exit status and standard error, and reads back the
+# screen, characters and colours. Every wait polls the screen with a time limit.
+#
+#   . tmux_harness.sh; harness_init NAME
+#   start SCENARIO FOLDER 'COMMAND' ['ENV ASSIGNMENTS']; wait_for TEXT; keys Down Enter; ...
+#   finish
+#
+# With KAM_SCREEN_DUMP_DIR set, each failing scenario leaves its last screen there (text and
+# the colour capture), so that a failure can be looked at as it was seen.
+
+here=$(cd "$(dirname "$0")" && pwd)
+failures=0
+scenario=none
+# What a background the terminal's default stands for (see pane_cells.py).
+default_background=d
+target=
+
+harness_init() {
+    if ! command -v tmux >/dev/null 2>&1; then
+        echo "SKIP: tmux is not installed, so nothing can run on a real terminal here (apt-get install tmux)"
+        exit 77
+    fi
+    if ! command -v python3 >/dev/null 2>&1; then
+        echo "SKIP: python3 is not installed; it reads the colours of the captured screen"
+        exit 77
+    fi
+    work=$(mktemp -d)
+    socket="kam-$1-$$-$(date +%s%N)"
+    trap harness_cleanup EXIT
+    trap 'exit 1' INT TERM
+}
+
+harness_cleanup() {
+    tmuxc kill-server >/dev/null 2>&1
+    rm -rf "$work"
+}
+
+tmuxc() { tmux -L "$socket" -f /dev/null "$@"; }
+
+fail() {
+    echo "FAIL [$scenario]: $*"
+    capture 2>/dev/null
+    if [ -s "$work/$scenario.screen" ]; then
+        echo "--- screen:"
+        cat "$work/$scenario.screen"
+        echo "---"
+    fi
+    if [ -n "${KAM_SCREEN_DUMP_DIR:-}" ] && [ -n "$target" ]; then
+        mkdir -p "$KAM_SCREEN_DUMP_DIR"
+        cp "$work/$scenario.screen" "$KAM_SCREEN_DUMP_DIR/$scenario.txt" 2>/dev/null
+        tmuxc capture-pane -p -e -N -t "$target" >"$KAM_SCREEN_DUMP_DIR/$scenario.ansi" 2>/dev/null
+    fi
+    failures=$((failures + 1))
+}
+pass() { echo "ok   [$scenario]: $*"; }
+check() {  # check WHAT COMMAND...: passes or fails on the command's status
+    what=$1
+    shift
+    if "$@"; then pass "$what"; else fail "$what"; fi
+}
+
+# start SCENARIO FOLDER COMMAND [ENV]: a new window that runs the command in the folder.
+start() {
+    scenario=$1
+    environment=${4:-TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8}
+    cat >"$work/$1.sh" <<SCRIPT
+cd '$2' || exit 1
+trap : INT
+stty -g >'$work/$1.before'
+sh -c 'echo \$\$ >"$work/$1.pid"; exec env $environment $3' 2>'$work/$1.err'
+echo \$? >'$work/$1.code'
+stty -g >'$work/$1.after'
+touch '$work/$1.done'
+exec sleep 600
+SCRIPT
+    rm -f "$work/$1.done" "$work/$1.screen"
+    if tmuxc has-session 2>/dev/null; then
+        tmuxc new-window -d -t kam -n "$1" "sh $work/$1.sh"
+    else
+        tmuxc new-session -d -s kam -n "$1" -x 80 -y 25 "sh $work/$1.sh"
+    fi
+    target="kam:$1"
+    for _ in $(seq 50); do [ -s "$work/$1.pid" ] && break; sleep 0.05; done
+}
+
+pid_of() { cat "$work/$scenario.pid"; }
+keys() { tmuxc send-keys -t "$target" "$@"; }
+type_text() { tmuxc send-keys -t "$target" -l "$1"; }
+
+capture() { tmuxc capture-pane -p -t "$target" >"$work/$scenario.screen"; }
+capture_colours() { tmuxc capture-pane -p -e -N -t "$target" >"$work/$scenario.colours"; }
+screen_row() { sed -n "${1}p" "$work/$scenario.screen"; }
+screen_has() { grep -qF -- "$1" "$work/$scenario.screen"; }
+
+# wait_for TEXT [SECONDS]: until the screen shows the text (10 s unless told).
+wait_for() {
+    tries=$((${2:-10} * 20))
+    while [ "$tries" -gt 0 ]; do
+        capture
+        screen_has "$1" && return 0
+        sleep 0.05
+        tries=$((tries - 1))
+    done
+    return 1
+}
+# wait_gone TEXT [SECONDS]: until the screen no longer shows the text.
+wait_gone() {
+    tries=$((${2:-10} * 20))
+    while [ "$tries" -gt 0 ]; do
+        capture
+        screen_has "$1" || return 0
+        sleep 0.05
+        tries=$((tries - 1))
+    done
+    return 1
+}
+# wait_row ROW TEXT [SECONDS]: until that row of the screen is the text (trailing blanks aside).
+wait_row() {
+    tries=$((${3:-10} * 20))
+    while [ "$tries" -gt 0 ]; do
+        capture
+        [ "$(screen_row "$1" | sed 's/ *$//')" = "$2" ] && return 0
+        sleep 0.05
+        tries=$((tries - 1))
+    done
+    return 1
+}
+wait_done() {
+    tries=$((${1:-10} * 20))
+    while [ "$tries" -gt 0 ]; do
+        [ -f "$work/$scenario.done" ] && return 0
+        sleep 0.05
+        tries=$((tries - 1))
+    done
+    return 1
+}
+
+# look ROW COLUMN [COUNT]: "FG BG BOLD|TEXT" of a stretch of one row (see pane_cells.py); -N keeps the
+# trailing blanks, which tmux otherwise leaves out even when they are coloured.
+look() {
+    capture_colours
+    python3 "$here/pane_cells.py" "$work/$scenario.colours" "$1" "$2" "${3:-1}" "$default_background"
+}
+# expect_look ROW COLUMN COUNT "FG BG BOLD" [TEXT]: the stretch is drawn in those colours
+# (and shows that text).
+expect_look() {
+    seen=$(look "$1" "$2" "$3")
+    wanted="$4|${5:-}"
+    if [ -z "${5:-}" ]; then seen=${seen%%|*}"|"; fi
+    if [ "$seen" = "$wanted" ]; then
+        pass "row $1 from column $2: $4${5:+ \"$5\"}"
+    else
+        fail "row $1 from column $2: '$seen', expected '$wanted'"
+    fi
+}
+
+expect_code() {
+    code=$(cat "$work/$scenario.code" 2>/dev/null)
+    if [ "$code" = "$1" ]; then pass "exit status $1"; else fail "exit status '$code', expected $1"; fi
+}
+expect_restored() {
+    if cmp -s "$work/$scenario.before" "$work/$scenario.after"; then
+        pass "terminal settings restored"
+    else
+        fail "terminal settings differ: $(cat "$work/$scenario.before") -> $(cat "$work/$scenario.after")"
+    fi
+}
+# The pane's terminal settings now, as the program's end would have to leave them.
+settings_now() {
+    stty -F "$(tmuxc display-message -p -t "$target" '#{pane_tty}')" -g
+}
+stderr_of() { cat "$work/$scenario.err"; }
+
+finish() {
+    if [ "$failures" -gt 0 ]; then
+        echo "$failures check(s) failed"
+        exit 1
+    fi
+    echo "all checks passed"
+}
