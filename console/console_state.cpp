@@ -1,50 +1,51 @@
 // The console state in a fixed byte layout, to pass across a chain.
+#include <algorithm>
 #include <stdexcept>
 
+#include "console/chain_bytes.hpp"
 #include "console/console.hpp"
 
 namespace console {
 
 namespace {
-// "KAMCON", a layout version, then the fields.
+// "KAMCON" and a layout version.
 constexpr std::uint8_t kSignature[] = {'K', 'A', 'M', 'C', 'O', 'N', 1};
-constexpr std::size_t kFieldBytes = 9;
 }  // namespace
 
 std::vector<std::uint8_t> ConsoleState::serialize() const {
-    std::vector<std::uint8_t> bytes(std::begin(kSignature), std::end(kSignature));
-    bytes.insert(bytes.end(), cells.begin(), cells.end());
-    const std::uint8_t fields[kFieldBytes] = {
-        static_cast<std::uint8_t>(cursorRow),
-        static_cast<std::uint8_t>(cursorColumn),
-        static_cast<std::uint8_t>(deferredWrap),
-        attribute,
-        static_cast<std::uint8_t>(border),
-        static_cast<std::uint8_t>(mode.mode),
-        static_cast<std::uint8_t>(mode.colourBurst),
-        static_cast<std::uint8_t>(startMode.mode),
-        static_cast<std::uint8_t>(startMode.colourBurst),
-    };
-    bytes.insert(bytes.end(), std::begin(fields), std::end(fields));
-    return bytes;
+    ByteWriter out;
+    out.raw(kSignature);
+    out.raw(cells);
+    out.u8(static_cast<std::uint8_t>(cursorRow));
+    out.u8(static_cast<std::uint8_t>(cursorColumn));
+    out.u8(deferredWrap);
+    out.u8(attribute);
+    out.u8(static_cast<std::uint8_t>(border));
+    out.u8(static_cast<std::uint8_t>(mode.mode));
+    out.u8(mode.colourBurst);
+    out.u8(static_cast<std::uint8_t>(startMode.mode));
+    out.u8(startMode.colourBurst);
+    return out.take();
 }
 
 ConsoleState ConsoleState::deserialize(std::span<const std::uint8_t> bytes) {
-    constexpr std::size_t signatureBytes = sizeof kSignature;
-    if (bytes.size() != signatureBytes + sizeof(ScreenBytes) + kFieldBytes ||
-        !std::equal(std::begin(kSignature), std::end(kSignature), bytes.begin()))
+    ByteReader in(bytes);
+    const auto signature = in.raw(sizeof kSignature);
+    if (!std::equal(signature.begin(), signature.end(), std::begin(kSignature)))
         throw std::invalid_argument("not a console state");
     ConsoleState state;
-    std::copy_n(bytes.begin() + signatureBytes, state.cells.size(), state.cells.begin());
-    const std::uint8_t* field = bytes.data() + signatureBytes + state.cells.size();
-    state.cursorRow = field[0];
-    state.cursorColumn = field[1];
-    state.deferredWrap = field[2] != 0;
-    state.attribute = field[3];
-    state.border = field[4];
-    state.mode = ScreenMode{field[5], field[6] != 0};
-    state.startMode = ScreenMode{field[7], field[8] != 0};
-    if (state.cursorRow < 1 || state.cursorRow > kRows || state.cursorColumn < 1 ||
+    const auto cells = in.raw(state.cells.size());
+    std::copy(cells.begin(), cells.end(), state.cells.begin());
+    state.cursorRow = in.u8();
+    state.cursorColumn = in.u8();
+    state.deferredWrap = in.u8() != 0;
+    state.attribute = in.u8();
+    state.border = in.u8();
+    state.mode.mode = in.u8();
+    state.mode.colourBurst = in.u8() != 0;
+    state.startMode.mode = in.u8();
+    state.startMode.colourBurst = in.u8() != 0;
+    if (!in.atEnd() || state.cursorRow < 1 || state.cursorRow > kRows || state.cursorColumn < 1 ||
         state.cursorColumn > kColumns || state.border > 15)
         throw std::invalid_argument("console state out of range");
     return state;
