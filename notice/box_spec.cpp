@@ -18,15 +18,15 @@ int number(std::string_view text, std::size_t place) {
 }  // namespace
 
 BoxSpec BoxSpec::read(std::string_view text) {
-    BoxSpec spec;
-    spec.left = number(text, 1);
-    spec.right = number(text, 4);
-    spec.top = number(text, 7);
-    spec.bottom = number(text, 10);
-    spec.foreground = number(text, 13);
-    spec.background = number(text, 16);
-    spec.shadow = !text.empty() && text.back() == 'S';
-    return spec;
+    BoxSpec box;
+    box.left = number(text, 1);
+    box.right = number(text, 4);
+    box.top = number(text, 7);
+    box.bottom = number(text, 10);
+    box.foreground = number(text, 13);
+    box.background = number(text, 16);
+    box.shadow = !text.empty() && text.back() == 'S';
+    return box;
 }
 
 }  // namespace notice

@@ -1,6 +1,6 @@
 #pragma once
 // FrameBox: a double-line frame filled with blanks, from a BoxSpec, with a shadow to the
-// right of it and below it when the spec asks for one. The shadow keeps the characters
+// right of it and below it when the BoxSpec asks for one. The shadow keeps the characters
 // under it and shows them dark grey on black, so what lies there stays readable, dimmed.
 //
 // It checks nothing: a box whose shadow leaves the screen fails on the first cell outside
