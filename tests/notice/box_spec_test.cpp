@@ -23,14 +23,14 @@ TEST(BoxSpecTest, FieldsAreReadFromTheirPlaces) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        const BoxSpec spec = BoxSpec::read(c.text);
-        EXPECT_EQ(spec.left, c.expected.left);
-        EXPECT_EQ(spec.right, c.expected.right);
-        EXPECT_EQ(spec.top, c.expected.top);
-        EXPECT_EQ(spec.bottom, c.expected.bottom);
-        EXPECT_EQ(spec.foreground, c.expected.foreground);
-        EXPECT_EQ(spec.background, c.expected.background);
-        EXPECT_EQ(spec.shadow, c.expected.shadow);
+        const BoxSpec box = BoxSpec::read(c.text);
+        EXPECT_EQ(box.left, c.expected.left);
+        EXPECT_EQ(box.right, c.expected.right);
+        EXPECT_EQ(box.top, c.expected.top);
+        EXPECT_EQ(box.bottom, c.expected.bottom);
+        EXPECT_EQ(box.foreground, c.expected.foreground);
+        EXPECT_EQ(box.background, c.expected.background);
+        EXPECT_EQ(box.shadow, c.expected.shadow);
     }
 }
 

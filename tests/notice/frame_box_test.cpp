@@ -58,7 +58,7 @@ struct FrameBoxTest : console::testing::ConsoleTest {
 
 TEST_F(FrameBoxTest, FramesAndShadowsLieWhereTheirSpecSays) {
     struct Case {
-        const char* spec;
+        const char* boxSpec;
         const char* why;
     };
     const Case cases[] = {
@@ -73,8 +73,8 @@ TEST_F(FrameBoxTest, FramesAndShadowsLieWhereTheirSpecSays) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         fillWithLetters();
-        FrameBox(console, c.spec);
-        const BoxSpec box = BoxSpec::read(c.spec);
+        FrameBox(console, c.boxSpec);
+        const BoxSpec box = BoxSpec::read(c.boxSpec);
         expectBoxOverLetters(box);
         const auto boxAttribute = static_cast<std::uint8_t>(box.foreground | (box.background & 7) << 4);
         EXPECT_EQ(console.attribute(), box.shadow ? kShadow : boxAttribute)
@@ -84,7 +84,7 @@ TEST_F(FrameBoxTest, FramesAndShadowsLieWhereTheirSpecSays) {
 
 TEST_F(FrameBoxTest, BoxesThatDoNotFitFailWithError5) {
     struct Case {
-        const char* spec;
+        const char* boxSpec;
         const char* why;
     };
     const Case cases[] = {
@@ -95,7 +95,7 @@ TEST_F(FrameBoxTest, BoxesThatDoNotFitFailWithError5) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        expectError(console::error::kIllegalArgument, [&] { FrameBox(console, c.spec); });
+        expectError(console::error::kIllegalArgument, [&] { FrameBox(console, c.boxSpec); });
     }
 }
 
