@@ -49,7 +49,8 @@ int openFileForReading(std::string_view name, bool keepAcrossChain, RaiseSite wh
     // The file system cannot take a name with a NUL inside it.
     if (name.find('\0') != std::string_view::npos) raiseError(error::kBadFileName, where);
     const std::string path(name);
-    const int flags = O_RDONLY | (keepAcrossChain ? 0 : O_CLOEXEC);
+    // Without O_NONBLOCK, opening a FIFO would wait for a writer that may never come.
+    const int flags = O_RDONLY | O_NONBLOCK | (keepAcrossChain ? 0 : O_CLOEXEC);
     int handle;
     do handle = ::open(path.c_str(), flags);
     while (handle < 0 && errno == EINTR);
@@ -64,11 +65,14 @@ int openFileForReading(std::string_view name, bool keepAcrossChain, RaiseSite wh
         ::close(handle);
         raiseError(fileSystemErrorNumber(failure), where);
     }
-    // A directory opens for reading here, but holds no bytes to read.
-    if (S_ISDIR(status.st_mode)) {
+    // A directory opens for reading here, but holds no bytes to read; a FIFO or a socket
+    // holds no file either, only whatever some other process may or may not send.
+    if (S_ISDIR(status.st_mode) || S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode)) {
         ::close(handle);
         raiseError(error::kAccessDenied, where);
     }
+    // Reads of what remains (files, devices) wait as reads always did.
+    ::fcntl(handle, F_SETFL, ::fcntl(handle, F_GETFL) & ~O_NONBLOCK);
     return handle;
 }
 

@@ -1,6 +1,7 @@
 // Text files read line by line through their 128-byte buffer, and what the file system's
 // failures become.
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -74,6 +75,7 @@ TEST_F(TextFilesTest, AnEmptyFileRaises62OnTheFirstRead) {
 TEST_F(TextFilesTest, FileSystemFailuresBecomeTheirErrorNumbers) {
     folder.write("plain", "text\r\n");
     std::filesystem::create_directory(folder.file("folder"));
+    ASSERT_EQ(::mkfifo(folder.file("fifo").c_str(), 0600), 0);
     struct Case {
         std::string name;
         int number;
@@ -84,6 +86,7 @@ TEST_F(TextFilesTest, FileSystemFailuresBecomeTheirErrorNumbers) {
         {folder.file("nowhere/K2.ASC"), error::kPathNotFound, "a missing directory"},
         {folder.file("plain/K2.ASC"), error::kPathNotFound, "a file standing where a directory should"},
         {folder.file("folder"), error::kAccessDenied, "a directory is no file to read"},
+        {folder.file("fifo"), error::kAccessDenied, "a FIFO with no writer: no file, and no wait"},
         {std::string("K2\0.ASC", 7), error::kBadFileName, "a name with a NUL in it"},
         {std::string(5000, 'n'), error::kBadFileName, "a name too long for the file system"},
     };
