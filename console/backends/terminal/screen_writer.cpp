@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "console/backends/terminal/ascii_glyphs.hpp"
 #include "console/cp437.hpp"
 
 namespace console {
@@ -19,10 +20,11 @@ std::size_t cellIndex(int row, int column) {
 bool isAscii(const std::string& glyph) { return glyph.size() == 1; }
 }  // namespace
 
-ScreenWriter::ScreenWriter(ColourDepth depth) : depth_(depth) {
+ScreenWriter::ScreenWriter(ColourDepth depth, bool utf8) : depth_(depth) {
     for (int byte = 0; byte < 256; ++byte) {
         const char c = static_cast<char>(byte);
-        glyphs_[static_cast<std::size_t>(byte)] = cp437ToUtf8(std::string_view(&c, 1));
+        glyphs_[static_cast<std::size_t>(byte)] =
+            utf8 ? cp437ToUtf8(std::string_view(&c, 1)) : std::string(1, nearestAscii(static_cast<std::uint8_t>(byte)));
     }
 }
 

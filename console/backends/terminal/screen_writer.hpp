@@ -32,7 +32,8 @@ struct ShownScreen {
 
 class ScreenWriter {
 public:
-    explicit ScreenWriter(ColourDepth depth);
+    // Without UTF-8 every glyph goes as its nearest ASCII character.
+    explicit ScreenWriter(ColourDepth depth, bool utf8 = true);
 
     // The bytes that turn what is shown into the frame on a terminal of that size (which must
     // fit the screen); empty when nothing changed.

@@ -24,7 +24,7 @@ TerminalBackend::TerminalBackend(TerminalSession& session, const TerminalCapabil
     : session_(session),
       colours_(caps.colours),
       bell_(caps.bell),
-      writer_(caps.colours),
+      writer_(caps.colours, caps.utf8),
       decoder_(caps.keys),
       size_(querySize()),
       epoch_(std::chrono::steady_clock::now()) {

@@ -1,5 +1,9 @@
 #include "console/backends/terminal/terminal_capabilities.hpp"
 
+#include <clocale>
+#include <cstring>
+#include <langinfo.h>
+
 #include <curses.h>
 #include <term.h>
 // term.h names every capability as a macro; this one is also a member here.
@@ -13,6 +17,19 @@ std::string capability(const char* name) {
     const char* value = tigetstr(name);
     if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
     return value;
+}
+
+// The program itself runs in the C locale; the environment's is only asked.
+bool localeIsUtf8() {
+    const char* before = std::setlocale(LC_CTYPE, nullptr);
+    const std::string kept = before ? before : "C";
+    bool utf8 = false;
+    if (std::setlocale(LC_CTYPE, "") != nullptr) {
+        const char* codeset = ::nl_langinfo(CODESET);
+        utf8 = std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0;
+    }
+    std::setlocale(LC_CTYPE, kept.c_str());
+    return utf8;
 }
 
 struct NamedKey {
@@ -34,6 +51,7 @@ constexpr NamedKey kNamedKeys[] = {
 
 TerminalCapabilities readTerminalCapabilities(int fd) {
     TerminalCapabilities caps;
+    caps.utf8 = localeIsUtf8();
     int status = 0;
     if (setupterm(nullptr, fd, &status) != OK) {
         caps.canPlaceCursor = true;
