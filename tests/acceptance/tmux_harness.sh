@@ -65,11 +65,14 @@ check() {  # check WHAT COMMAND...: passes or fails on the command's status
 start() {
     scenario=$1
     environment=${4:-TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8}
+    # With stderr_on_screen=1 standard error goes to the pane, where the user would see it.
+    stderr_redirect="2>'$work/$1.err'"
+    [ "${stderr_on_screen:-0}" = 1 ] && stderr_redirect=
     cat >"$work/$1.sh" <<SCRIPT
 cd '$2' || exit 1
 trap : INT
 stty -g >'$work/$1.before'
-sh -c 'echo \$\$ >"$work/$1.pid"; exec env $environment $3' 2>'$work/$1.err'
+sh -c 'echo \$\$ >"$work/$1.pid"; exec env $environment $3' $stderr_redirect
 echo \$? >'$work/$1.code'
 stty -g >'$work/$1.after'
 touch '$work/$1.done'
