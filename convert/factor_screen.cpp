@@ -54,9 +54,12 @@ void runFactorScreen(Console& console, ProgramState& state) {
     // More than ten units scroll in a list of ten and fill pages of ten.
     const int windowHeight = std::min(count, kUnitsPerPage) + 2;
 
+    const Window list{kWindowTop, kWindowLeft, windowHeight, kListWidth, kListSavedColumns};
+    const Window entry{kEntryTop, kEntryLeft, kEntryHeight, kEntryWidth};
+    const Window results{kWindowTop, kWindowLeft, windowHeight, kResultsWidth, kResultsSavedColumns};
+
     StatusPick(console);
-    QSAVE(console, kWindowTop, kWindowLeft, windowHeight + 1, kListSavedColumns, state.outerSaveArea);
-    DrawWindow(console, kWindowTop, kWindowLeft, windowHeight, kListWidth);
+    OpenWindow(console, list, state.outerSaveArea);
     for (int unit = 1; unit <= std::min(count, kUnitsPerPage); ++unit) {
         console.placeCursor(kWindowTop + unit, kLabelColumn);
         console.print(tables.UnitLabel(unit, category));
@@ -66,14 +69,13 @@ void runFactorScreen(Console& console, ProgramState& state) {
     else
         ScrollList(console, state, count);
     if (state.Selection == 0) {
-        QREST(console, kWindowTop, kWindowLeft, windowHeight + 1, kListSavedColumns, state.outerSaveArea);
+        CloseWindow(console, list, state.outerSaveArea);
         return;
     }
     const int chosen = state.Selection;
 
     StatusEntry(console);
-    QSAVE(console, kEntryTop, kEntryLeft, kEntryHeight + 1, kEntryWidth + 2, state.innerSaveArea);
-    DrawWindow(console, kEntryTop, kEntryLeft, kEntryHeight, kEntryWidth);
+    OpenWindow(console, entry, state.innerSaveArea);
     console.placeCursor(kPromptRow, kPromptColumn);
     console.print("Aantal " + console::firstCharacters(tables.UnitLabel(chosen, category), kPromptLabelLength) +
                   " : ");
@@ -81,14 +83,13 @@ void runFactorScreen(Console& console, ProgramState& state) {
     // The amount in the category's reference unit.
     const double reference = tables.UnitFactor(chosen, category) * console::textToNumber(amount);
     console.statementEnd();
-    QREST(console, kEntryTop, kEntryLeft, kEntryHeight + 1, kEntryWidth + 2, state.innerSaveArea);
+    CloseWindow(console, entry, state.innerSaveArea);
 
-    QSAVE(console, kWindowTop, kWindowLeft, windowHeight + 1, kResultsSavedColumns, state.innerSaveArea);
-    DrawWindow(console, kWindowTop, kWindowLeft, windowHeight, kResultsWidth);
+    OpenWindow(console, results, state.innerSaveArea);
     for (int pageStart = 0; pageStart < count; pageStart += kUnitsPerPage) {
         // A later page starts on a fresh window: a short result (a negative amount's overflow
         // form) would otherwise stand next to the digits of the longer one before it.
-        if (pageStart > 0) DrawWindow(console, kWindowTop, kWindowLeft, windowHeight, kResultsWidth);
+        if (pageStart > 0) DrawWindow(console, results.top, results.left, results.height, results.width);
         for (int unit = pageStart + 1; unit <= pageStart + kUnitsPerPage; ++unit) {
             const int row = kWindowTop + unit - pageStart;
             if (unit <= count) {
@@ -104,8 +105,8 @@ void runFactorScreen(Console& console, ProgramState& state) {
         }
         WaitSpace(console);
     }
-    QREST(console, kWindowTop, kWindowLeft, windowHeight + 1, kResultsSavedColumns, state.innerSaveArea);
-    QREST(console, kWindowTop, kWindowLeft, windowHeight + 1, kListSavedColumns, state.outerSaveArea);
+    CloseWindow(console, results, state.innerSaveArea);
+    CloseWindow(console, list, state.outerSaveArea);
 }
 
 }  // namespace convert

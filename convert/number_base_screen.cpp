@@ -53,35 +53,33 @@ void showResults(Console& console, int top, double value) {
 }  // namespace
 
 void runNumberBaseScreen(Console& console, ProgramState& state) {
+    const Window menu{kMenuTop, kMenuLeft, kMenuHeight, kMenuWidth};
     StatusPick(console);
-    QSAVE(console, kMenuTop, kMenuLeft, kMenuHeight + 1, kMenuWidth + 2, state.outerSaveArea);
-    DrawWindow(console, kMenuTop, kMenuLeft, kMenuHeight, kMenuWidth);
+    OpenWindow(console, menu, state.outerSaveArea);
     for (int item = 1; item <= static_cast<int>(kBases.size()); ++item) {
         console.placeCursor(kMenuTop + item, kLabelColumn);
         console.print(kBases[static_cast<std::size_t>(item - 1)].menuLabel);
     }
     PickList(console, state, kMenuTop + 1, kBarColumn, static_cast<int>(kBases.size()), kBarWidth, 1);
     if (state.Selection == 0) {
-        QREST(console, kMenuTop, kMenuLeft, kMenuHeight + 1, kMenuWidth + 2, state.outerSaveArea);
+        CloseWindow(console, menu, state.outerSaveArea);
         return;
     }
     const int chosen = state.Selection;
     const Base& base = kBases[static_cast<std::size_t>(chosen - 1)];
 
     StatusEntry(console);
-    const int entryTop = chosen + 9;
-    QSAVE(console, entryTop, kWindowLeft, kEntryHeight + 1, kEntryWidth + 2, state.innerSaveArea);
-    DrawWindow(console, entryTop, kWindowLeft, kEntryHeight, kEntryWidth);
+    const Window entry{chosen + 9, kWindowLeft, kEntryHeight, kEntryWidth};
+    OpenWindow(console, entry, state.innerSaveArea);
     const EnteredValue entered = EnterValue(console, state, base.allowedSet, base.prefix);
-    QREST(console, entryTop, kWindowLeft, kEntryHeight + 1, kEntryWidth + 2, state.innerSaveArea);
+    CloseWindow(console, entry, state.innerSaveArea);
 
-    const int resultsTop = chosen + 10;
-    QSAVE(console, resultsTop, kWindowLeft, kResultsHeight + 1, kResultsWidth + 2, state.innerSaveArea);
-    DrawWindow(console, resultsTop, kWindowLeft, kResultsHeight, kResultsWidth);
-    showResults(console, resultsTop, entered.value);
+    const Window results{chosen + 10, kWindowLeft, kResultsHeight, kResultsWidth};
+    OpenWindow(console, results, state.innerSaveArea);
+    showResults(console, results.top, entered.value);
     WaitSpace(console);
-    QREST(console, resultsTop, kWindowLeft, kResultsHeight + 1, kResultsWidth + 2, state.innerSaveArea);
-    QREST(console, kMenuTop, kMenuLeft, kMenuHeight + 1, kMenuWidth + 2, state.outerSaveArea);
+    CloseWindow(console, results, state.innerSaveArea);
+    CloseWindow(console, menu, state.outerSaveArea);
 }
 
 }  // namespace convert

@@ -133,4 +133,13 @@ void DrawWindow(Console& console, int top, int left, int height, int width) {
     console.setColours(kBlack, kLightGrey);
 }
 
+void OpenWindow(console::Console& console, const Window& window, SaveArea& area) {
+    QSAVE(console, window.top, window.left, window.height + 1, window.saved(), area);
+    DrawWindow(console, window.top, window.left, window.height, window.width);
+}
+
+void CloseWindow(console::Console& console, const Window& window, const SaveArea& area) {
+    QREST(console, window.top, window.left, window.height + 1, window.saved(), area);
+}
+
 }  // namespace convert

@@ -33,4 +33,17 @@ void QREST(console::Console& console, int top, int left, int rows, int columns,
 // text printed into a window.
 void DrawWindow(console::Console& console, int top, int left, int height, int width);
 
+// A window with the rectangle saved under it: the window and its shadow, unless a screen
+// saves a wider rectangle.
+struct Window {
+    int top, left, height, width;
+    int savedColumns = 0;  // 0: the window and its shadow, width + 2
+    int saved() const { return savedColumns != 0 ? savedColumns : width + 2; }
+};
+
+// Saves the cells under the window and its shadow, then draws it.
+void OpenWindow(console::Console& console, const Window& window, SaveArea& area);
+// Puts the saved cells back: the window is gone.
+void CloseWindow(console::Console& console, const Window& window, const SaveArea& area);
+
 }  // namespace convert

@@ -37,14 +37,14 @@ void drawBackground(Console& console) {
 }
 
 void showTitle(Console& console, ProgramState& state) {
-    QSAVE(console, kTitleTop, kTitleLeft, kTitleHeight + 1, kTitleWidth + 2, state.outerSaveArea);
-    DrawWindow(console, kTitleTop, kTitleLeft, kTitleHeight, kTitleWidth);
+    const Window title{kTitleTop, kTitleLeft, kTitleHeight, kTitleWidth};
+    OpenWindow(console, title, state.outerSaveArea);
     console.placeCursor(10, 32);
     console.print(texts::kTitle);
     console.placeCursor(13, 26);
     console.print(texts::kTitleNotice);
     console.pause(kTitleSeconds);
-    QREST(console, kTitleTop, kTitleLeft, kTitleHeight + 1, kTitleWidth + 2, state.outerSaveArea);
+    CloseWindow(console, title, state.outerSaveArea);
 }
 
 }  // namespace

@@ -34,34 +34,33 @@ void runTemperatureScreen(Console& console, ProgramState& state) {
     const UnitTables& tables = state.unitTables;
     const int scales = UnitTables::kTemperatureUnits;
 
+    const Window list{kListTop, kListLeft, kListHeight, kListWidth};
     StatusPick(console);
-    QSAVE(console, kListTop, kListLeft, kListHeight + 1, kListWidth + 2, state.outerSaveArea);
-    DrawWindow(console, kListTop, kListLeft, kListHeight, kListWidth);
+    OpenWindow(console, list, state.outerSaveArea);
     for (int scale = 1; scale <= scales; ++scale) {
         console.placeCursor(kListTop + scale, kLabelColumn);
         console.print(tables.TempLabel(scale));
     }
     PickList(console, state, kListTop + 1, kBarColumn, scales, kBarWidth, 1);
     if (state.Selection == 0) {
-        QREST(console, kListTop, kListLeft, kListHeight + 1, kListWidth + 2, state.outerSaveArea);
+        CloseWindow(console, list, state.outerSaveArea);
         return;
     }
     const int chosen = state.Selection;
 
     StatusEntry(console);
-    const int entryTop = chosen + 9;
-    QSAVE(console, entryTop, kWindowLeft, kEntryHeight + 1, kEntryWidth + 2, state.innerSaveArea);
-    DrawWindow(console, entryTop, kWindowLeft, kEntryHeight, kEntryWidth);
-    console.placeCursor(entryTop + 1, kTextColumn);
+    const Window entry{chosen + 9, kWindowLeft, kEntryHeight, kEntryWidth};
+    OpenWindow(console, entry, state.innerSaveArea);
+    console.placeCursor(entry.top + 1, kTextColumn);
     console.print("Temp. in " + tables.TempLabel(chosen) + ": ");
     const std::string typed = EditLine(console, kTemperatureSet);
     const double kelvin = tables.TempFactor(chosen) * console::textToNumber(typed) + tables.TempOffset(chosen);
     console.statementEnd();
-    QREST(console, entryTop, kWindowLeft, kEntryHeight + 1, kEntryWidth + 2, state.innerSaveArea);
+    CloseWindow(console, entry, state.innerSaveArea);
 
-    const int resultsTop = chosen + 8;
-    QSAVE(console, resultsTop, kWindowLeft, kResultsHeight + 1, kResultsWidth + 2, state.innerSaveArea);
-    DrawWindow(console, resultsTop, kWindowLeft, kResultsHeight, kResultsWidth);
+    const Window results{chosen + 8, kWindowLeft, kResultsHeight, kResultsWidth};
+    const int resultsTop = results.top;
+    OpenWindow(console, results, state.innerSaveArea);
     for (int scale = 1; scale <= scales; ++scale) {
         const double result = (kelvin - tables.TempOffset(scale)) / tables.TempFactor(scale);
         console.statementEnd();
@@ -71,8 +70,8 @@ void runTemperatureScreen(Console& console, ProgramState& state) {
         console.printFormatted(kResultTemplate, result);
     }
     WaitSpace(console);
-    QREST(console, resultsTop, kWindowLeft, kResultsHeight + 1, kResultsWidth + 2, state.innerSaveArea);
-    QREST(console, kListTop, kListLeft, kListHeight + 1, kListWidth + 2, state.outerSaveArea);
+    CloseWindow(console, results, state.innerSaveArea);
+    CloseWindow(console, list, state.outerSaveArea);
 }
 
 }  // namespace convert
