@@ -59,14 +59,13 @@ void runTemperatureScreen(Console& console, ProgramState& state) {
     CloseWindow(console, entry, state.innerSaveArea);
 
     const Window results{chosen + 8, kWindowLeft, kResultsHeight, kResultsWidth};
-    const int resultsTop = results.top;
     OpenWindow(console, results, state.innerSaveArea);
     for (int scale = 1; scale <= scales; ++scale) {
         const double result = (kelvin - tables.TempOffset(scale)) / tables.TempFactor(scale);
         console.statementEnd();
-        console.placeCursor(resultsTop + scale, kTextColumn);
+        console.placeCursor(results.top + scale, kTextColumn);
         console.print(tables.TempLabel(scale));
-        console.placeCursor(resultsTop + scale, kValueColumn);
+        console.placeCursor(results.top + scale, kValueColumn);
         console.printFormatted(kResultTemplate, result);
     }
     WaitSpace(console);
