@@ -104,7 +104,8 @@ if wait_for "csi-8bit" 10; then
         fail "escape line: $(grep -F 'HIJACKED' "$work/$scenario.screen")"
     screen_has "nul one☺six♠bs◘so♫si☼esc←del⌂end" && pass "NUL and control bytes shown as glyphs" ||
         fail "control line: $(grep -F 'del' "$work/$scenario.screen")"
-    screen_has "latin1 ΘΦ bad-utf8 └» φáÇ  !" && pass "bytes of other encodings shown as their code page glyphs" ||
+    # Byte 255 shows as a no-break space.
+    screen_has "latin1 ΘΦ bad-utf8 └» φáÇ  !" && pass "bytes of other encodings shown as their code page glyphs" ||
         fail "encoding line: $(grep -F 'latin1' "$work/$scenario.screen")"
     screen_has "csi-8bit ¢ 31m red" && pass "an 8-bit CSI shown as a glyph" || fail "8-bit CSI line"
     title=$(tmuxc display-message -p -t "$target" '#{pane_title}')

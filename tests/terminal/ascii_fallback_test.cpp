@@ -45,7 +45,8 @@ TEST(AsciiFallback, GlyphsBecomeWhatTheyLookLike) {
     const Case cases[] = {
         {"╔══╗║ ║╚══╝"_cp437, "+--+| |+--+", "a double frame"},
         {"┌─┬┐│├┼┤└┴┘"_cp437, "+-++|++++++", "a single frame with its tees"},
-        {"░▒▓█▀▄▌▐■"_cp437, ".:#######", "shades and blocks"},
+        {"░▒▓█▀▄▌▐■"_cp437, ".:%#-_||#", "shades and blocks"},
+        {"█▀▀▄█ A █▀▄▄█"_cp437, "#--_# A #-__#", "a frame of half blocks"},
         {"Kopiëren Stère µ ±"_cp437, "Kopieren Stere u +", "letters lose their accents"},
         {"↑↓ ◄─┘ ►"_cp437, "^v <-+ >", "arrows of the key help"},
     };

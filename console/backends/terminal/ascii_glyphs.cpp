@@ -19,6 +19,10 @@ char frameOrBlock(char32_t glyph) {
         case U'│': case U'║': return '|';
         case U'░': return '.';
         case U'▒': return ':';
+        case U'▓': return '%';
+        case U'▀': return '-';
+        case U'▄': return '_';
+        case U'▌': case U'▐': return '|';
         default: break;
     }
     if (glyph >= U'\u2500' && glyph <= U'\u257F') return '+';  // corners, tees, crosses

@@ -1,6 +1,6 @@
 #pragma once
 // The nearest ASCII character for each code page 437 glyph, for a terminal whose character
-// set is not UTF-8: frames become + - |, blocks and shades # : ., letters lose their accents.
+// set is not UTF-8: frames become + - | and their half blocks - _, shades . : %, letters lose their accents.
 // A screen drawn this way is plainer, but every cell keeps its place and no byte that the
 // terminal would read as something else ever reaches it.
 

@@ -111,9 +111,11 @@ void resignal(int signal, const siginfo_t* info) {
     if (info == nullptr || info->si_code <= 0) ::raise(signal);
 }
 
-void onEnding(int signal, siginfo_t* info, void*) {
+void onEnding(int signal, siginfo_t*, void*) {
     restoreAll();
-    resignal(signal, info);
+    // Always sent again: the kernel's own SIGHUP on a hang-up carries a positive si_code,
+    // like a fault, yet would never recur, and the program would live on without a terminal.
+    resignal(signal, nullptr);
 }
 
 void onCrash(int signal, siginfo_t* info, void*) {

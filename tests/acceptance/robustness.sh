@@ -1,0 +1,261 @@
+#!/bin/sh
+# The programs under what a real terminal and a real user do to them: resizes with windows
+# open and a terminal too small, Ctrl+Z and fg, SIGTERM and SIGHUP in every screen, a flood
+# of typed-ahead keys, terminals that are unknown, dumb or the Linux console, a locale that
+# is not UTF-8. Each keeps the program working and the terminal as it was.
+#   robustness.sh CONVERT NOTICE DEMO_FOLDER
+set -u
+convert=$1
+notice=$2
+demo=$3
+. "$(dirname "$0")/tmux_harness.sh"
+harness_init robust
+
+black=5:16 red=5:124 grey=5:145 white=5:231
+default_background=$black
+menu_status="  Door: KAM-redactie▐ ↑↓ kiezen │ ◄─┘ start │ <ESC> stop▌Uitgave: KAM-diskette"
+menu_shown() { wait_row 25 "$menu_status" "${1:-10}"; }
+
+# The ways into each screen of the converter, from its menu.
+to_menu() { menu_shown; }
+to_list() { keys Enter; wait_for "Rankine"; }
+to_entry() { keys Enter; wait_for "Rankine" && keys Enter && wait_for "Temp. in Celcius: _"; }
+to_results() { to_entry && type_text 100 && keys Enter && wait_for "Rankine    :    671.6700"; }
+to_credits() { keys Escape; wait_for "Programmeur: een medewerker van de KAM-redactie"; }
+screens="menu list entry results credits"
+
+# --- Resizes while a window is open: larger, smaller than 80 x 25, and back: the screen
+# comes back whole, exactly as it was.
+start resize "$work" "$convert"
+if menu_shown && to_entry; then
+    cp "$work/resize.screen" "$work/resize.expected"
+    tmuxc resize-window -t "$target" -x 100 -y 30
+    wait_for "Temp. in Celcius: _" && screen_row 25 | grep -qF "Voer een waarde in" &&
+        pass "larger terminal: the screen with its entry window" || fail "not whole on a larger terminal"
+    tmuxc resize-window -t "$target" -x 60 -y 20
+    wait_for "Maak het venster minstens 80 x 25 groot (nu 60 x 20)." &&
+        pass "too small: the request to enlarge it" || fail "no request on a small terminal"
+    tmuxc resize-window -t "$target" -x 80 -y 25
+    if wait_for "Temp. in Celcius: _"; then
+        cmp -s "$work/resize.expected" "$work/resize.screen" && pass "the screen came back whole" ||
+            fail "screen differs after the resizes: $(diff "$work/resize.expected" "$work/resize.screen" | head -5)"
+    else
+        fail "no screen after enlarging again"
+    fi
+    # The program still works: the entry takes its value.
+    type_text 100
+    keys Enter
+    wait_for "Rankine    :    671.6700" && pass "the entry goes on after the resizes" || fail "no results after the resizes"
+    keys Space
+    menu_shown || fail "no menu"
+    keys Escape
+    wait_for "Programmeur" && keys x
+    if wait_done; then expect_code 0; expect_restored; else fail "no end"; fi
+else
+    fail "no entry window"
+fi
+
+# --- Ctrl+Z and fg from an interactive shell, in every screen: the shell gets the terminal
+# back as it was, and fg brings the screen back whole.
+scenario=suspend
+cat >"$work/suspend.sh" <<SCRIPT
+cd '$work'
+export TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 PS1='shell\$ '
+stty -g >'$work/suspend.before'
+exec sh -i
+SCRIPT
+tmuxc new-window -d -t kam -n suspend "sh $work/suspend.sh" 2>/dev/null ||
+    tmuxc new-session -d -s kam -n suspend -x 80 -y 25 "sh $work/suspend.sh"
+target=kam:suspend
+if wait_for 'shell$'; then
+    type_text "'$convert'"
+    keys Enter
+    for screen in $screens; do
+        # Each screen follows from the one before.
+        case $screen in
+            menu) reached() { menu_shown; } ;;
+            list) reached() { keys Enter; wait_for "Rankine"; } ;;
+            entry) reached() { keys Enter; wait_for "Temp. in Celcius: _"; } ;;
+            results) reached() { type_text 100; keys Enter; wait_for "Rankine    :    671.6700"; } ;;
+            credits) reached() { keys Space; menu_shown && to_credits; } ;;
+        esac
+        if reached; then
+            capture
+            cp "$work/suspend.screen" "$work/suspend.expected"
+            keys C-z
+            if wait_for "Stopped" 5 || wait_for "stopped" 1; then
+                type_text "stty -g >'$work/suspend.during'; echo saved"
+                keys Enter
+                wait_for "^saved" 1 >/dev/null; sleep 0.3
+                cmp -s "$work/suspend.before" "$work/suspend.during" &&
+                    pass "$screen: terminal settings restored while suspended" || fail "$screen: settings differ while suspended"
+                type_text "fg"
+                keys Enter
+                if wait_gone "shell\$" 5; then
+                    sleep 0.3
+                    capture
+                    cmp -s "$work/suspend.expected" "$work/suspend.screen" && pass "$screen: screen back whole after fg" ||
+                        fail "$screen: screen differs after fg: $(diff "$work/suspend.expected" "$work/suspend.screen" | head -4)"
+                else
+                    fail "$screen: fg did not bring the program back"
+                fi
+            else
+                fail "$screen: Ctrl+Z did not suspend"
+            fi
+        else
+            fail "could not reach the $screen screen"
+        fi
+    done
+    # Space: the credits test for a key and never read it, so the shell gets it, and a
+    # leading blank does no harm on its command line.
+    keys Space
+    # The shell's prompt is back as the last line shown.
+    for _ in $(seq 100); do
+        capture
+        grep -v '^ *$' "$work/suspend.screen" | tail -1 | grep -q '^shell\$' && break
+        sleep 0.05
+    done
+    type_text 'echo "ended $?"'
+    keys Enter
+    if wait_for "ended 0"; then pass "normal end after the suspends"; else fail "no end after the suspends"; fi
+    type_text "stty -g >'$work/suspend.after'; echo saved"
+    keys Enter
+    wait_for "^saved" 2 >/dev/null; sleep 0.3
+    expect_restored
+else
+    fail "no interactive shell"
+fi
+
+# --- SIGTERM and SIGHUP in every screen of both programs: the terminal is restored and the
+# signal ends the program as it would without it.
+for signal in TERM HUP; do
+    for screen in $screens; do
+        start "sig$signal-$screen" "$work" "$convert"
+        if menu_shown && { [ "$screen" = menu ] || "to_$screen"; }; then
+            kill -"$signal" "$(pid_of)"
+            if wait_done; then
+                code=$(cat "$work/$scenario.code")
+                [ "$code" -ne 0 ] && pass "ended by SIG$signal (status $code)" || fail "status 0 after SIG$signal"
+                expect_restored
+            else
+                fail "no end on SIG$signal"
+            fi
+        else
+            fail "could not reach the $screen screen"
+        fi
+        tmuxc kill-window -t "$target" 2>/dev/null
+    done
+    # The notice while it shows, and the main menu module it chained to.
+    mkdir -p "$work/notice$signal"
+    cp "$demo/K2.ASC" "$demo/MAIN.CHN" "$work/notice$signal/"
+    for moment in notice module; do
+        start "sig$signal-$moment" "$work/notice$signal" "$notice"
+        if [ $moment = notice ]; then wait_for "Welkom bij" 10; else wait_for "ChainWord1" 10; fi &&
+            kill -"$signal" "$(pid_of)"
+        if wait_done; then
+            code=$(cat "$work/$scenario.code")
+            [ "$code" -ne 0 ] && pass "ended by SIG$signal (status $code)" || fail "status 0 after SIG$signal"
+            expect_restored
+        else
+            fail "no end on SIG$signal"
+        fi
+        tmuxc kill-window -t "$target" 2>/dev/null
+    done
+done
+
+# --- The terminal hangs up (its window closed): the program ends instead of living on.
+start hangup "$work" "$convert"
+if menu_shown; then
+    pid=$(pid_of)
+    tmuxc kill-window -t "$target"
+    gone=0
+    for _ in $(seq 100); do
+        kill -0 "$pid" 2>/dev/null || { gone=1; break; }
+        sleep 0.05
+    done
+    [ $gone = 1 ] && pass "ended when its terminal hung up" || { fail "still running after the hang-up"; kill -KILL "$pid"; }
+else
+    fail "no menu"
+fi
+
+# --- A flood of 1000 typed-ahead keys: each typed digit taken back by the next Backspace,
+# so that one key lost or out of order leaves a wrong number; then 42.
+start flood "$work" "$convert"
+if menu_shown && to_entry; then
+    flood=$(for _ in $(seq 500); do printf '7 BSpace '; done)
+    # shellcheck disable=SC2086
+    keys $flood 4 2 Enter
+    if wait_for "Celcius    :     42.0000" 20; then
+        pass "1000 keys taken in order, none lost"
+    else
+        fail "after the flood: $(grep -F 'Celcius' "$work/$scenario.screen" | tail -1)"
+    fi
+    keys Space
+    menu_shown && pass "the menu after the flood" || fail "no menu after the flood"
+    keys Escape
+    wait_for "Programmeur" && keys x
+    if wait_done; then expect_code 0; expect_restored; else fail "no end after the flood"; fi
+else
+    fail "no entry window"
+fi
+
+# --- Terminals: unknown (the ANSI sequences every terminal speaks), dumb (a clear refusal),
+# the Linux console (8 colours, bright foregrounds as bold).
+start unknown-term "$work" "$convert" "TERM=no-such-terminal LANG=C.UTF-8 LC_ALL=C.UTF-8"
+if menu_shown; then
+    pass "an unknown terminal shows the menu"
+    default_background=d
+    expect_look 10 4 13 "7 1 bold" " Temperatuur "
+    keys Escape
+    wait_for "Programmeur" && keys x
+    if wait_done; then expect_code 0; expect_restored; else fail "no end"; fi
+else
+    fail "no menu on an unknown terminal"
+fi
+start dumb "$work" "$convert" "TERM=dumb LANG=C.UTF-8 LC_ALL=C.UTF-8"
+if wait_done; then
+    expect_code 2
+    expect_restored
+    grep -qF "the terminal (TERM) cannot place the cursor" "$work/dumb.err" &&
+        pass "a clear message for a dumb terminal" || fail "standard error: $(stderr_of)"
+else
+    fail "no end on a dumb terminal"
+fi
+start linux "$work" "$convert" "TERM=linux LANG=C.UTF-8 LC_ALL=C.UTF-8"
+if menu_shown; then
+    pass "the menu on the Linux console"
+    default_background=0
+    expect_look 1 1 80 "0 7 plain" "                              KAM Conversieprogramma                            "
+    expect_look 10 4 13 "7 1 bold" " Temperatuur "
+    expect_look 2 2 78 "0 0 bold"
+    keys Escape
+    wait_for "Programmeur" && expect_look 10 16 47 "3 0 bold" "Programmeur: een medewerker van de KAM-redactie"
+    keys x
+    if wait_done; then expect_code 0; expect_restored; else fail "no end"; fi
+else
+    fail "no menu on the Linux console"
+fi
+default_background=$black
+
+# --- A locale that is not UTF-8: every glyph as its nearest ASCII character, nothing else.
+start ascii "$work" "$convert" "TERM=xterm-256color LANG=C LC_ALL=C"
+if wait_for "Door: KAM-redactie" 10; then
+    pass "the menu in the C locale"
+    if LC_ALL=C grep -q '[^ -~]' "$work/ascii.screen"; then
+        fail "bytes outside ASCII on the screen: $(LC_ALL=C grep -n '[^ -~]' "$work/ascii.screen" | head -2)"
+    else
+        pass "only ASCII on the screen"
+    fi
+    screen_row 9 | grep -qF " %#-------------_%%%%" && pass "frames drawn with half blocks" || fail "frame: $(screen_row 9)"
+    screen_row 10 | grep -qF " %# Temperatuur #%%%%" && pass "sides drawn with blocks" || fail "side: $(screen_row 10)"
+    screen_row 25 | grep -qF "Door: KAM-redactie| ^v kiezen | <-+ start | <ESC> stop|Uitgave" &&
+        pass "status line in ASCII" || fail "status: $(screen_row 25)"
+    keys Escape
+    wait_for "kopieren verboden" && pass "credits without accents" || fail "credits: $(grep -F 'Uitgegeven' "$work/ascii.screen")"
+    keys x
+    if wait_done; then expect_code 0; expect_restored; else fail "no end"; fi
+else
+    fail "no menu in the C locale"
+fi
+
+finish
