@@ -2,13 +2,37 @@
 
 #include <array>
 
+#include "console/pc_palette.hpp"
+
 namespace console {
 
 namespace {
-// The PC palette as the nearest colours of the xterm 256-colour cube and grey ramp: its
-// 0xAA and 0x55 levels become 175 and 95, so brown stays brown rather than dark yellow.
-constexpr std::array<int, 16> kPalette256 = {16,  19,  34,  37,  124, 127, 130, 145,
-                                             240, 63,  83,  87,  203, 207, 227, 231};
+// The xterm 256-colour cube has the levels 0, 95, 135, 175, 215 and 255 on each axis.
+constexpr int cubeStep(int level) {
+    constexpr std::array<int, 6> levels = {0, 95, 135, 175, 215, 255};
+    const auto distance = [&](std::size_t step) {
+        return levels[step] > level ? levels[step] - level : level - levels[step];
+    };
+    std::size_t nearest = 0;
+    for (std::size_t step = 1; step < levels.size(); ++step)
+        if (distance(step) < distance(nearest)) nearest = step;
+    return static_cast<int>(nearest);
+}
+
+// A PC colour as the nearest colour of the cube, each axis on its own: the 0xAA and 0x55
+// levels become 175 and 95, so brown stays brown rather than dark yellow. A grey darker
+// than the cube's first step takes the grey ramp (8, 18, ... 238), which is finer there.
+constexpr int xtermIndex(const Rgb& colour) {
+    if (colour.red == colour.green && colour.green == colour.blue && colour.red > 0 && colour.red < 95)
+        return 232 + (colour.red - 8 + 5) / 10;
+    return 16 + 36 * cubeStep(colour.red) + 6 * cubeStep(colour.green) + cubeStep(colour.blue);
+}
+
+constexpr std::array<int, 16> kPalette256 = [] {
+    std::array<int, 16> indices{};
+    for (std::size_t colour = 0; colour < 16; ++colour) indices[colour] = xtermIndex(kPcPalette[colour]);
+    return indices;
+}();
 
 // PC colour bits are blue 1, green 2, red 4; ANSI colour bits are red 1, green 2, blue 4.
 constexpr int ansiFromPc(int pc) { return (pc & 2) | ((pc & 1) << 2) | ((pc & 4) >> 2); }
