@@ -5,7 +5,7 @@
 #   convert_acceptance.sh CONVERT
 set -u
 convert=$1
-. "$(dirname "$0")/tmux_harness.sh"
+. "$(dirname "$0")/../support/tmux_harness.sh"
 harness_init convert
 
 # Colours as the 256-colour terminal shows the PC palette.

@@ -7,7 +7,7 @@
 set -u
 notice=$1
 demo=$2
-. "$(dirname "$0")/tmux_harness.sh"
+. "$(dirname "$0")/../support/tmux_harness.sh"
 harness_init notice
 
 black=5:16 blue=5:19 grey=5:145 white=5:231 yellow=5:227

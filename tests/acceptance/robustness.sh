@@ -8,7 +8,7 @@ set -u
 convert=$1
 notice=$2
 demo=$3
-. "$(dirname "$0")/tmux_harness.sh"
+. "$(dirname "$0")/../support/tmux_harness.sh"
 harness_init robust
 
 black=5:16 red=5:124 grey=5:145 white=5:231

@@ -4,73 +4,38 @@
 #   convert_end_to_end.sh CONVERT
 set -u
 convert=$1
+. "$(dirname "$0")/../support/tmux_harness.sh"
+harness_init convert-end-to-end
 
-if ! command -v tmux >/dev/null 2>&1; then
-    echo "SKIP: tmux is not installed, so the converter cannot run on a terminal here"
-    exit 77
-fi
-
-folder=$(mktemp -d)
-socket="kam-convert-$$-$(date +%s%N)"
-cleanup() {
-    tmux -L "$socket" kill-server >/dev/null 2>&1
-    rm -rf "$folder"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $1"
-    echo "--- screen:"
-    tmux -L "$socket" capture-pane -p -t convert 2>/dev/null
-    exit 1
-}
-screen() { tmux -L "$socket" capture-pane -p -t convert; }
-# Waits up to ten seconds for the screen to show the text.
-await() {
-    tries=0
-    while [ $tries -lt 100 ]; do
-        if screen | grep -qF -- "$1"; then return 0; fi
-        sleep 0.1
-        tries=$((tries + 1))
-    done
-    return 1
-}
-shows() { screen | grep -qF -- "$1"; }
-keys() { tmux -L "$socket" send-keys -t convert "$@"; }
-
-tmux -L "$socket" -f /dev/null new-session -d -s convert -x 80 -y 25 \
-    "TERM=xterm-256color LANG=C.UTF-8 '$convert'; echo \$? > '$folder/exit-status'; sleep 60" ||
-    fail "tmux did not start"
-
-await "KAM Converteerder" || fail "the title window did not show"
-await "Door: KAM-redactie" || fail "the main menu's status line did not show"
-shows "KAM Conversieprogramma" || fail "the title bar is missing"
-shows " ▓▓▓▓▓▓▓▓" || fail "the background pattern is missing"
+start mile "$work" "$convert"
+check "the title window shows" wait_for "KAM Converteerder"
+check "the main menu's status line shows" wait_for "Door: KAM-redactie"
+check "the title bar stands on row 1" screen_has "KAM Conversieprogramma"
+check "the background pattern shows" screen_has " ▓▓▓▓▓▓▓▓"
 
 keys Down Down Enter
-await "Furlong       fur" || fail "the Afstand unit list did not open"
-shows "<ESC> vorig menu" || fail "the unit list's key help is missing"
+check "the Afstand unit list opens" wait_for "Furlong       fur"
+check "the unit list's key help shows" screen_has "<ESC> vorig menu"
 keys Down Down Down Down Down Down Down Down Down Down Enter
-await "Aantal Mile        : _" || fail "Mile was not chosen"
+check "Mile is chosen" wait_for "Aantal Mile        : _"
 keys 1 Enter
 
-await "<SPATIE> vervolg" || fail "the first result page did not show"
-shows "Meter       :   1609.34400000000000" || fail "the Meter row is wrong"
-shows "Inch/Zoll   :  63360.00000000001000" || fail "the Inch/Zoll row is wrong"
-shows "Furlong     :      8.00000000000000" || fail "the Furlong row is wrong"
+check "the first result page shows" wait_for "<SPATIE> vervolg"
+check "the Meter row" screen_has "Meter       :   1609.34400000000000"
+check "the Inch/Zoll row" screen_has "Inch/Zoll   :  63360.00000000001000"
+check "the Furlong row" screen_has "Furlong     :      8.00000000000000"
 keys Space
-await "Mile        :      1.00000000000000" || fail "the second result page did not show"
-shows "n Mile      :      0.86897624190065" || fail "the n Mile row is wrong"
-shows "Parsec      : 5.215457008412947E-14" || fail "the Parsec row is wrong"
+check "the second result page shows" wait_for "Mile        :      1.00000000000000"
+check "the n Mile row" screen_has "n Mile      :      0.86897624190065"
+check "the Parsec row" screen_has "Parsec      : 5.215457008412947E-14"
 keys Space
 
-await "Door: KAM-redactie" || fail "the screen did not return to the main menu"
-shows "Furlong" && fail "the result window was not closed"
+check "the screen returns to the main menu" wait_for "Door: KAM-redactie"
+check "the result window is closed" wait_gone "Furlong"
 keys Escape
-await "Programmeur: een medewerker van de KAM-redactie" || fail "the credits did not show"
+check "the credits show" wait_for "Programmeur: een medewerker van de KAM-redactie"
 keys x
-tries=0
-while [ ! -s "$folder/exit-status" ] && [ $tries -lt 100 ]; do sleep 0.1; tries=$((tries + 1)); done
-[ -s "$folder/exit-status" ] || fail "the converter did not end on a key"
-[ "$(cat "$folder/exit-status")" = 0 ] || fail "the converter ended with exit status $(cat "$folder/exit-status")"
-echo "1 passed, 0 failed"
+check "the converter ends on a key" wait_done
+expect_code 0
+expect_restored
+finish

@@ -1,16 +1,17 @@
-# Shared by the acceptance scripts: runs a program in a tmux pane of 80 x 25 (TERM and locale
+# Shared by the scripts that run the programs on a real terminal: runs a program in a tmux pane of 80 x 25 (TERM and locale
 # as a scenario asks, xterm-256color and UTF-8 unless told), records the terminal settings
 # before and after it inside the pane, its exit status and standard error, and reads back the
 # screen, characters and colours. Every wait polls the screen with a time limit.
 #
-#   . tmux_harness.sh; harness_init NAME
+#   . "$(dirname "$0")/../support/tmux_harness.sh"; harness_init NAME
 #   start SCENARIO FOLDER 'COMMAND' ['ENV ASSIGNMENTS']; wait_for TEXT; keys Down Enter; ...
 #   finish
 #
 # With KAM_SCREEN_DUMP_DIR set, each failing scenario leaves its last screen there (text and
 # the colour capture), so that a failure can be looked at as it was seen.
 
-here=$(cd "$(dirname "$0")" && pwd)
+# The scripts that source this stand in a folder beside this one.
+support=$(cd "$(dirname "$0")/../support" && pwd)
 failures=0
 scenario=none
 # What a background the terminal's default stands for (see pane_cells.py).
@@ -144,7 +145,7 @@ wait_done() {
 # trailing blanks, which tmux otherwise leaves out even when they are coloured.
 look() {
     capture_colours
-    python3 "$here/pane_cells.py" "$work/$scenario.colours" "$1" "$2" "${3:-1}" "$default_background"
+    python3 "$support/pane_cells.py" "$work/$scenario.colours" "$1" "$2" "${3:-1}" "$default_background"
 }
 # expect_look ROW COLUMN COUNT "FG BG BOLD" [TEXT]: the stretch is drawn in those colours
 # (and shows that text).
