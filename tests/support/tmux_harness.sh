@@ -62,7 +62,8 @@ check() {  # check WHAT COMMAND...: passes or fails on the command's status
     if "$@"; then pass "$what"; else fail "$what"; fi
 }
 
-# start SCENARIO FOLDER COMMAND [ENV]: a new window that runs the command in the folder.
+# start SCENARIO FOLDER COMMAND [ENV [AFTER]]: a new window that runs the command in the
+# folder; AFTER runs in the pane once the program is done.
 start() {
     scenario=$1
     environment=${4:-TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8}
@@ -76,6 +77,7 @@ stty -g >'$work/$1.before'
 sh -c 'echo \$\$ >"$work/$1.pid"; exec env $environment $3' $stderr_redirect
 echo \$? >'$work/$1.code'
 stty -g >'$work/$1.after'
+${5:-:}
 touch '$work/$1.done'
 exec sleep 600
 SCRIPT

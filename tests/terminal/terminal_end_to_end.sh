@@ -6,93 +6,16 @@
 #   terminal_end_to_end.sh PROGRAM
 set -u
 program=$1
+. "$(dirname "$0")/../support/tmux_harness.sh"
+harness_init terminal
 
-if ! command -v tmux >/dev/null 2>&1; then
-  echo "SKIP: tmux is not installed (apt-get install tmux)"
-  exit 77
-fi
-
-work=$(mktemp -d)
-socket="kam-terminal-$$-$(date +%s%N)"
-failures=0
-
-tmuxc() { tmux -L "$socket" -f /dev/null "$@"; }
-cleanup() {
-  tmuxc kill-server >/dev/null 2>&1
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-
-fail() {
-  echo "FAIL [$scenario]: $*"
-  if [ -f "$work/$scenario.screen" ]; then
-    echo "--- screen:"
-    cat "$work/$scenario.screen"
-    echo "---"
-  fi
-  failures=$((failures + 1))
-}
-pass() { echo "ok   [$scenario]: $*"; }
-
-# start NAME MODE [AFTER]: a pane that records the terminal settings, runs the program, and
-# records its exit status and the settings after it; AFTER runs once the program is done.
-start() {
-  scenario=$1
-  cat >"$work/$1.sh" <<EOF
-trap : INT
-stty -g >"$work/$1.before"
-sh -c 'echo \$\$ >"$work/$1.pid"; exec "$program" $2' 2>"$work/$1.err"
-echo \$? >"$work/$1.code"
-stty -g >"$work/$1.after"
-${3:-:}
-touch "$work/$1.done"
-exec sleep 600
-EOF
-  if tmuxc has-session 2>/dev/null; then
-    tmuxc new-window -d -t kam -n "$1" "env TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 sh $work/$1.sh"
-  else
-    tmuxc new-session -d -s kam -n "$1" -x 80 -y 25 "env TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 sh $work/$1.sh"
-  fi
-  target="kam:$1"
-}
-
-capture() { tmuxc capture-pane -p -t "$target" >"$work/$scenario.screen"; }
-capture_colours() { tmuxc capture-pane -p -e -t "$target" >"$work/$scenario.colours"; }
-
-# wait_for TEXT: until the screen shows the text (10 s at most).
-wait_for() {
-  for _ in $(seq 100); do
-    capture
-    grep -qF -- "$1" "$work/$scenario.screen" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-wait_done() {
-  for _ in $(seq 100); do
-    [ -f "$work/$scenario.done" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-expect_restored() {
-  if cmp -s "$work/$scenario.before" "$work/$scenario.after"; then
-    pass "terminal settings restored"
-  else
-    fail "terminal settings differ: $(cat "$work/$scenario.before") -> $(cat "$work/$scenario.after")"
-  fi
+# The settings are back, and the program's screen has gone with it.
+expect_ended() {
+  expect_restored
   capture
   if grep -qF "KAM terminal check" "$work/$scenario.screen"; then
     fail "the program's screen is still shown after its end"
   fi
-}
-
-expect_code() {
-  code=$(cat "$work/$scenario.code")
-  if [ "$code" = "$1" ]; then pass "exit status $1"; else fail "exit status $code, expected $1"; fi
 }
 
 # --- Not on a terminal: a plain message and status 2, nothing drawn.
@@ -106,7 +29,7 @@ else
 fi
 
 # --- The screen, its colours, the keys, standard error kept off the screen.
-start keys keys
+start keys "$work" "$program keys"
 if wait_for "mode keys"; then
   grep -qF "KAM terminal check" "$work/keys.screen" && pass "title shown" || fail "no title"
   grep -qF " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼ !\"#" "$work/keys.screen" &&
@@ -120,20 +43,20 @@ if wait_for "mode keys"; then
     pass "title in yellow on blue" || fail "title colours: $(head -1 "$work/keys.colours" | cat -v)"
   grep -q "38;5;231.*48;5;124.*status line" "$work/keys.colours" &&
     pass "status line in white on red" || fail "status line colours"
-  tmuxc send-keys -t "$target" Up Down Left Right x F1 F10 F11 F12 BSpace Home End PPage NPage IC DC Enter Tab Space
-  tmuxc send-keys -t "$target" -l "äé"
+  keys Up Down Left Right x F1 F10 F11 F12 BSpace Home End PPage NPage IC DC Enter Tab Space
+  keys -l "äé"
   expected="0+72 0+80 0+75 0+77 120 0+59 0+68 0+133 0+134 8 0+71 0+79 0+73 0+81 0+82 0+83 13 9 32 132 130"
   if wait_for "130"; then
-    keys=$(sed -n '12,13p' "$work/keys.screen" | tr -d '\n' | sed 's/ *$//')
-    [ "$keys" = "$expected" ] && pass "keys decoded" || fail "keys: '$keys', expected '$expected'"
+    decoded=$(sed -n '12,13p' "$work/keys.screen" | tr -d '\n' | sed 's/ *$//')
+    [ "$decoded" = "$expected" ] && pass "keys decoded" || fail "keys: '$decoded', expected '$expected'"
   else
     fail "the keys did not arrive"
   fi
   # A lone Esc ends the program.
-  tmuxc send-keys -t "$target" Escape
+  keys Escape
   if wait_done; then
     expect_code 0
-    expect_restored
+    expect_ended
     grep -qF "stray line on standard error" "$work/keys.err" &&
       pass "standard error passed on after the restore" || fail "standard error lost"
   else
@@ -144,14 +67,14 @@ else
 fi
 
 # --- A key tested for but never read stays for whatever reads the terminal next.
-start peek peek 'IFS= read -r line; printf "%s" "$line" >"'"$work"'/peek.left"'
+start peek "$work" "$program peek" "TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8" 'IFS= read -r line; printf "%s" "$line" >"'"$work"'/peek.left"'
 if wait_for "waiting"; then
-  tmuxc send-keys -t "$target" -l "z"
+  keys -l "z"
   sleep 0.5
-  tmuxc send-keys -t "$target" Enter
+  keys Enter
   if wait_done; then
     expect_code 0
-    expect_restored
+    expect_ended
     left=$(cat "$work/peek.left")
     [ "$left" = "z" ] && pass "the tested key was left for the shell" || fail "the shell read '$left'"
   else
@@ -162,10 +85,10 @@ else
 fi
 
 # --- An end on an error report: status 1 and the report on standard error.
-start error error
+start error "$work" "$program error"
 if wait_done; then
   expect_code 1
-  expect_restored
+  expect_ended
   grep -q "^Error 5  at pgm-ctr: [0-9]* $" "$work/error.err" &&
     pass "error report on standard error" || fail "standard error: $(cat "$work/error.err")"
 else
@@ -173,12 +96,12 @@ else
 fi
 
 # --- Ctrl+C is Ctrl+Break: a normal end.
-start break loop
+start break "$work" "$program loop"
 if wait_for "tick"; then
-  tmuxc send-keys -t "$target" C-c
+  keys C-c
   if wait_done; then
     expect_code 0
-    expect_restored
+    expect_ended
   else
     fail "Ctrl+C did not end the program"
   fi
@@ -188,14 +111,14 @@ fi
 
 # --- SIGTERM and a crash: restored, then the signal takes its course.
 for signal in TERM SEGV; do
-  if [ "$signal" = TERM ]; then start term wait; else start crash crash; fi
+  if [ "$signal" = TERM ]; then start term "$work" "$program wait"; else start crash "$work" "$program crash"; fi
   if [ "$signal" = TERM ]; then
     wait_for "waiting" && kill -TERM "$(cat "$work/term.pid")"
   fi
   if wait_done; then
     code=$(cat "$work/$scenario.code")
     [ "$code" -ne 0 ] && pass "ended by SIG$signal (status $code)" || fail "status 0 after SIG$signal"
-    expect_restored
+    expect_ended
   else
     fail "the program did not end on SIG$signal"
   fi
@@ -203,14 +126,14 @@ done
 
 # --- A chain: the next program takes the screen over as it stands and, at its end, restores
 # the terminal to the state found before the first one started.
-start chain "chain $work/chain.handover"
+start chain "$work" "$program chain $work/chain.handover"
 if wait_for "chained"; then
   grep -qF "KAM terminal check" "$work/chain.screen" && grep -qF "chaining" "$work/chain.screen" &&
     pass "the chained program kept the screen" || fail "the screen changed across the chain"
-  tmuxc send-keys -t "$target" q
+  keys q
   if wait_done; then
     expect_code 0
-    expect_restored
+    expect_ended
     grep -qF "stray line before the chain" "$work/chain.err" && grep -qF "stray line after the chain" "$work/chain.err" &&
       pass "standard error of both programs passed on" || fail "standard error: $(cat "$work/chain.err")"
   else
@@ -221,7 +144,7 @@ else
 fi
 
 # --- Suspend and resume, resizes: the screen comes back whole.
-start resize wait
+start resize "$work" "$program wait"
 if wait_for "waiting"; then
   tty=$(tmuxc display-message -p -t "$target" '#{pane_tty}')
   pid=$(cat "$work/resize.pid")
@@ -248,10 +171,10 @@ EOF
   else
     fail "no screen after the terminal was enlarged"
   fi
-  tmuxc send-keys -t "$target" q
+  keys q
   if wait_done; then
     expect_code 0
-    expect_restored
+    expect_ended
   else
     fail "the program did not end on q"
   fi
@@ -259,8 +182,4 @@ else
   fail "the screen never came up"
 fi
 
-if [ "$failures" -gt 0 ]; then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "all terminal checks passed"
+finish
