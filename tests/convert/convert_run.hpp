@@ -17,6 +17,7 @@
 #include "console/cp437.hpp"
 #include "console/program.hpp"
 #include "convert/convert_program.hpp"
+#include "tests/support/screen_dump.hpp"
 
 namespace convert::testing {
 
@@ -77,6 +78,8 @@ public:
     static constexpr console::MachineTime kKeyGap = 100ms;
 
     explicit ConvertRun(console::DisplayFacts facts = {}) : backend_(std::move(facts)), display_(backend_) {}
+    // A failing test leaves what it saw where KAM_SCREEN_DUMP_DIR says.
+    ~ConvertRun() { console::testing::dumpScreenOnFailure(backend_); }
 
     // --- The script
     ConvertRun& press(console::KeyCode key, int times = 1) {

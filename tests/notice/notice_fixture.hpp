@@ -17,6 +17,7 @@
 #include "notice/chain_block.hpp"
 #include "notice/notice_program.hpp"
 #include "tests/notice/module_files.hpp"
+#include "tests/support/screen_dump.hpp"
 #include "tests/support/temp_folder.hpp"
 
 namespace notice::testing {
@@ -27,6 +28,13 @@ struct NoticeRunTest : ::testing::Test {
     std::optional<console::ChainHandover> received;
     std::string startedName;
     console::MachineTime startedAt{};
+
+    // A failing test leaves what it saw where KAM_SCREEN_DUMP_DIR says: the screen at the
+    // chain, or where the run ended without one.
+    void TearDown() override {
+        if (received) console::testing::dumpScreenOnFailure(received->console.cells);
+        else if (backend) console::testing::dumpScreenOnFailure(*backend);
+    }
 
     // The text file, each line ended by a carriage return and a line feed.
     void writeTextFile(const std::vector<std::string>& lines) {
