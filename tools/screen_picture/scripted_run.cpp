@@ -52,7 +52,9 @@ ScriptedOutcome runScripted(const console::ProgramBody& program, const KeyScript
     // A chain ends the run where the module would start. The screen is taken then: the
     // program's own ending afterwards would put the display back into its start mode.
     std::optional<console::ScreenBytes> atChain;
-    platform.startModule = [&](std::string_view, int, std::span<const std::uint8_t>) { atChain = backend.shownCells(); };
+    platform.startModule = [&](std::string_view, int, std::span<const std::uint8_t>) {
+        atChain = backend.shownCells();
+    };
 
     ScriptedOutcome outcome;
     try {
