@@ -3,12 +3,14 @@
 # make notice  builds and runs the start-up notice in the demo folder
 # make bench   builds and runs the benchmarks
 # make fuzz    builds and runs the fuzzers for a bounded time
+# make sanitize  runs every test under AddressSanitizer and UndefinedBehaviorSanitizer
+# make warnings  builds everything with clang, warnings as errors
 
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all build run test notice bench fuzz sanitize clean packages
+.PHONY: all build run test notice bench fuzz sanitize warnings clean packages
 
 all: build
 
@@ -31,6 +33,11 @@ test: build
 sanitize: packages
 	@$(MAKE) --no-print-directory test BUILD=build-sanitize CMAKE_FLAGS="-DKAM_SANITIZE=ON -DKAM_BUILD_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug"
 
+# Every target with clang, warnings as errors (the default build uses the system's g++).
+warnings: packages
+	@CXX=clang++ cmake -S . -B build-clang -G Ninja -DCMAKE_CXX_FLAGS=-Werror >/dev/null
+	@cmake --build build-clang -j $(JOBS)
+
 bench: build
 	@sh bench/run.sh $(BUILD)
 
@@ -38,4 +45,4 @@ fuzz: packages
 	@sh tools/fuzz.sh
 
 clean:
-	rm -rf build build-sanitize build-fuzz
+	rm -rf build build-sanitize build-clang build-fuzz
