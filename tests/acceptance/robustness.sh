@@ -133,13 +133,7 @@ for signal in TERM HUP; do
         start "sig$signal-$screen" "$work" "$convert"
         if menu_shown && { [ "$screen" = menu ] || "to_$screen"; }; then
             kill -"$signal" "$(pid_of)"
-            if wait_done; then
-                code=$(cat "$work/$scenario.code")
-                [ "$code" -ne 0 ] && pass "ended by SIG$signal (status $code)" || fail "status 0 after SIG$signal"
-                expect_restored
-            else
-                fail "no end on SIG$signal"
-            fi
+            expect_signal_end "$signal"
         else
             fail "could not reach the $screen screen"
         fi
@@ -152,13 +146,7 @@ for signal in TERM HUP; do
         start "sig$signal-$moment" "$work/notice$signal" "$notice"
         if [ $moment = notice ]; then wait_for "Welkom bij" 10; else wait_for "ChainWord1" 10; fi &&
             kill -"$signal" "$(pid_of)"
-        if wait_done; then
-            code=$(cat "$work/$scenario.code")
-            [ "$code" -ne 0 ] && pass "ended by SIG$signal (status $code)" || fail "status 0 after SIG$signal"
-            expect_restored
-        else
-            fail "no end on SIG$signal"
-        fi
+        expect_signal_end "$signal"
         tmuxc kill-window -t "$target" 2>/dev/null
     done
 done

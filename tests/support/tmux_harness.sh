@@ -173,6 +173,17 @@ expect_restored() {
         fail "terminal settings differ: $(cat "$work/$scenario.before") -> $(cat "$work/$scenario.after")"
     fi
 }
+# expect_signal_end SIGNAL: the program ends on the signal, with a status that says so, and
+# the terminal settings are restored.
+expect_signal_end() {
+    if wait_done; then
+        code=$(cat "$work/$scenario.code")
+        [ "$code" -ne 0 ] && pass "ended by SIG$1 (status $code)" || fail "status 0 after SIG$1"
+        expect_restored
+    else
+        fail "no end on SIG$1"
+    fi
+}
 # The pane's terminal settings now, as the program's end would have to leave them.
 settings_now() {
     stty -F "$(tmuxc display-message -p -t "$target" '#{pane_tty}')" -g
