@@ -137,7 +137,7 @@ std::string chainFileName(std::string_view name) {
 
 void chain(Console& console, std::string_view name, std::span<const std::uint8_t> commonBlock, RaiseSite where) {
     const std::string fileName = chainFileName(name);
-    console.errors().clearTrap(where);
+    console.errors().clearTrap();
 
     const Handle module(openFileForReading(fileName, false, where));
     std::uint8_t headerBytes[kModuleHeaderSize];

@@ -4,7 +4,7 @@ namespace console {
 
 void ErrorTrap::setTrap(Handler handler) { handler_ = std::move(handler); }
 
-void ErrorTrap::clearTrap(RaiseSite) {
+void ErrorTrap::clearTrap() {
     if (handling_) {
         // Switching the trap off inside its handler leaves that error untrapped.
         handler_ = nullptr;

@@ -20,7 +20,7 @@ public:
 
     void setTrap(Handler handler);
     // Switches trapping off; while an error is being handled, that error ends the program.
-    void clearTrap(RaiseSite where = RaiseSite::current());
+    void clearTrap();
     // Ends the handling of the error: the failing statement runs again. Error 20 when no error
     // is being handled.
     void resume(RaiseSite where = RaiseSite::current());
