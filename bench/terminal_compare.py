@@ -1,0 +1,315 @@
+#!/usr/bin/env python3
+"""Measures convert and notice on a pseudo-terminal side by side with a peer that does the
+same kind of job, dialog --menu, in the same run, and writes the table into
+docs/performance.md between its two marker lines (the text around them is kept).
+
+    terminal_compare.py BUILD_DIR OUTPUT_MD [--no-peer REASON]
+
+An update counts as finished when the program has written nothing for QUIET seconds; its
+time is that of its last byte, so the quiet wait itself is not counted."""
+
+import os
+import statistics
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from least_bytes import least_bytes  # noqa: E402
+from pty_session import PtySession, pyte  # noqa: E402
+
+QUIET = 0.15
+IDLE_SECONDS = 10
+REPEATS = 7
+BEGIN = "<!-- measured by bench/terminal_compare.py: begin -->"
+END = "<!-- measured by bench/terminal_compare.py: end -->"
+
+MENU_ITEMS = ["Temperatuur", "Dec/Hex/Bin", "Afstand", "Gewicht", "Oppervlakte", "Volume", "Snelheid", "Preposities"]
+# The peer's long list: the units of "Afstand" over and over, ten to a page as the converter
+# shows them.
+DISTANCE_UNITS = ["Meter m", "Inch/Zoll in", "Hand", "Span", "Foot ft", "Yard yd", "Fathom fath", "Chain ch",
+                  "Bolt", "Furlong fur", "Mile mi", "n Mile nm", "UK n Mile", "Cicero", "Duim", "AE,UA,AU",
+                  "Lichtjaar ly", "Parsec pc"]
+
+
+def dialog_menu(title, height, width, rows, items):
+    argv = ["dialog", "--menu", title, str(height), str(width), str(rows)]
+    for number, item in enumerate(items, 1):
+        argv += [str(number), item]
+    return argv
+
+
+class Figures:
+    def __init__(self):
+        self.samples = {}
+
+    def add(self, name, value):
+        if value is None:
+            raise RuntimeError(f"{name}: the program wrote nothing in time")
+        self.samples.setdefault(name, []).append(value)
+
+    def median(self, name):
+        values = self.samples.get(name)
+        return statistics.median(values) if values else None
+
+    def count(self, name):
+        return len(self.samples.get(name, []))
+
+    def peak(self, name):
+        values = self.samples.get(name)
+        return max(values) if values else None
+
+
+def blank_screen():
+    """A terminal just cleared, as the first paint finds it."""
+    return tuple(tuple((" ", "default", "default", False, False) for _ in range(80)) for _ in range(25)), (0, 0, False), None
+
+
+def expect(session, text, where):
+    """Stops the run when the screen does not show what the measure is about."""
+    if not session.screen:
+        return
+    shown = "\n".join(session.screen.display)
+    if text not in shown:
+        raise RuntimeError(f"{where}: expected {text!r} on the screen of {session.argv[0]}, saw:\n{shown}")
+
+
+def first_paint(figures, prefix, session, within=5.0):
+    burst, last = session.settle(QUIET, within)
+    figures.add(prefix + ".start", None if last is None else last - session.started)
+    figures.add(prefix + ".paint_bytes", len(burst))
+    if session.screen:
+        figures.add(prefix + ".paint_least", least_bytes(blank_screen(), session.snapshot())[0])
+
+
+def keyed(figures, prefix, session, key, first_within=3.0):
+    burst, latency, before, after = session.press(key, QUIET, first_within)
+    figures.add(prefix + ".latency", latency)
+    figures.add(prefix + ".bytes", len(burst))
+    if before is not None:
+        figures.add(prefix + ".least", least_bytes(before, after)[0])
+    return burst
+
+
+def step(session, key, first_within=3.0):
+    """A key whose update is not measured, only waited for."""
+    session.press(key, QUIET, first_within)
+
+
+def idle_cpu(figures, sessions):
+    """CPU share of one core while every session waits for a key, over the same seconds."""
+    start = {name: s.cpu_seconds() for name, s in sessions.items()}
+    began = time.monotonic()
+    while time.monotonic() - began < IDLE_SECONDS:
+        for s in sessions.values():
+            s.drain(0.05)
+    wall = time.monotonic() - began
+    for name, s in sessions.items():
+        figures.add(name + ".idle_cpu", (s.cpu_seconds() - start[name]) / wall * 100)
+
+
+def end_with_key(figures, prefix, session):
+    figures.add(prefix + ".rss", session.peak_resident_kib())
+    session.send("x")
+    session.wait_end()
+
+
+def measure_convert(figures, build, peer):
+    program = [os.path.join(build, "convert")]
+    # The main run: every measure on one converter, the peer's idle share in the same seconds.
+    convert = PtySession(program)
+    first_paint(figures, "convert", convert)
+    expect(convert, "KAM Converteerder", "title screen")
+    dialog = None
+    if peer:
+        # Started while the converter sleeps through its title, so neither start disturbs the other.
+        dialog = PtySession(dialog_menu("Kies een categorie", 14, 32, 8, MENU_ITEMS))
+        first_paint(figures, "dialog", dialog)
+        expect(dialog, "Temperatuur", "dialog menu")
+    convert.settle(QUIET, 5.0)  # the menu, after the title's pause
+    expect(convert, "Preposities", "main menu")
+    idle_cpu(figures, {"convert": convert, **({"dialog": dialog} if dialog else {})})
+    if dialog:
+        for _ in range(REPEATS):
+            keyed(figures, "dialog.down", dialog, "down")
+            step(dialog, "up")
+        figures.add("dialog.rss", dialog.peak_resident_kib())
+        keyed(figures, "dialog.esc", dialog, "esc")
+        dialog.wait_end()
+    for _ in range(REPEATS):
+        keyed(figures, "convert.down", convert, "down")
+        step(convert, "up")
+    # To "Afstand", then one mile's worth of metres through both result pages, again and again.
+    step(convert, "down")
+    step(convert, "down")
+    for _ in range(REPEATS):
+        step(convert, "enter")
+        step(convert, "enter")
+        step(convert, "1")
+        step(convert, "enter")
+        expect(convert, "Meter", "first result page")
+        keyed(figures, "convert.page", convert, "space")
+        expect(convert, "Mile", "second result page")
+        step(convert, "space")
+    for _ in range(REPEATS):
+        step(convert, "enter")
+        keyed(figures, "convert.esc_list", convert, "esc")
+    keyed(figures, "convert.esc", convert, "esc")
+    end_with_key(figures, "convert", convert)
+    # More starts and more Esc to the credits, each on a converter of its own.
+    for _ in range(2):
+        convert = PtySession(program)
+        first_paint(figures, "convert", convert)
+        convert.settle(QUIET, 5.0)
+        keyed(figures, "convert.esc", convert, "esc")
+        end_with_key(figures, "convert", convert)
+    for _ in range(REPEATS - 3):
+        convert = PtySession(program)
+        first_paint(figures, "convert", convert)
+        convert.terminate()
+
+
+def measure_notice(figures, build):
+    demo = os.path.join(build, "demo")
+    for _ in range(REPEATS):
+        notice = PtySession([os.path.join(build, "notice")], cwd=demo)
+        first_paint(figures, "notice", notice)
+        # Ended during its pause, before it hands over to the main menu module.
+        figures.add("notice.rss", notice.peak_resident_kib())
+        notice.terminate()
+
+
+def measure_dialog(figures):
+    # A list long enough that every PageDown turns a whole page of ten; the first one only
+    # takes the bar to the bottom row, so it is not counted.
+    pages = PtySession(dialog_menu("Afstand", 17, 40, 10, DISTANCE_UNITS * 6))
+    first_paint(figures, "dialog", pages)
+    expect(pages, "Meter", "dialog first page")
+    step(pages, "pagedown")
+    for _ in range(REPEATS):
+        keyed(figures, "dialog.page", pages, "pagedown")
+    figures.add("dialog.rss", pages.peak_resident_kib())
+    keyed(figures, "dialog.esc", pages, "esc")
+    pages.wait_end()
+    for _ in range(REPEATS - 2):
+        menu = PtySession(dialog_menu("Kies een categorie", 14, 32, 8, MENU_ITEMS))
+        first_paint(figures, "dialog", menu)
+        figures.add("dialog.rss", menu.peak_resident_kib())
+        keyed(figures, "dialog.esc", menu, "esc")
+        menu.wait_end()
+
+
+def ms(seconds):
+    return None if seconds is None else seconds * 1000
+
+
+def show(value, digits):
+    return "—" if value is None else f"{value:,.{digits}f}"
+
+
+def ratio(ours, theirs):
+    if ours is None or theirs is None:
+        return "—"
+    if theirs == 0:
+        return "∞" if ours > 0 else "1.00"
+    return f"{ours / theirs:.2f}"
+
+
+def with_least(bytes_, least):
+    if bytes_ is None:
+        return "—"
+    if least is None:
+        return f"{bytes_:,.0f}"
+    return f"{bytes_:,.0f} (least {least:,.0f}, ×{bytes_ / least:.2f})"
+
+
+def table(f, peer_note):
+    m = f.median
+    rows = [
+        ("CPU while waiting for a key, 10 s (% of one core; goal < 0.5)",
+         show(m("convert.idle_cpu"), 3) + " (main menu)", "", show(m("dialog.idle_cpu"), 3),
+         m("convert.idle_cpu"), m("dialog.idle_cpu")),
+        ("Bytes for one bar move (Down in the menu)",
+         with_least(m("convert.down.bytes"), m("convert.down.least")), "",
+         with_least(m("dialog.down.bytes"), m("dialog.down.least")),
+         m("convert.down.bytes"), m("dialog.down.bytes")),
+        ("Bytes for one page (convert: Space to the 2nd result page; dialog: PageDown)",
+         with_least(m("convert.page.bytes"), m("convert.page.least")), "",
+         with_least(m("dialog.page.bytes"), m("dialog.page.least")),
+         m("convert.page.bytes"), m("dialog.page.bytes")),
+        ("Bytes for the first full paint",
+         with_least(m("convert.paint_bytes"), m("convert.paint_least")),
+         with_least(m("notice.paint_bytes"), m("notice.paint_least")),
+         with_least(m("dialog.paint_bytes"), m("dialog.paint_least")),
+         m("convert.paint_bytes"), m("dialog.paint_bytes")),
+        ("Start to first full paint (ms)",
+         show(ms(m("convert.start")), 2) + " (title)", show(ms(m("notice.start")), 2),
+         show(ms(m("dialog.start")), 2) + " (menu)", m("convert.start"), m("dialog.start")),
+        ("Down to finished update (ms)", show(ms(m("convert.down.latency")), 3), "",
+         show(ms(m("dialog.down.latency")), 3), m("convert.down.latency"), m("dialog.down.latency")),
+        ("Page key to finished update (ms)", show(ms(m("convert.page.latency")), 3), "",
+         show(ms(m("dialog.page.latency")), 3), m("convert.page.latency"), m("dialog.page.latency")),
+        ("Esc in the menu to the screen that follows (ms; convert: the credits, dialog: its end)",
+         show(ms(m("convert.esc.latency")), 2), "", show(ms(m("dialog.esc.latency")), 2),
+         m("convert.esc.latency"), m("dialog.esc.latency")),
+        ("Esc in a unit list back to the main menu (ms)", show(ms(m("convert.esc_list.latency")), 2), "",
+         "", None, None),
+        ("Peak resident memory (KiB)", show(f.peak("convert.rss"), 0), show(f.peak("notice.rss"), 0),
+         show(f.peak("dialog.rss"), 0), f.peak("convert.rss"), f.peak("dialog.rss")),
+    ]
+    lines = [
+        "| Measure | convert | notice | dialog --menu | convert ÷ dialog |",
+        "|---|---|---|---|---|",
+    ]
+    for name, ours, notice, theirs, ours_value, theirs_value in rows:
+        lines.append(f"| {name} | {ours} | {notice or '—'} | {theirs or '—'} | {ratio(ours_value, theirs_value)} |")
+    counts = ", ".join(f"{name} {f.count(name)}" for name in
+                       ("convert.start", "notice.start", "dialog.start", "convert.down.latency",
+                        "convert.page.latency", "convert.esc.latency", "dialog.esc.latency"))
+    notes = [
+        "",
+        f"Measured {time.strftime('%Y-%m-%d %H:%M')} on {os.cpu_count()} cores "
+        f"({os.uname().release}), dialog {peer_note}.",
+        f"Times and bytes are medians ({counts} samples); memory is the highest peak of all runs.",
+    ]
+    if not pyte:
+        notes.append("The least-bytes figures need pyte (Debian package python3-pyte); it is missing.")
+    return "\n".join(lines + notes)
+
+
+def write(path, body):
+    block = f"{BEGIN}\n{body}\n{END}"
+    try:
+        with open(path) as existing:
+            text = existing.read()
+    except FileNotFoundError:
+        text = ""
+    if BEGIN in text and END in text:
+        text = text[:text.index(BEGIN)] + block + text[text.index(END) + len(END):]
+    else:
+        text = (text or "# Performance\n\n") + block + "\n"
+    os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
+    with open(path, "w") as out:
+        out.write(text)
+
+
+def main():
+    if len(sys.argv) not in (3, 5) or (len(sys.argv) == 5 and sys.argv[3] != "--no-peer"):
+        sys.exit(__doc__)
+    build, output = os.path.abspath(sys.argv[1]), sys.argv[2]
+    peer = len(sys.argv) == 3
+    figures = Figures()
+    measure_notice(figures, build)
+    measure_convert(figures, build, peer)
+    if peer:
+        measure_dialog(figures)
+        note = os.popen("dialog --version").read().strip().replace("Version: ", "")
+    else:
+        note = f"rows skipped: {sys.argv[4]}"
+    body = table(figures, note)
+    write(output, body)
+    print(body)
+
+
+if __name__ == "__main__":
+    main()
