@@ -144,18 +144,26 @@ class PtySession:
                 fields = stat.read().rsplit(")", 1)[1].split()
             return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
-    def peak_resident_kib(self):
-        """The program's peak resident size so far (VmHWM). Not the child's rusage after
-        the end: that peak also counts the copy of this Python process the child was
-        before it started the program."""
+    def _proc_kib(self, name, field):
         try:
-            with open(f"/proc/{self.pid}/status") as status:
-                for line in status:
-                    if line.startswith("VmHWM:"):
+            with open(f"/proc/{self.pid}/{name}") as counts:
+                for line in counts:
+                    if line.startswith(field + ":"):
                         return int(line.split()[1])
         except OSError:
             pass
         return None
+
+    def peak_resident_kib(self):
+        """The program's peak resident size so far (VmHWM). Not the child's rusage after
+        the end: that peak also counts the copy of this Python process the child was
+        before it started the program."""
+        return self._proc_kib("status", "VmHWM")
+
+    def private_kib(self):
+        """Memory of the program's own, not shared with any other process: what a second
+        copy of it would add."""
+        return self._proc_kib("smaps_rollup", "Private_Dirty")
 
     def wait_end(self, within=5.0):
         """Reaps the program, reading its last output meanwhile; ends it if it will not go."""

@@ -1,12 +1,41 @@
 #!/bin/sh
-# Runs every benchmark executable of a build: sh bench/run.sh <build dir>
+# Runs every benchmark executable of a build, then the programs side by side with a peer on a
+# pseudo-terminal, which writes its table into docs/performance.md: sh bench/run.sh <build dir>
 set -eu
 build="${1:?usage: bench/run.sh <build dir>}"
+root="$(cd "$(dirname "$0")/.." && pwd)"
 found=0
 for benchmark in "$build"/bench/*; do
   [ -f "$benchmark" ] && [ -x "$benchmark" ] || continue
   found=1
   echo "== $(basename "$benchmark")"
-  "$benchmark"
+  # Short runs: the per-frame figures settle within a twentieth of a second.
+  "$benchmark" --benchmark_min_time=0.05
 done
 [ "$found" -eq 1 ] || { echo "no benchmark executables in $build/bench" >&2; exit 1; }
+
+# The peer and the terminal model the comparison needs, both Debian packages.
+missing=""
+command -v dialog >/dev/null 2>&1 || missing="$missing dialog"
+dpkg-query -W -f='${Status}' python3-pyte 2>/dev/null | grep -q "install ok installed" ||
+  missing="$missing python3-pyte"
+if [ -n "$missing" ]; then
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "Installing:$missing" >&2
+    { DEBIAN_FRONTEND=noninteractive apt-get install -y -q $missing ||
+      { apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q $missing; }; } >&2
+  else
+    echo "Missing packages for the comparison. Install them with:" >&2
+    echo "  sudo apt-get install$missing" >&2
+  fi
+fi
+# pyte comes with Debian's own Python, which a Python on the PATH may not see.
+python=python3
+[ -x /usr/bin/python3 ] && python=/usr/bin/python3
+echo "== terminal_compare (convert, notice and dialog --menu on an 80 x 25 pseudo-terminal)"
+if command -v dialog >/dev/null 2>&1; then
+  "$python" "$root/bench/terminal_compare.py" "$build" "$root/docs/performance.md"
+else
+  "$python" "$root/bench/terminal_compare.py" "$build" "$root/docs/performance.md" \
+    --no-peer "dialog is not installed (sudo apt-get install dialog)"
+fi

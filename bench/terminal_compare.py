@@ -108,8 +108,13 @@ def idle_cpu(figures, sessions):
         figures.add(name + ".idle_cpu", (s.cpu_seconds() - start[name]) / wall * 100)
 
 
-def end_with_key(figures, prefix, session):
+def memory(figures, prefix, session):
     figures.add(prefix + ".rss", session.peak_resident_kib())
+    figures.add(prefix + ".private", session.private_kib())
+
+
+def end_with_key(figures, prefix, session):
+    memory(figures, prefix, session)
     session.send("x")
     session.wait_end()
 
@@ -133,7 +138,7 @@ def measure_convert(figures, build, peer):
         for _ in range(REPEATS):
             keyed(figures, "dialog.down", dialog, "down")
             step(dialog, "up")
-        figures.add("dialog.rss", dialog.peak_resident_kib())
+        memory(figures, "dialog", dialog)
         keyed(figures, "dialog.esc", dialog, "esc")
         dialog.wait_end()
     for _ in range(REPEATS):
@@ -175,7 +180,7 @@ def measure_notice(figures, build):
         notice = PtySession([os.path.join(build, "notice")], cwd=demo)
         first_paint(figures, "notice", notice)
         # Ended during its pause, before it hands over to the main menu module.
-        figures.add("notice.rss", notice.peak_resident_kib())
+        memory(figures, "notice", notice)
         notice.terminate()
 
 
@@ -188,13 +193,13 @@ def measure_dialog(figures):
     step(pages, "pagedown")
     for _ in range(REPEATS):
         keyed(figures, "dialog.page", pages, "pagedown")
-    figures.add("dialog.rss", pages.peak_resident_kib())
+    memory(figures, "dialog", pages)
     keyed(figures, "dialog.esc", pages, "esc")
     pages.wait_end()
     for _ in range(REPEATS - 2):
         menu = PtySession(dialog_menu("Kies een categorie", 14, 32, 8, MENU_ITEMS))
         first_paint(figures, "dialog", menu)
-        figures.add("dialog.rss", menu.peak_resident_kib())
+        memory(figures, "dialog", menu)
         keyed(figures, "dialog.esc", menu, "esc")
         menu.wait_end()
 
@@ -256,6 +261,9 @@ def table(f, peer_note):
          "", None, None),
         ("Peak resident memory (KiB)", show(f.peak("convert.rss"), 0), show(f.peak("notice.rss"), 0),
          show(f.peak("dialog.rss"), 0), f.peak("convert.rss"), f.peak("dialog.rss")),
+        ("Private memory at that point, not shared with other processes (KiB)",
+         show(f.peak("convert.private"), 0), show(f.peak("notice.private"), 0),
+         show(f.peak("dialog.private"), 0), f.peak("convert.private"), f.peak("dialog.private")),
     ]
     lines = [
         "| Measure | convert | notice | dialog --menu | convert ÷ dialog |",
