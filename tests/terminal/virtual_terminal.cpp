@@ -68,6 +68,11 @@ void VirtualTerminal::sequence(std::string_view parameters, char final) {
         if (row_ > rows_ || column_ > columns_) fault("cursor placed off the screen");
         return;
     }
+    if (final == 'G') {
+        column_ = values.size() > 0 && values[0] > 0 ? values[0] : 1;
+        if (column_ > columns_) fault("cursor placed off the screen");
+        return;
+    }
     if (final != 'm') {
         fault(std::string("sequence ending in ") + final);
         return;

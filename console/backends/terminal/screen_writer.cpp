@@ -51,10 +51,19 @@ void ScreenWriter::placeCursor(std::string& out, int row, int column) {
 
 void ScreenWriter::moveTo(std::string& out, const ScreenBytes& cells, int row, int column) {
     if (cursorRow_ == row && cursorColumn_ == column) return;
+    // On the same row after a wide-drawn glyph, the column alone is placed absolutely: half
+    // the bytes of a full placement, and the rest of the row still cannot shift.
+    if (cursorRow_ == row && cursorColumn_ == 0) {
+        char sequence[16];
+        std::snprintf(sequence, sizeof sequence, "\x1b[%dG", column);
+        out += sequence;
+        cursorColumn_ = column;
+        return;
+    }
     // A short run of unchanged ASCII cells in the rendition already set is cheaper to write
     // again than to jump over.
     const int gap = column - cursorColumn_;
-    if (cursorRow_ == row && gap > 0 && gap <= kLongestRewrittenGap) {
+    if (cursorRow_ == row && cursorColumn_ > 0 && gap > 0 && gap <= kLongestRewrittenGap) {
         std::string run;
         for (int c = cursorColumn_; c < column; ++c) {
             const std::size_t i = cellIndex(row, c);
@@ -90,11 +99,11 @@ void ScreenWriter::writeCell(std::string& out, const Frame& frame, int row, int 
     out += glyph;
     // A terminal may draw a block or line glyph two cells wide; the next cell is then placed
     // absolutely, so that the rest of the row cannot shift. Past column 80 the terminal's own
-    // wrap rules would decide, so the position is not assumed either.
-    if (isAscii(glyph) && column < kColumns) {
-        cursorColumn_ = column + 1;
-    } else {
+    // wrap rules would decide, so not even the row is assumed.
+    if (column == kColumns) {
         cursorRow_ = cursorColumn_ = 0;
+    } else {
+        cursorColumn_ = isAscii(glyph) ? column + 1 : 0;
     }
 }
 

@@ -57,7 +57,8 @@ private:
     ColourDepth depth_;
     ShownScreen shown_;
     std::array<std::string, 256> glyphs_;
-    // Where the terminal's cursor stands; row 0 when not known (after a wide-looking glyph).
+    // Where the terminal's cursor stands; 0 where that is not known. A known row with an
+    // unknown column follows a glyph that the terminal may have drawn two cells wide.
     int cursorRow_ = 0;
     int cursorColumn_ = 0;
     // The rendition last sent: an attribute 0 to 255, kBorderRendition, or kUnknownRendition.
