@@ -201,13 +201,7 @@ if wait_for "Programmeur: een medewerker van de KAM-redactie"; then
     expect_look 10 16 47 "$yellow $black plain" "Programmeur: een medewerker van de KAM-redactie"
     screen_has "Uitgegeven op de KAM-diskette; kopiëren verboden" && pass "credits notice" || fail "no credits notice"
     keys x
-    if wait_done; then
-        expect_code 0
-        expect_restored
-        [ -s "$work/$scenario.err" ] && fail "standard error: $(stderr_of)" || pass "nothing on standard error"
-    else
-        fail "the program did not end after the credits"
-    fi
+    expect_normal_end "after the credits"
 else
     fail "no credits after Esc"
 fi

@@ -42,13 +42,7 @@ if wait_for "ChainWord1" 10; then
     screen_has "Uitgegeven door de KAM-redactie" && pass "credits line kept" || fail "no credits line"
     expect_look 1 1 80 "$white $blue plain"
     keys x
-    if wait_done; then
-        expect_code 0
-        expect_restored
-        [ -s "$work/$scenario.err" ] && fail "standard error: $(stderr_of)" || pass "nothing on standard error"
-    else
-        fail "the chain did not end on a key"
-    fi
+    expect_normal_end "on a key"
 else
     fail "no chain into the main menu module"
 fi

@@ -173,6 +173,17 @@ expect_restored() {
         fail "terminal settings differ: $(cat "$work/$scenario.before") -> $(cat "$work/$scenario.after")"
     fi
 }
+# expect_normal_end WHAT: the program ends (WHAT says on what), with status 0, the terminal
+# settings restored and nothing on standard error.
+expect_normal_end() {
+    if wait_done; then
+        expect_code 0
+        expect_restored
+        [ -s "$work/$scenario.err" ] && fail "standard error: $(stderr_of)" || pass "nothing on standard error"
+    else
+        fail "the program did not end $1"
+    fi
+}
 # expect_signal_end SIGNAL: the program ends on the signal, with a status that says so, and
 # the terminal settings are restored.
 expect_signal_end() {
