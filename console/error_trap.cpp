@@ -27,7 +27,6 @@ void ErrorTrap::endOfProgramText(RaiseSite where) {
 
 void ErrorTrap::takeError(const Error& error) {
     lastError_ = error.number();
-    lastPlace_ = error.place();
     if (error.number() >= error::kFirstUntrappable || handling_ || !handler_) throw error;
     handling_ = true;
     resumed_ = false;

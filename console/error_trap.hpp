@@ -45,7 +45,6 @@ public:
     bool trapSet() const { return static_cast<bool>(handler_); }
     bool handling() const { return handling_; }
     int lastError() const { return lastError_; }
-    int lastPlace() const { return lastPlace_; }
 
 private:
     void takeError(const Error& error);
@@ -54,7 +53,6 @@ private:
     bool handling_ = false;
     bool resumed_ = false;
     int lastError_ = 0;
-    int lastPlace_ = 0;
     std::optional<Error> handledError_;
 };
 

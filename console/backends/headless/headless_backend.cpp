@@ -49,8 +49,6 @@ void HeadlessBackend::present(const Frame& frame) {
     shown_ = frame.cells;
     cursorRow_ = frame.cursorRow;
     cursorColumn_ = frame.cursorColumn;
-    border_ = frame.border;
-    ++presentCount_;
 }
 
 std::optional<KeyCode> HeadlessBackend::takeKey() {

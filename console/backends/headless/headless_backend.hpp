@@ -45,8 +45,6 @@ public:
     const ScreenBytes& shownCells() const { return shown_; }
     int shownCursorRow() const { return cursorRow_; }
     int shownCursorColumn() const { return cursorColumn_; }
-    int shownBorder() const { return border_; }
-    int presentCount() const { return presentCount_; }
     std::uint8_t shownCharacter(int row, int column) const;
     std::uint8_t shownAttribute(int row, int column) const;
     // A row's characters as UTF-8, every column, for readable assertions.
@@ -83,8 +81,6 @@ private:
     ScreenBytes shown_{};
     int cursorRow_ = 1;
     int cursorColumn_ = 1;
-    int border_ = 0;
-    int presentCount_ = 0;
     std::vector<PlayedNote> notes_;
 };
 
