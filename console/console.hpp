@@ -135,6 +135,7 @@ private:
     void writeGlyph(std::uint8_t character);
     void printCharacters(std::string_view text);
     void lineEnd();
+    void takeUpDeferredWrap();
     void scrollPrintArea();
     void fillBlanks(int count);
     void checkBreak();

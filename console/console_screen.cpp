@@ -77,6 +77,14 @@ void Console::clearScreen() {
     deferredWrap_ = false;
 }
 
+// A wrap deferred at the end of row 24 or 25 happens now: the print area scrolls and the
+// cursor starts row 24.
+void Console::takeUpDeferredWrap() {
+    if (!deferredWrap_) return;
+    scrollPrintArea();
+    cursorRow_ = kPrintAreaRows, cursorColumn_ = 1, deferredWrap_ = false;
+}
+
 void Console::lineEnd() {
     if (cursorRow_ >= kPrintAreaRows) {
         scrollPrintArea();
@@ -89,10 +97,7 @@ void Console::lineEnd() {
 }
 
 void Console::fillBlanks(int count) {
-    if (deferredWrap_) {
-        scrollPrintArea();
-        cursorRow_ = kPrintAreaRows, cursorColumn_ = 1, deferredWrap_ = false;
-    }
+    takeUpDeferredWrap();
     const int startRow = cursorRow_;
     const int first = (cursorRow_ - 1) * kColumns + cursorColumn_ - 1;
     const int last = std::min(first + count, kCellCount);
@@ -115,10 +120,7 @@ void Console::fillBlanks(int count) {
 }
 
 void Console::printCharacters(std::string_view text) {
-    if (deferredWrap_) {
-        scrollPrintArea();
-        cursorRow_ = kPrintAreaRows, cursorColumn_ = 1, deferredWrap_ = false;
-    }
+    takeUpDeferredWrap();
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<std::uint8_t>(text[i]);
         if (isControlCharacter(c)) {
@@ -148,10 +150,7 @@ void Console::printCharacters(std::string_view text) {
             }
             // A tab ending the text at the end of row 24 or 25 leaves the deferred wrap; a
             // later character of the same text takes it up.
-            if (deferredWrap_ && i + 1 < text.size()) {
-                scrollPrintArea();
-                cursorRow_ = kPrintAreaRows, cursorColumn_ = 1, deferredWrap_ = false;
-            }
+            if (i + 1 < text.size()) takeUpDeferredWrap();
             continue;
         }
         std::uint8_t* target = cell(cursorRow_, cursorColumn_);
