@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "console/number_text.hpp"
+#include "console/text/number_text.hpp"
 
 namespace {
 

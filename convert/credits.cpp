@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "console/text_operations.hpp"
+#include "console/text/text_operations.hpp"
 #include "convert/convert_texts.hpp"
 
 namespace convert {

@@ -1,7 +1,7 @@
 #pragma once
 // The converter's last screen.
 
-#include "console/console.hpp"
+#include "console/screen/console.hpp"
 
 namespace convert {
 

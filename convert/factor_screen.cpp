@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "console/number_text.hpp"
-#include "console/text_operations.hpp"
+#include "console/text/number_text.hpp"
+#include "console/text/text_operations.hpp"
 #include "convert/line_editor.hpp"
 #include "convert/pick_lists.hpp"
 #include "convert/status_lines.hpp"

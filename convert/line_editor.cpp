@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "console/text_operations.hpp"
+#include "console/text/text_operations.hpp"
 
 namespace convert {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/number_text.hpp"
+#include "console/text/number_text.hpp"
 #include "convert/pick_lists.hpp"
 #include "convert/status_lines.hpp"
 #include "convert/value_entry.hpp"

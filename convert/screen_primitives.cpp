@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <span>
 
-#include "console/cp437.hpp"
+#include "console/screen/cp437.hpp"
 #include "console/error.hpp"
-#include "console/text_operations.hpp"
+#include "console/text/text_operations.hpp"
 
 namespace convert {
 

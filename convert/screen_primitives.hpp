@@ -9,7 +9,7 @@
 #include <array>
 #include <cstdint>
 
-#include "console/console.hpp"
+#include "console/screen/console.hpp"
 
 namespace convert {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/text_operations.hpp"
+#include "console/text/text_operations.hpp"
 #include "convert/convert_texts.hpp"
 
 namespace convert {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "console/number_text.hpp"
+#include "console/text/number_text.hpp"
 #include "convert/line_editor.hpp"
 #include "convert/pick_lists.hpp"
 #include "convert/status_lines.hpp"

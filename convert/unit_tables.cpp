@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "console/error.hpp"
-#include "console/number_text.hpp"
+#include "console/text/number_text.hpp"
 
 namespace convert {
 

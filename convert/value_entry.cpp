@@ -1,6 +1,6 @@
 #include "convert/value_entry.hpp"
 
-#include "console/number_text.hpp"
+#include "console/text/number_text.hpp"
 #include "convert/line_editor.hpp"
 #include "convert/status_lines.hpp"
 

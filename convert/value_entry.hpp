@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/console.hpp"
+#include "console/screen/console.hpp"
 #include "convert/program_state.hpp"
 
 namespace convert {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "console/backends/terminal/terminal_runner.hpp"
-#include "console/chain_handover.hpp"
-#include "console/number_text.hpp"
+#include "console/files/chain_handover.hpp"
+#include "console/text/number_text.hpp"
 #include "notice/chain_block.hpp"
 
 namespace {

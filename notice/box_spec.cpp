@@ -1,7 +1,7 @@
 #include "notice/box_spec.hpp"
 
 #include "console/error.hpp"
-#include "console/number_text.hpp"
+#include "console/text/number_text.hpp"
 
 namespace notice {
 

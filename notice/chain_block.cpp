@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "console/chain_bytes.hpp"
+#include "console/files/chain_bytes.hpp"
 
 namespace notice {
 

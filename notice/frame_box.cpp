@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "console/cp437.hpp"
+#include "console/screen/cp437.hpp"
 #include "console/error.hpp"
 #include "notice/box_spec.hpp"
 

@@ -9,7 +9,7 @@
 
 #include <string_view>
 
-#include "console/console.hpp"
+#include "console/screen/console.hpp"
 
 namespace notice {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "console/error.hpp"
-#include "console/text_files.hpp"
+#include "console/files/text_files.hpp"
 
 namespace notice {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "console/chain.hpp"
+#include "console/files/chain.hpp"
 #include "notice/chain_block.hpp"
 #include "notice/display_probe.hpp"
 #include "notice/frame_box.hpp"

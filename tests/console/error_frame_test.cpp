@@ -1,7 +1,7 @@
 // The error trap with resume, the error report and the ending.
 #include <cmath>
 
-#include "console/program.hpp"
+#include "console/program/program.hpp"
 #include "tests/support/console_fixture.hpp"
 
 namespace console {

@@ -1,5 +1,5 @@
 // Reading keys, the tick-counted pause, the beep queue and Ctrl+Break.
-#include "console/program.hpp"
+#include "console/program/program.hpp"
 #include "tests/support/console_fixture.hpp"
 
 namespace console {

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/number_text.hpp"
+#include "console/text/number_text.hpp"
 #include "tests/support/console_fixture.hpp"
 
 namespace console {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/text_files.hpp"
+#include "console/files/text_files.hpp"
 #include "tests/support/console_fixture.hpp"
 #include "tests/support/temp_folder.hpp"
 

@@ -1,8 +1,8 @@
 // The text operations and the edges where they raise errors.
 #include <string>
 
-#include "console/cp437.hpp"
-#include "console/text_operations.hpp"
+#include "console/screen/cp437.hpp"
+#include "console/text/text_operations.hpp"
 #include "tests/support/console_fixture.hpp"
 
 namespace console {

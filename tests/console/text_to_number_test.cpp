@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "console/number_text.hpp"
+#include "console/text/number_text.hpp"
 #include "tests/support/console_fixture.hpp"
 
 namespace console {

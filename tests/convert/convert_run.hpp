@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "console/backends/headless/headless_backend.hpp"
-#include "console/cp437.hpp"
-#include "console/program.hpp"
+#include "console/screen/cp437.hpp"
+#include "console/program/program.hpp"
 #include "convert/convert_program.hpp"
 #include "tests/support/screen_dump.hpp"
 

@@ -1,5 +1,5 @@
 // The rectangle routines and the framed window, on a console of their own.
-#include "console/cp437.hpp"
+#include "console/screen/cp437.hpp"
 #include "console/error.hpp"
 #include "convert/screen_primitives.hpp"
 #include "tests/support/console_fixture.hpp"

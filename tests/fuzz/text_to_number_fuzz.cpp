@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "console/error.hpp"
-#include "console/number_text.hpp"
+#include "console/text/number_text.hpp"
 #include "tests/fuzz/fuzz_checks.hpp"
 
 namespace {

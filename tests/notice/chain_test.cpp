@@ -8,8 +8,8 @@
 #include <map>
 #include <sstream>
 
-#include "console/chain.hpp"
-#include "console/program.hpp"
+#include "console/files/chain.hpp"
+#include "console/program/program.hpp"
 #include "tests/notice/module_files.hpp"
 #include "tests/support/console_fixture.hpp"
 #include "tests/support/temp_folder.hpp"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/module_format.hpp"
+#include "console/files/module_format.hpp"
 
 namespace notice::testing {
 

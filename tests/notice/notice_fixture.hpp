@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "console/backends/headless/headless_backend.hpp"
-#include "console/chain_handover.hpp"
-#include "console/cp437.hpp"
-#include "console/program.hpp"
+#include "console/files/chain_handover.hpp"
+#include "console/screen/cp437.hpp"
+#include "console/program/program.hpp"
 #include "notice/chain_block.hpp"
 #include "notice/notice_program.hpp"
 #include "tests/notice/module_files.hpp"

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/module_format.hpp"
+#include "console/files/module_format.hpp"
 #include "convert/convert_program.hpp"
 #include "notice/notice_program.hpp"
 #include "tests/support/temp_folder.hpp"

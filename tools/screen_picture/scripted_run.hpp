@@ -4,7 +4,7 @@
 // module is not started), or at the moment the script's closing WAIT names.
 
 #include "console/platform.hpp"
-#include "console/program.hpp"
+#include "console/program/program.hpp"
 #include "tools/screen_picture/key_script.hpp"
 
 namespace screen_picture {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "console/pc_palette.hpp"
+#include "console/screen/pc_palette.hpp"
 
 namespace console {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "console/backends/terminal/ascii_glyphs.hpp"
-#include "console/cp437.hpp"
+#include "console/screen/cp437.hpp"
 
 namespace console {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "console/chain_bytes.hpp"
+#include "console/files/chain_bytes.hpp"
 
 namespace console {
 

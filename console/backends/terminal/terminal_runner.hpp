@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "console/program.hpp"
+#include "console/program/program.hpp"
 
 namespace console {
 

@@ -1,4 +1,4 @@
-#include "console/text_files.hpp"
+#include "console/files/text_files.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "console/chain_bytes.hpp"
+#include "console/files/chain_bytes.hpp"
 
 namespace console {
 

@@ -1,4 +1,4 @@
-#include "console/chain_handover.hpp"
+#include "console/files/chain_handover.hpp"
 
 #include <unistd.h>
 
@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "console/chain_bytes.hpp"
+#include "console/files/chain_bytes.hpp"
 
 namespace console {
 

@@ -2,7 +2,7 @@
 #include <charconv>
 
 #include "console/error.hpp"
-#include "console/number_text.hpp"
+#include "console/text/number_text.hpp"
 
 namespace console {
 

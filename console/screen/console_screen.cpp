@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "console/console.hpp"
+#include "console/screen/console.hpp"
 
 namespace console {
 

@@ -1,4 +1,4 @@
-#include "console/chain.hpp"
+#include "console/files/chain.hpp"
 
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -11,9 +11,9 @@
 #include <string>
 #include <utility>
 
-#include "console/chain_handover.hpp"
-#include "console/module_format.hpp"
-#include "console/text_files.hpp"
+#include "console/files/chain_handover.hpp"
+#include "console/files/module_format.hpp"
+#include "console/files/text_files.hpp"
 
 extern char** environ;
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/console.hpp"
+#include "console/screen/console.hpp"
 
 namespace console {
 

@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "console/error_trap.hpp"
-#include "console/number_text.hpp"
+#include "console/program/error_trap.hpp"
+#include "console/text/number_text.hpp"
 #include "console/platform.hpp"
-#include "console/text_files.hpp"
+#include "console/files/text_files.hpp"
 
 namespace console {
 

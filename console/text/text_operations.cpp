@@ -1,9 +1,9 @@
-#include "console/text_operations.hpp"
+#include "console/text/text_operations.hpp"
 
 #include <algorithm>
 #include <cstddef>
 
-#include "console/cp437.hpp"
+#include "console/screen/cp437.hpp"
 #include "console/error.hpp"
 
 namespace console {

@@ -1,8 +1,8 @@
-#include "console/module_format.hpp"
+#include "console/files/module_format.hpp"
 
 #include <algorithm>
 
-#include "console/chain_bytes.hpp"
+#include "console/files/chain_bytes.hpp"
 #include "console/error.hpp"
 
 namespace console {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "console/console.hpp"
+#include "console/screen/console.hpp"
 
 namespace console {
 

@@ -14,7 +14,7 @@
 #include <span>
 #include <vector>
 
-#include "console/console.hpp"
+#include "console/screen/console.hpp"
 
 namespace console {
 

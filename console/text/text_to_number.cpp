@@ -6,8 +6,8 @@
 #include <system_error>
 
 #include "console/error.hpp"
-#include "console/number_text.hpp"
-#include "console/text_operations.hpp"
+#include "console/text/number_text.hpp"
+#include "console/text/text_operations.hpp"
 
 namespace console {
 

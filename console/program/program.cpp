@@ -1,6 +1,6 @@
-#include "console/program.hpp"
+#include "console/program/program.hpp"
 
-#include "console/cp437.hpp"
+#include "console/screen/cp437.hpp"
 
 namespace console {
 

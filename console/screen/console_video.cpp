@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "console/console.hpp"
+#include "console/screen/console.hpp"
 
 namespace console {
 

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "console/chain_bytes.hpp"
-#include "console/console.hpp"
+#include "console/files/chain_bytes.hpp"
+#include "console/screen/console.hpp"
 
 namespace console {
 

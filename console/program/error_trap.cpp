@@ -1,4 +1,4 @@
-#include "console/error_trap.hpp"
+#include "console/program/error_trap.hpp"
 
 namespace console {
 
