@@ -95,14 +95,19 @@ int loadProgram(int moduleHandle, std::uint64_t length, RaiseSite where) {
 }
 
 // What a start that the system refused turns into: memory that ran out, a program that is
-// no program of this machine, or what the file system says.
+// no program of this machine, or what the file system says. The program is open already, so
+// a file that is missing is one it names to start it: a script's interpreter (a script in
+// memory cannot be read by one), or an executable's loader.
 int startFailureNumber(int errnoValue) {
     switch (errnoValue) {
         case ENOMEM:
         case E2BIG: return error::kModuleTooLarge;
         case ENOEXEC:
         case ELIBBAD:
-        case EINVAL: return error::kNotAModule;
+        case EINVAL:
+        case ENOENT:
+        case ENOTDIR:
+        case ELOOP: return error::kNotAModule;
         default: return fileSystemErrorNumber(errnoValue);
     }
 }

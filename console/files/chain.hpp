@@ -21,7 +21,8 @@ std::string chainFileName(std::string_view name);
 // header (206, 205, 204, 203, 258: console/module_format.hpp) and starts it with the common
 // block, the open files and the screen as they stand. The module's program starts by its
 // file name as given, relative to the current directory: no shell, no search path. A failure
-// from the start on cannot go back to the program: it is reported and the program ends.
+// from the start on cannot go back to the program: it is reported and the program ends; a
+// program this machine cannot start (a script, a missing loader) is 206, not a module.
 [[noreturn]] void chain(Console& console, std::string_view name,
                         std::span<const std::uint8_t> commonBlock,
                         RaiseSite where = RaiseSite::current());

@@ -230,20 +230,57 @@ TEST_F(ChainTest, AGoodModuleReceivesTheBlockTheOpenFilesAndTheScreen) {
     EXPECT_EQ(got.at("exit"), "0");
 }
 
+// A copy of a program whose loader is a file that does not exist.
+std::string withMissingLoader(std::string program) {
+    const auto number = [&](std::size_t offset, int width) {
+        std::uint64_t value = 0;
+        for (int i = width - 1; i >= 0; --i) value = value << 8 | static_cast<std::uint8_t>(program.at(offset + static_cast<std::size_t>(i)));
+        return static_cast<std::size_t>(value);
+    };
+    constexpr std::uint32_t kLoaderEntry = 3;
+    const std::size_t entries = number(32, 8), entrySize = number(54, 2), count = number(56, 2);
+    for (std::size_t entry = 0; entry < count; ++entry) {
+        const std::size_t at = entries + entry * entrySize;
+        if (number(at, 4) != kLoaderEntry) continue;
+        program.at(number(at + 8, 8) + 1) = 'X';  // "/lib64/..." becomes "/Xib64/..."
+        return program;
+    }
+    return {};
+}
+
 TEST_F(ChainTest, AStartThatFailsAfterTheHandOverIsReportedAndTheProgramEnds) {
-    writeModule("noprogram.CHN", ModuleHeader{}, "Dit is geen programma.\n");
-    const ChildRun run = runInChild([&] {
-        console::HeadlessBackend backend;
-        const auto outcome = console::runProgram(backend.platform(), [&](console::Console& console) {
-            console::chain(console, folder.file("noprogram"), {});
+    const std::string receiver = fileBytes(CHAIN_RECEIVER);
+    const std::string missingLoader = withMissingLoader(receiver);
+    ASSERT_FALSE(missingLoader.empty()) << "the receiver is a program with a loader";
+    ModuleHeader native;
+    native.facilities = console::processorFacilityOf(bytesOf(receiver)).value_or(0);
+    struct Case {
+        std::string program;
+        ModuleHeader header;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"Dit is geen programma.\n", {}, "a text is no program"},
+        {"#!/bin/sh\necho gestart\n", {}, "a script cannot be read by its interpreter from memory"},
+        {"#!/nergens/sh\necho gestart\n", {}, "a script whose interpreter is missing"},
+        {missingLoader, native, "an executable whose loader is missing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        writeModule("noprogram.CHN", c.header, c.program);
+        const ChildRun run = runInChild([&] {
+            console::HeadlessBackend backend;
+            const auto outcome = console::runProgram(backend.platform(), [&](console::Console& console) {
+                console::chain(console, folder.file("noprogram"), {});
+            });
+            std::printf("status=%d\nreport=%s\n", outcome.exitStatus, outcome.errorReport.value_or("").c_str());
+            return 0;
         });
-        std::printf("status=%d\nreport=%s\n", outcome.exitStatus, outcome.errorReport.value_or("").c_str());
-        return 0;
-    });
-    ASSERT_EQ(run.exitStatus, 0) << run.output;
-    const auto got = run.fields();
-    EXPECT_EQ(got.at("status"), "1");
-    EXPECT_EQ(got.at("report").rfind("Error 206  at pgm-ctr: ", 0), 0u) << got.at("report");
+        ASSERT_EQ(run.exitStatus, 0) << run.output;
+        const auto got = run.fields();
+        EXPECT_EQ(got.at("status"), "1");
+        EXPECT_EQ(got.at("report").rfind("Error 206  at pgm-ctr: ", 0), 0u) << got.at("report");
+    }
 }
 
 }  // namespace
