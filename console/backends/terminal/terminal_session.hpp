@@ -2,7 +2,8 @@
 // The terminal while a program's screen is up: keys unprocessed (Ctrl+C, Ctrl+Z and the quit
 // key stay signals), the alternate screen, standard error kept off the screen, and the way back
 // to the state found at the start on every way out: the normal end, the signals that end a
-// program, a suspend, and a crash. Signals are process-wide, so only one session may live.
+// program, a suspend, and a crash (their handlers: terminal_signals). Signals are process-wide,
+// so only one session may live.
 
 #include <string_view>
 

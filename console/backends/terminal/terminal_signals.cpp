@@ -1,0 +1,180 @@
+#include "console/backends/terminal/terminal_signals.hpp"
+
+#include <poll.h>
+
+#include <cerrno>
+
+namespace console {
+
+SignalShared signalShared;
+
+namespace {
+// What was written to standard error while the screen was up is passed on up to this much.
+constexpr off_t kLongestPassedOn = 64 * 1024;
+
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGQUIT};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int kHeldSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGTSTP, SIGCONT, SIGWINCH};
+
+SignalShared& shared = signalShared;
+
+void wake() {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(shared.wakeWrite, &byte, 1);
+}
+
+// The pieces of a restore.
+void giveTerminalBack() {
+    if (!shared.up) return;
+    shared.up = 0;
+    writeAll(kTerminalOutput, shared.leave, shared.leaveLength);
+    // TCSANOW: keys typed ahead stay for whatever reads the terminal next.
+    ::tcsetattr(kTerminalInput, TCSANOW, &shared.found);
+}
+
+void passOnStandardError() {
+    if (shared.realStderr < 0) return;
+    ::dup2(shared.realStderr, STDERR_FILENO);
+    if (shared.captureFd >= 0) {
+        char buffer[4096];
+        off_t at = 0;
+        ssize_t n;
+        while (at < kLongestPassedOn && (n = ::pread(shared.captureFd, buffer, sizeof buffer, at)) > 0) {
+            writeAll(STDERR_FILENO, buffer, static_cast<std::size_t>(n));
+            at += n;
+        }
+    }
+}
+
+// Lets the signal take the course it would have taken without us.
+void resignal(int signal, const siginfo_t* info) {
+    ::sigaction(signal, &shared.previous[signal], nullptr);
+    // A fault the processor raised recurs by itself when the handler returns; a signal sent
+    // by kill or raise has to be sent again.
+    if (info == nullptr || info->si_code <= 0) ::raise(signal);
+}
+
+void onEnding(int signal, siginfo_t*, void*) {
+    restoreAll();
+    // Always sent again: the kernel's own SIGHUP on a hang-up carries a positive si_code,
+    // like a fault, yet would never recur, and the program would live on without a terminal.
+    resignal(signal, nullptr);
+}
+
+void onCrash(int signal, siginfo_t* info, void*) {
+    const int savedErrno = errno;
+    restoreAll();
+    resignal(signal, info);
+    errno = savedErrno;
+}
+
+void onBreak(int, siginfo_t*, void*) {
+    const int savedErrno = errno;
+    shared.breakPressed = 1;
+    wake();
+    errno = savedErrno;
+}
+
+void onResize(int, siginfo_t*, void*) {
+    const int savedErrno = errno;
+    shared.resized = 1;
+    wake();
+    errno = savedErrno;
+}
+
+void onSuspend(int, siginfo_t*, void*) {
+    const int savedErrno = errno;
+    giveTerminalBack();
+    // Stop as the default action would; SIGCONT's handler sets the terminal up again.
+    struct sigaction ours;
+    ::sigaction(SIGTSTP, nullptr, &ours);
+    ::signal(SIGTSTP, SIG_DFL);
+    sigset_t suspend;
+    sigemptyset(&suspend);
+    sigaddset(&suspend, SIGTSTP);
+    ::raise(SIGTSTP);
+    ::sigprocmask(SIG_UNBLOCK, &suspend, nullptr);
+    ::sigprocmask(SIG_BLOCK, &suspend, nullptr);
+    ::sigaction(SIGTSTP, &ours, nullptr);
+    errno = savedErrno;
+}
+
+void onContinue(int, siginfo_t*, void*) {
+    const int savedErrno = errno;
+    // Continued in the background, the terminal is not ours yet; the next SIGCONT (fg) tries
+    // again.
+    if (!shared.up && !shared.restored && ::tcgetpgrp(kTerminalInput) == ::getpgrp()) takeTerminal();
+    shared.resumed = 1;
+    wake();
+    errno = savedErrno;
+}
+
+void install(int signal, void (*handler)(int, siginfo_t*, void*), int flags) {
+    struct sigaction action {};
+    action.sa_sigaction = handler;
+    action.sa_flags = SA_SIGINFO | flags;
+    sigfillset(&action.sa_mask);
+    // A crash inside a handler must still be able to take its course.
+    for (const int crash : kCrashSignals) sigdelset(&action.sa_mask, crash);
+    ::sigaction(signal, nullptr, &shared.previous[signal]);
+    // A signal ignored when the program started (nohup, a background job) stays ignored.
+    if (shared.previous[signal].sa_handler == SIG_IGN && signal != SIGCONT && signal != SIGWINCH) return;
+    ::sigaction(signal, &action, nullptr);
+    shared.installed[signal] = true;
+}
+}  // namespace
+
+void writeAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n > 0) {
+            data += n, size -= static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EAGAIN) {
+            pollfd p{fd, POLLOUT, 0};
+            ::poll(&p, 1, 100);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            return;  // the terminal is gone
+        }
+    }
+}
+
+void takeTerminal() {
+    ::tcsetattr(kTerminalInput, TCSANOW, &shared.raw);
+    writeAll(kTerminalOutput, shared.enter, shared.enterLength);
+    shared.up = 1;
+}
+
+void restoreAll() {
+    if (shared.restored) return;
+    shared.restored = 1;
+    giveTerminalBack();
+    passOnStandardError();
+}
+
+sigset_t heldSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal : kHeldSignals) sigaddset(&set, signal);
+    return set;
+}
+
+void installSignalHandlers() {
+    for (const int signal : kEndingSignals) install(signal, onEnding, 0);
+    for (const int signal : kCrashSignals) install(signal, onCrash, SA_NODEFER);
+    install(SIGINT, onBreak, SA_RESTART);
+    install(SIGWINCH, onResize, SA_RESTART);
+    install(SIGTSTP, onSuspend, SA_RESTART);
+    install(SIGCONT, onContinue, SA_RESTART);
+}
+
+void uninstallSignalHandlers() {
+    for (int signal = 1; signal < NSIG; ++signal)
+        if (shared.installed[signal]) {
+            ::sigaction(signal, &shared.previous[signal], nullptr);
+            shared.installed[signal] = false;
+        }
+}
+
+}  // namespace console
