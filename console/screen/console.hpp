@@ -79,6 +79,8 @@ public:
     // --- Keyboard, time and sound
     std::string readKey();  // "", one character, or 0 and a scan code
     bool keyWaiting();
+    // The 18.2 Hz time-of-day tick count, as a program that watches the clock reads it.
+    std::uint32_t tickCount();
     void pause(double seconds);
     void beep();
 
@@ -141,7 +143,8 @@ private:
     void checkBreak();
     void serviceSound();
     MachineTime nextSoundEvent() const;
-    void waitForKeyOrSound();
+    bool observableSincePoll();
+    void waitAfterEmptyPoll(bool pure);
     void setMode(const ScreenMode& mode);
     int highestPage() const;
     void scrollWindow(bool up);
@@ -158,6 +161,18 @@ private:
     ScreenMode mode_;
     ScreenMode startMode_;
     bool lastPollEmpty_ = false;  // polls in a row that found no key wait in the kernel
+    // What the program could observe at the last poll: the screen as shown, and whether it
+    // has read the clock since.
+    struct PolledScreen {
+        ScreenBytes cells{};
+        int cursorRow = 0;
+        int cursorColumn = 0;
+        int border = 0;
+        int biosMode = 0;
+        friend bool operator==(const PolledScreen&, const PolledScreen&) = default;
+    };
+    PolledScreen polled_;
+    bool clockRead_ = false;
     std::deque<QueuedNote> beepQueue_;
     std::array<std::uint16_t, 10> registers_{};  // index 0 unused; 1 to 9 as numbered
     std::optional<std::uint16_t> peekSegment_;

@@ -35,20 +35,38 @@ void Console::serviceSound() {
         beepQueue_.pop_front();
 }
 
-void Console::waitForKeyOrSound() {
-    // Up to the next tick, or sooner when a note is due: a program polling in a loop then
-    // sleeps in the kernel between its polls.
+bool Console::observableSincePoll() {
+    const PolledScreen shown{{}, cursorRow_, cursorColumn(), border_, biosVideoMode()};
+    const ScreenBytes& cells = pages_[visiblePage_];
+    const bool changed = clockRead_ || cells != polled_.cells || shown.cursorRow != polled_.cursorRow ||
+                         shown.cursorColumn != polled_.cursorColumn || shown.border != polled_.border ||
+                         shown.biosMode != polled_.biosMode;
+    if (changed) {
+        polled_ = shown;
+        polled_.cells = cells;
+    }
+    clockRead_ = false;
+    return changed;
+}
+
+void Console::waitAfterEmptyPoll(bool pure) {
+    // In a pure wait nothing the program can observe changes until a key comes, so the wait
+    // lasts until then (or until a note is due). Otherwise it ends at the next tick, so that
+    // a loop that watches the clock sees every tick.
     const MachineTime nextTick = startOfTick(tickAt(platform_.clock.now()) + 1);
-    platform_.keys.waitForKey(std::min(nextTick, nextSoundEvent()));
+    platform_.keys.waitForKey(std::min(pure ? kNever : nextTick, nextSoundEvent()));
     serviceSound();
 }
 
+// Both polls: the first empty one returns at once, the next empty one in a row waits in the
+// kernel. It is a pure wait when nothing was shown and the clock was not read in between.
 std::string Console::readKey() {
     serviceSound();
     present();
+    const bool observed = observableSincePoll();
     std::optional<KeyCode> key = platform_.keys.takeKey();
     if (!key && lastPollEmpty_) {
-        waitForKeyOrSound();
+        waitAfterEmptyPoll(!observed);
         key = platform_.keys.takeKey();
     }
     lastPollEmpty_ = !key;
@@ -58,21 +76,28 @@ std::string Console::readKey() {
 bool Console::keyWaiting() {
     serviceSound();
     present();
+    const bool observed = observableSincePoll();
     // The key is left where it is, so that a key the program never reads stays for whatever
     // runs after it.
     bool waiting = platform_.keys.keyWaiting();
     if (!waiting && lastPollEmpty_) {
-        waitForKeyOrSound();
+        waitAfterEmptyPoll(!observed);
         waiting = platform_.keys.keyWaiting();
     }
     lastPollEmpty_ = !waiting;
     return waiting;
 }
 
+std::uint32_t Console::tickCount() {
+    clockRead_ = true;
+    return tickAt(platform_.clock.now());
+}
+
 void Console::pause(double seconds) {
     if (!(seconds >= 0 && seconds <= 86400)) raiseError(error::kIllegalArgument);
     long count = std::lround(seconds * kTicksPerSecond);
     present();
+    clockRead_ = true;  // the program sees the time pass
     while (count > 0) {
         const std::uint32_t tick = tickAt(platform_.clock.now());
         while (tickAt(platform_.clock.now()) == tick) {

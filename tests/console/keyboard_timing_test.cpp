@@ -1,4 +1,6 @@
 // Reading keys, the tick-counted pause, the beep queue and Ctrl+Break.
+#include <set>
+
 #include "console/program/program.hpp"
 #include "tests/support/console_fixture.hpp"
 
@@ -15,7 +17,8 @@ TEST_F(KeyboardTest, ReadKeyGivesNothingUntilAKeyArrives) {
     backend.typeKeyAt(MachineTime(2s), KeyCode{0, 72});
     int emptyReads = 0;
     std::string key;
-    while ((key = console.readKey()).empty()) ++emptyReads;
+    // A loop that watches the clock: a pure wait would sleep through to the key.
+    while ((key = console.readKey()).empty()) ++emptyReads, console.tickCount();
     EXPECT_GT(emptyReads, 1);
     EXPECT_EQ(key, std::string("\0H", 2));
     EXPECT_GE(backend.now(), MachineTime(2s));
@@ -32,9 +35,77 @@ TEST_F(KeyboardTest, KeysComeAsOneCharacterOrZeroAndScanCode) {
 
 TEST_F(KeyboardTest, PollingWithoutKeysWaitsATickBetweenPolls) {
     const MachineTime start = backend.now();
-    for (int i = 0; i < 19; ++i) console.readKey();
+    for (int i = 0; i < 19; ++i) console.readKey(), console.tickCount();
     // The first empty poll returns at once; each following one sleeps to the next tick.
     EXPECT_EQ(tickAt(backend.now()) - tickAt(start), 18u);
+}
+
+struct PollCase {
+    void (*betweenPolls)(Console&, int poll);
+    bool pure;
+    const char* why;
+};
+
+const PollCase kPollCases[] = {
+    {[](Console&, int) {}, true, "nothing between the polls"},
+    {[](Console& c, int) { c.print(""); }, true, "an empty print shows nothing"},
+    {[](Console& c, int) { c.placeCursor(3, 3), c.print("same"); }, true, "the same text again shows nothing new"},
+    {[](Console& c, int) { c.setColours(14, 1); }, true, "colours alone change no cell"},
+    {[](Console& c, int) { c.tickCount(); }, false, "the clock is read"},
+    {[](Console& c, int poll) { c.placeCursor(3, 3), c.printNumber(poll); }, false, "a counter on the screen"},
+    {[](Console& c, int poll) { c.placeCursor(1 + poll % 2, 1); }, false, "the cursor moves"},
+    {[](Console& c, int) { c.pause(0); }, false, "a pause reads the clock"},
+};
+
+TEST_F(KeyboardTest, APureWaitSleepsToTheKeyAndAWatchingLoopSeesEveryTick) {
+    for (const bool testOnly : {false, true}) {
+        for (const PollCase& c : kPollCases) {
+            SCOPED_TRACE(c.why);
+            SCOPED_TRACE(testOnly ? "testing for a key" : "reading a key");
+            HeadlessBackend keys;
+            Console polled(keys.platform());
+            const MachineTime arrival = startOfTick(200) + 1ms;
+            keys.typeKeyAt(arrival, KeyCode{'q', 0});
+            std::set<std::uint32_t> ticksSeen;
+            int polls = 0;
+            while (testOnly ? !polled.keyWaiting() : polled.readKey().empty()) {
+                ticksSeen.insert(tickAt(keys.now()));
+                c.betweenPolls(polled, ++polls);
+            }
+            EXPECT_EQ(keys.now(), arrival) << "the key is taken as soon as it comes";
+            if (c.pure) {
+                EXPECT_LE(polls, 3) << "virtual time jumps to the key";
+            } else {
+                EXPECT_EQ(ticksSeen.size(), 201u) << "every tick from 0 to 200";
+            }
+        }
+    }
+}
+
+TEST(ProgramEndTest, CtrlBreakInAPureWaitStillActsAtTheNextPrint) {
+    HeadlessBackend backend;
+    backend.pressBreakAt(MachineTime(1s));
+    backend.typeKeyAt(MachineTime(5s), KeyCode{'k', 0});
+    bool printedAfterKey = false;
+    const auto outcome = runProgram(backend.platform(), [&](Console& console) {
+        while (console.readKey().empty()) {
+        }
+        console.print("stops here");
+        printedAfterKey = true;
+    });
+    EXPECT_EQ(outcome.exitStatus, 0);
+    EXPECT_FALSE(printedAfterKey);
+    EXPECT_EQ(backend.now(), MachineTime(5s));
+}
+
+TEST_F(KeyboardTest, APureWaitWakesForTheNextQueuedNote) {
+    console.beep();
+    console.beep();
+    backend.typeKeyAt(MachineTime(3s), KeyCode{'q', 0});
+    while (console.readKey().empty()) {
+    }
+    ASSERT_EQ(backend.playedNotes().size(), 2u);
+    EXPECT_EQ(backend.playedNotes()[1].at, Note{}.length()) << "the second note played on time, not at the key";
 }
 
 TEST_F(KeyboardTest, TestingForAKeyLeavesItWaiting) {

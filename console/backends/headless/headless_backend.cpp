@@ -66,7 +66,13 @@ void HeadlessBackend::waitForKey(MachineTime until) {
     if (keys_.empty() && breaks_.empty() && now_ - lastActivity_ > idleLimit_) throw KeysExhausted();
     MachineTime wakeUp = until;
     if (!keys_.empty()) wakeUp = std::min(wakeUp, keys_.front().at);
-    for (const MachineTime at : breaks_) wakeUp = std::min(wakeUp, at);
+    for (const MachineTime at : breaks_)
+        if (at > now_) wakeUp = std::min(wakeUp, at);  // one already due waits for a print
+    if (wakeUp == MachineTime::max()) {
+        // A wait for a key alone, and the script has none left: it would last for ever.
+        now_ = std::max(now_, lastActivity_ + idleLimit_);
+        throw KeysExhausted();
+    }
     now_ = std::max(now_, wakeUp);
 }
 
