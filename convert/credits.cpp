@@ -2,13 +2,14 @@
 
 #include <string>
 
+#include "console/screen/pc_palette.hpp"
 #include "console/text/text_operations.hpp"
 #include "convert/convert_texts.hpp"
 
 namespace convert {
 
 void showCredits(console::Console& console) {
-    constexpr int kYellow = 14, kBlack = 0;
+    using namespace console::colour;
     console.clearScreen();
     console.selectScreenMode(0, 0, 0, 0);
     console.setColours(kYellow, kBlack);

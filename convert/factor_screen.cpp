@@ -15,11 +15,10 @@ using console::Console;
 
 namespace {
 
-constexpr int kWindowTop = 6, kWindowLeft = 12;
-constexpr int kFirstItemRow = 7;
-constexpr int kLabelColumn = 14;
-constexpr int kBarColumn = 13, kBarWidth = 19;
-constexpr int kUnitsPerPage = 10;
+// The list and the result pages share the unit list's rows, ten units at a time.
+constexpr int kWindowTop = unit_list::kFirstRow - 1, kWindowLeft = 12;
+constexpr int kLabelColumn = unit_list::kLabelColumn;
+constexpr int kUnitsPerPage = unit_list::kWindowRows;
 constexpr int kListWidth = 21;
 constexpr int kListSavedColumns = 44;
 constexpr int kResultsWidth = 40;
@@ -65,7 +64,7 @@ void runFactorScreen(Console& console, ProgramState& state) {
         console.print(tables.UnitLabel(unit, category));
     }
     if (count <= kUnitsPerPage)
-        PickList(console, state, kFirstItemRow, kBarColumn, count, kBarWidth, 1);
+        PickList(console, state, unit_list::kFirstRow, unit_list::kBarColumn, count, unit_list::kBarWidth, 1);
     else
         ScrollList(console, state, count);
     if (state.Selection == 0) {

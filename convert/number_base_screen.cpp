@@ -8,6 +8,7 @@
 #include "convert/pick_lists.hpp"
 #include "convert/status_lines.hpp"
 #include "convert/value_entry.hpp"
+#include "convert/value_windows.hpp"
 
 namespace convert {
 
@@ -28,20 +29,15 @@ constexpr std::array<Base, 4> kBases = {{
     {"Octaal", "01234567", "&O"},
 }};
 
-constexpr int kMenuTop = 10, kMenuLeft = 15, kMenuHeight = 6, kMenuWidth = 16;
-constexpr int kLabelColumn = 17;
-constexpr int kBarColumn = 16, kBarWidth = 14;
+using namespace value_windows;
 
-// Both windows move with the chosen base k: the entry window's top edge on row k + 9, the
-// result window one row lower.
-constexpr int kWindowLeft = 25;
-constexpr int kEntryHeight = 3, kEntryWidth = 43;
-constexpr int kResultsHeight = 6, kResultsWidth = 38;
-constexpr int kResultColumn = 27;
+// The result window lies one row lower than the entry window.
+constexpr int kMenuTop = 10, kMenuWidth = 16;
+constexpr int kBarWidth = 14;
 
 void showResults(Console& console, int top, double value) {
     const auto line = [&](int offset, const std::string& text) {
-        console.placeCursor(top + offset, kResultColumn);
+        console.placeCursor(top + offset, kTextColumn);
         console.print(text);
     };
     line(1, "Decimaal     :" + console::plainNumberText(value));
@@ -53,14 +49,14 @@ void showResults(Console& console, int top, double value) {
 }  // namespace
 
 void runNumberBaseScreen(Console& console, ProgramState& state) {
-    const Window menu{kMenuTop, kMenuLeft, kMenuHeight, kMenuWidth};
+    const Window menu{kMenuTop, kListLeft, kListHeight, kMenuWidth};
     StatusPick(console);
     OpenWindow(console, menu, state.outerSaveArea);
     for (int item = 1; item <= static_cast<int>(kBases.size()); ++item) {
-        console.placeCursor(kMenuTop + item, kLabelColumn);
+        console.placeCursor(kMenuTop + item, kListLabelColumn);
         console.print(kBases[static_cast<std::size_t>(item - 1)].menuLabel);
     }
-    PickList(console, state, kMenuTop + 1, kBarColumn, static_cast<int>(kBases.size()), kBarWidth, 1);
+    PickList(console, state, kMenuTop + 1, kListBarColumn, static_cast<int>(kBases.size()), kBarWidth, 1);
     if (state.Selection == 0) {
         CloseWindow(console, menu, state.outerSaveArea);
         return;
@@ -69,12 +65,12 @@ void runNumberBaseScreen(Console& console, ProgramState& state) {
     const Base& base = kBases[static_cast<std::size_t>(chosen - 1)];
 
     StatusEntry(console);
-    const Window entry{chosen + 9, kWindowLeft, kEntryHeight, kEntryWidth};
+    const Window entry = entryWindow(chosen);
     OpenWindow(console, entry, state.innerSaveArea);
     const EnteredValue entered = EnterValue(console, state, base.allowedSet, base.prefix);
     CloseWindow(console, entry, state.innerSaveArea);
 
-    const Window results{chosen + 10, kWindowLeft, kResultsHeight, kResultsWidth};
+    const Window results = resultsWindow(entry.top + 1);
     OpenWindow(console, results, state.innerSaveArea);
     showResults(console, results.top, entered.value);
     WaitSpace(console);

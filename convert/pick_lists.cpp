@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "console/screen/video_firmware.hpp"
+
 namespace convert {
 
 using console::Console;
@@ -27,27 +29,21 @@ char readListKey(Console& console) {
     }
 }
 
-// The scrolling list's fixed place on the screen.
-constexpr int kFirstListRow = 7;        // window row 1
-constexpr int kWindowRows = 10;
-constexpr int kBarColumn = 13;
-constexpr int kBarWidth = 19;
-constexpr int kLabelColumn = 14;
-constexpr int kLastLabelColumn = 30;
+using unit_list::kFirstRow, unit_list::kWindowRows, unit_list::kBarColumn, unit_list::kBarWidth;
+using unit_list::kLabelColumn, unit_list::kLastLabelColumn;
 
 // Moves the label columns of the list one line through the video firmware's window scroll;
 // the line that comes free is overwritten by a label at once.
 void scrollLabels(Console& console, bool up) {
-    constexpr int kVideoInterrupt = 0x10;
-    constexpr int kScrollUp = 0x06, kScrollDown = 0x07;
+    namespace video = console::video;
     constexpr int kOneLine = 1, kFreedLineAttribute = 7;
-    const int top = kFirstListRow - 1, bottom = kFirstListRow + kWindowRows - 2;  // counted from 0
+    const int top = kFirstRow - 1, bottom = kFirstRow + kWindowRows - 2;  // counted from 0
     const int left = kLabelColumn - 1, right = kLastLabelColumn - 1;
-    console.setRegister(1, ((up ? kScrollUp : kScrollDown) << 8) | kOneLine);
-    console.setRegister(2, kFreedLineAttribute << 8);
-    console.setRegister(3, (top << 8) | left);
-    console.setRegister(4, (bottom << 8) | right);
-    console.callInterrupt(kVideoInterrupt);
+    console.setRegister(video::kRegisterAX, ((up ? video::kScrollUp : video::kScrollDown) << 8) | kOneLine);
+    console.setRegister(video::kRegisterBX, kFreedLineAttribute << 8);
+    console.setRegister(video::kRegisterCX, (top << 8) | left);
+    console.setRegister(video::kRegisterDX, (bottom << 8) | right);
+    console.callInterrupt(video::kInterrupt);
 }
 
 }  // namespace
@@ -78,7 +74,7 @@ void ScrollList(Console& console, ProgramState& state, int count) {
     int p = 1;  // the window row under the bar
     int t = 0;  // the units scrolled off above the window
     auto setBar = [&](int attribute) {
-        QATTR(console, p + kFirstListRow - 1, kBarColumn, 1, kBarWidth, attribute);
+        QATTR(console, p + kFirstRow - 1, kBarColumn, 1, kBarWidth, attribute);
     };
     auto showLabel = [&](int row, int unit) {
         console.placeCursor(row, kLabelColumn);
@@ -99,7 +95,7 @@ void ScrollList(Console& console, ProgramState& state, int count) {
                     --t;
                     p = 1;
                     scrollLabels(console, false);
-                    showLabel(kFirstListRow, t + 1);
+                    showLabel(kFirstRow, t + 1);
                 }
                 setBar(kBarAttribute);
                 break;
@@ -112,7 +108,7 @@ void ScrollList(Console& console, ProgramState& state, int count) {
                     ++t;
                     p = kWindowRows;
                     scrollLabels(console, true);
-                    showLabel(kFirstListRow + kWindowRows - 1, t + kWindowRows);
+                    showLabel(kFirstRow + kWindowRows - 1, t + kWindowRows);
                 }
                 setBar(kBarAttribute);
                 break;

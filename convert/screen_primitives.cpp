@@ -4,19 +4,19 @@
 #include <span>
 
 #include "console/screen/cp437.hpp"
+#include "console/screen/pc_palette.hpp"
+#include "console/screen/video_firmware.hpp"
 #include "console/error.hpp"
 #include "console/text/text_operations.hpp"
 
 namespace convert {
 
 using namespace console::literals;
+using namespace console::colour;
 using console::Console;
 
 namespace {
 
-constexpr int kVideoInterrupt = 0x10;
-constexpr int kRegisterAX = 1;
-constexpr int kModeQuery = 0x0F00;  // AH = 0Fh
 constexpr int kMonochromeTextMode = 7;
 constexpr std::uint16_t kMonochromeSegment = 0xB000;
 constexpr std::uint16_t kColourSegment = 0xB800;
@@ -29,9 +29,10 @@ struct TextScreen {
 };
 
 TextScreen currentTextScreen(Console& console) {
-    console.setRegister(kRegisterAX, kModeQuery);
-    console.callInterrupt(kVideoInterrupt);
-    const int ax = console.registerValue(kRegisterAX);
+    namespace video = console::video;
+    console.setRegister(video::kRegisterAX, video::kModeQuery << 8);
+    console.callInterrupt(video::kInterrupt);
+    const int ax = console.registerValue(video::kRegisterAX);
     const int mode = ax & 0xFF;
     const int columns = ax >> 8;
     const std::uint16_t segment = mode == kMonochromeTextMode ? kMonochromeSegment : kColourSegment;
@@ -99,7 +100,6 @@ void QREST(Console& console, int top, int left, int rows, int columns, const Sav
 }
 
 void DrawWindow(Console& console, int top, int left, int height, int width) {
-    constexpr int kWhite = 15, kDarkGrey = 8, kLightGrey = 7, kBlack = 0;
     constexpr int kUpperHalf = 223, kLowerHalf = 220;
     const int bottom = top + height - 1;
 

@@ -1,5 +1,6 @@
 #include "convert/start_up.hpp"
 
+#include "console/screen/pc_palette.hpp"
 #include "console/text/text_operations.hpp"
 #include "convert/convert_texts.hpp"
 #include "convert/unit_table_items.hpp"
@@ -7,10 +8,10 @@
 namespace convert {
 
 using console::Console;
+using namespace console::colour;
 
 namespace {
 
-constexpr int kBlack = 0, kLightGrey = 7, kDarkGrey = 8;
 constexpr int kBackgroundCharacter = 178;  // ▓
 
 constexpr int kTitleTop = 8, kTitleLeft = 15, kTitleHeight = 9, kTitleWidth = 52;

@@ -6,6 +6,7 @@
 #include "convert/line_editor.hpp"
 #include "convert/pick_lists.hpp"
 #include "convert/status_lines.hpp"
+#include "convert/value_windows.hpp"
 
 namespace convert {
 
@@ -13,16 +14,12 @@ using console::Console;
 
 namespace {
 
-constexpr int kListTop = 9, kListLeft = 15, kListHeight = 6, kListWidth = 14;
-constexpr int kLabelColumn = 17;
-constexpr int kBarColumn = 16, kBarWidth = 12;
+using namespace value_windows;
 
-// The entry and result windows move with the chosen scale s: the entry window's top edge
-// lies on the chosen scale's row in the list, the result window one row higher.
-constexpr int kWindowLeft = 25;
-constexpr int kEntryHeight = 3, kEntryWidth = 43;
-constexpr int kResultsHeight = 6, kResultsWidth = 38;
-constexpr int kTextColumn = 27;
+// The entry window's top edge lies on the chosen scale's row in the list, the result window
+// one row higher.
+constexpr int kListTop = 9, kListWidth = 14;
+constexpr int kBarWidth = 12;
 constexpr int kValueColumn = 38;
 
 constexpr std::string_view kTemperatureSet = "-0123456789.";
@@ -38,10 +35,10 @@ void runTemperatureScreen(Console& console, ProgramState& state) {
     StatusPick(console);
     OpenWindow(console, list, state.outerSaveArea);
     for (int scale = 1; scale <= scales; ++scale) {
-        console.placeCursor(kListTop + scale, kLabelColumn);
+        console.placeCursor(kListTop + scale, kListLabelColumn);
         console.print(tables.TempLabel(scale));
     }
-    PickList(console, state, kListTop + 1, kBarColumn, scales, kBarWidth, 1);
+    PickList(console, state, kListTop + 1, kListBarColumn, scales, kBarWidth, 1);
     if (state.Selection == 0) {
         CloseWindow(console, list, state.outerSaveArea);
         return;
@@ -49,16 +46,16 @@ void runTemperatureScreen(Console& console, ProgramState& state) {
     const int chosen = state.Selection;
 
     StatusEntry(console);
-    const Window entry{chosen + 9, kWindowLeft, kEntryHeight, kEntryWidth};
+    const Window entry = entryWindow(chosen);
     OpenWindow(console, entry, state.innerSaveArea);
-    console.placeCursor(entry.top + 1, kTextColumn);
+    console.placeCursor(promptRow(chosen), kTextColumn);
     console.print("Temp. in " + tables.TempLabel(chosen) + ": ");
     const std::string typed = EditLine(console, kTemperatureSet);
     const double kelvin = tables.TempFactor(chosen) * console::textToNumber(typed) + tables.TempOffset(chosen);
     console.statementEnd();
     CloseWindow(console, entry, state.innerSaveArea);
 
-    const Window results{chosen + 8, kWindowLeft, kResultsHeight, kResultsWidth};
+    const Window results = resultsWindow(entry.top - 1);
     OpenWindow(console, results, state.innerSaveArea);
     for (int scale = 1; scale <= scales; ++scale) {
         const double result = (kelvin - tables.TempOffset(scale)) / tables.TempFactor(scale);

@@ -3,6 +3,7 @@
 #include "console/text/number_text.hpp"
 #include "convert/line_editor.hpp"
 #include "convert/status_lines.hpp"
+#include "convert/value_windows.hpp"
 
 namespace convert {
 
@@ -15,7 +16,7 @@ constexpr double kRangeNoteSeconds = 3;
 EnteredValue EnterValue(console::Console& console, const ProgramState& state, std::string_view allowedSet,
                         std::string_view prefix) {
     for (;;) {
-        console.placeCursor(10 + state.Selection, 27);
+        console.placeCursor(value_windows::promptRow(state.Selection), value_windows::kTextColumn);
         console.print("Waarde : ");
         EnteredValue entered;
         entered.text = EditLine(console, allowedSet);

@@ -15,11 +15,11 @@ struct EnteredValue {
     double value = 0;  // 0 to 65534
 };
 
-// Prompts "Waarde : " on row 10 + Selection and reads the digits with EditLine; the prefix
-// ("", "&H", "&B" or "&O") tells the base they are read in. A value out of range is answered
-// with a beep and the range note for three seconds: a value of 0 from typed digits (among
-// them digits that overflow 16 bits) then comes back as an empty text, anything else is
-// asked for again.
+// Prompts "Waarde : " on row 10 + Selection, in the entry window of the chosen base, and
+// reads the digits with EditLine; the prefix ("", "&H", "&B" or "&O") tells the base they
+// are read in. A value out of range is answered with a beep and the range note for three
+// seconds: a value of 0 from typed digits (among them digits that overflow 16 bits) then
+// comes back as an empty text, anything else is asked for again.
 EnteredValue EnterValue(console::Console& console, const ProgramState& state, std::string_view allowedSet,
                         std::string_view prefix);
 

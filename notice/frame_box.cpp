@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/screen/cp437.hpp"
+#include "console/screen/pc_palette.hpp"
 #include "console/error.hpp"
 #include "notice/box_spec.hpp"
 
@@ -11,7 +12,7 @@ namespace notice {
 using namespace console::literals;
 
 namespace {
-constexpr int kShadowForeground = 8, kShadowBackground = 0;
+constexpr int kShadowForeground = console::colour::kDarkGrey, kShadowBackground = console::colour::kBlack;
 
 // The first character, width times the filler, the last character.
 std::string frameLine(std::string_view first, std::string_view filler, std::string_view last, int width) {

@@ -5,7 +5,8 @@
 //
 // It checks nothing: a box whose shadow leaves the screen fails on the first cell outside
 // (error 5), and so does a frame narrower than two columns. The cursor and the colours are
-// left where the drawing ends: after a shadow the colours are (8, 0), else the box's own.
+// left where the drawing ends: after a shadow the colours are dark grey on black, else the
+// box's own.
 
 #include <string_view>
 

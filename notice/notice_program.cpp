@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/files/chain.hpp"
+#include "console/screen/pc_palette.hpp"
 #include "notice/chain_block.hpp"
 #include "notice/display_probe.hpp"
 #include "notice/frame_box.hpp"
@@ -13,6 +14,7 @@ namespace notice {
 
 namespace {
 using console::Console;
+using namespace console::colour;
 
 constexpr int kBandCells = 640;  // eight rows
 constexpr int kBarBlanks = 78;   // between the blocks in columns 1 and 80
@@ -21,28 +23,29 @@ constexpr int kShownLines = 16;
 
 void textMode(Console& console) { console.selectScreenMode(0, 0, 0, 0); }
 
-// Three bands of eight rows: red, light grey and blue; the last one ends in column 80 of
-// row 24, where the next placement keeps the screen from scrolling.
+// Three bands of eight rows: red, light grey and blue, the bright backgrounds showing as their
+// dim colours; the last one ends in column 80 of row 24, where the next placement keeps the
+// screen from scrolling.
 void drawBands(Console& console) {
     const std::string band(kBandCells, ' ');
-    for (const int background : {12, 15, 9}) {
-        console.setColours(0, background);
+    for (const int background : {kLightRed, kWhite, kLightBlue}) {
+        console.setColours(kBlack, background);
         console.print(band);
     }
 }
 
 // A bar of blanks between two blocks, which close the side lines at the top and bottom.
 void drawBar(Console& console, int row) {
-    console.setColours(1, 0);
+    console.setColours(kBlue, kBlack);
     console.placeCursor(row, 1);
     console.print(texts::kBlock);
-    console.setColours(0, 15);
+    console.setColours(kBlack, kWhite);
     console.placeCursor(row, 2);
     console.print(std::string(kBarBlanks, ' '));
 }
 
 void drawBarEnd(Console& console, int row) {
-    console.setColours(1, 0);
+    console.setColours(kBlue, kBlack);
     console.placeCursor(row, 80);
     console.print(texts::kBlock);
 }
@@ -53,7 +56,7 @@ void drawFrameAround(Console& console) {
     console.printLine(texts::kTitle);
     drawBarEnd(console, 1);
 
-    console.setColours(11, 0);
+    console.setColours(kLightCyan, kBlack);
     for (int row = 2; row <= 24; ++row) {
         console.placeCursor(row, 1);
         console.print(texts::kSideLine);
@@ -63,14 +66,14 @@ void drawFrameAround(Console& console) {
 
     drawBar(console, 25);
     drawBarEnd(console, 25);
-    console.setColours(0, 7);
+    console.setColours(kBlack, kLightGrey);
     console.placeCursor(25, 4);
     console.print(texts::kVirusCheck);
 }
 
 // From the outside inwards, two rows at a time: line i on row 3 + i, line 17 - i on row 20 - i.
 void showLines(Console& console, const NoticeLines& lines) {
-    console.setColours(8, 10);
+    console.setColours(kDarkGrey, kLightGreen);
     for (int i = 1; i <= kShownLines / 2; ++i) {
         console.placeCursor(3 + i, kTextColumn);
         console.printLine(lines[i]);
@@ -81,7 +84,7 @@ void showLines(Console& console, const NoticeLines& lines) {
 }
 
 void showCredits(Console& console) {
-    console.setColours(14, 10);
+    console.setColours(kYellow, kLightGreen);
     console.placeCursor(20, kTextColumn);
     console.print(std::string(texts::kCredits.size(), ' '));
     console.placeCursor(21, kTextColumn);
@@ -89,7 +92,7 @@ void showCredits(Console& console) {
 }
 
 void showCopyWarning(Console& console) {
-    console.setColours(14, 1);
+    console.setColours(kYellow, kBlue);
     int row = 10;
     for (const auto line : texts::kCopyWarning) {
         console.placeCursor(row++, 29);

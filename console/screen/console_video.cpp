@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "console/screen/console.hpp"
+#include "console/screen/video_firmware.hpp"
 
 namespace console {
 
@@ -26,10 +27,9 @@ PixelSize pixelSizeOf(int mode, const DisplayFacts& facts) {
 
 bool modeExists(int mode) { return mode == 0 || mode == 1 || mode == 2 || (mode >= 7 && mode <= 12); }
 
-constexpr int kVideoInterrupt = 0x10;
 constexpr int kEquipmentByteAddress = 0x410;
 constexpr int kVideoModeByteAddress = 0x449;
-constexpr int kRegisterAX = 1, kRegisterBX = 2, kRegisterCX = 3, kRegisterDX = 4;
+using video::kRegisterAX, video::kRegisterBX, video::kRegisterCX, video::kRegisterDX;
 }  // namespace
 
 int biosModeOf(const ScreenMode& mode, const DisplayFacts& facts) {
@@ -100,12 +100,12 @@ int Console::registerValue(int number) const {
 
 void Console::callInterrupt(int interruptNumber) {
     if (interruptNumber < 0 || interruptNumber > 255) raiseError(error::kIllegalArgument);
-    if (interruptNumber != kVideoInterrupt) return;
+    if (interruptNumber != video::kInterrupt) return;
     const int function = registers_[kRegisterAX] >> 8;
     switch (function) {
-        case 0x06: scrollWindow(true); break;
-        case 0x07: scrollWindow(false); break;
-        case 0x0F:
+        case video::kScrollUp: scrollWindow(true); break;
+        case video::kScrollDown: scrollWindow(false); break;
+        case video::kModeQuery:
             // The mode query: AL the mode, AH the columns, BH the active page.
             registers_[kRegisterAX] = static_cast<std::uint16_t>((kColumns << 8) | biosVideoMode());
             registers_[kRegisterBX] =

@@ -1,11 +1,20 @@
 #pragma once
-// The 16 colours of the PC text palette as red, green and blue, as the colour adapter shows
-// them: dim levels 0xAA, bright ones add 0x55, and colour 6 is brown, its green halved.
+// The 16 colours of the PC text palette: their names, and their red, green and blue as the
+// colour adapter shows them: dim levels 0xAA, bright ones add 0x55, and colour 6 is brown,
+// its green halved.
 
 #include <array>
 #include <cstdint>
 
 namespace console {
+
+// The colours by their numbers, as foregrounds and backgrounds are given.
+namespace colour {
+inline constexpr int kBlack = 0, kBlue = 1, kGreen = 2, kCyan = 3;
+inline constexpr int kRed = 4, kMagenta = 5, kBrown = 6, kLightGrey = 7;
+inline constexpr int kDarkGrey = 8, kLightBlue = 9, kLightGreen = 10, kLightCyan = 11;
+inline constexpr int kLightRed = 12, kLightMagenta = 13, kYellow = 14, kWhite = 15;
+}  // namespace colour
 
 struct Rgb {
     std::uint8_t red = 0;
