@@ -59,8 +59,7 @@ int main() {
     } catch (const std::exception& failure) {
         return refuse(failure.what());
     }
-    return console::runChainedOnTerminal(handover->backend, handover->console, [&](Console& console) {
-        console.files().adopt(handover->openFiles);
+    return console::runChainedOnTerminal(*handover, [&](Console& console) {
         showBlock(console, block);
         while (console.readKey().empty()) {
         }

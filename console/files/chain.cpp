@@ -156,16 +156,10 @@ void chain(Console& console, std::string_view name, std::span<const std::uint8_t
         raiseError(refusal, where);
     const Handle program(loadProgram(module.get(), header->programLength, where));
 
-    // From here on the program has handed itself over: the screen is shown as it stands, and
-    // the common block, the open files and the screen go to the module.
-    console.present();
-    ChainHandover handover;
-    handover.commonBlock.assign(commonBlock.begin(), commonBlock.end());
-    handover.console = console.state();
-    handover.openFiles = console.files().handOver();
+    // From here on the program has handed itself over: the common block, the open files and
+    // the screen go to the module.
+    const std::vector<std::uint8_t> bytes = ChainHandover::of(console, commonBlock).serialize();
     const Platform& platform = console.platform();
-    if (platform.handOverBackend) handover.backend = platform.handOverBackend();
-    const std::vector<std::uint8_t> bytes = handover.serialize();
     if (platform.startModule) {
         platform.startModule(fileName, program.get(), bytes);
         throw ProgramEnd{};

@@ -1,7 +1,7 @@
 #pragma once
 // Chain: starts another program module in the running program's place. Only the common
 // block, the open files and the screen pass to it; the module reads them with
-// receiveChainHandover() (console/chain_handover.hpp).
+// receiveChainHandover() (console/files/chain_handover.hpp).
 
 #include <cstdint>
 #include <span>
@@ -18,11 +18,11 @@ namespace console {
 std::string chainFileName(std::string_view name);
 
 // Switches the error trap off, opens the module (the errors of Open for input), checks its
-// header (206, 205, 204, 203, 258: console/module_format.hpp) and starts it with the common
-// block, the open files and the screen as they stand. The module's program starts by its
-// file name as given, relative to the current directory: no shell, no search path. A failure
-// from the start on cannot go back to the program: it is reported and the program ends; a
-// program this machine cannot start (a script, a missing loader) is 206, not a module.
+// header (206, 205, 204, 203, 258: console/files/module_format.hpp) and starts it with the
+// common block, the open files and the screen as they stand. The module's program starts by
+// its file name as given, relative to the current directory: no shell, no search path. A
+// failure from the start on cannot go back to the program: it is reported and the program
+// ends; a program this machine cannot start (a script, a missing loader) is 206, not a module.
 [[noreturn]] void chain(Console& console, std::string_view name,
                         std::span<const std::uint8_t> commonBlock,
                         RaiseSite where = RaiseSite::current());

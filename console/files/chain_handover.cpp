@@ -31,6 +31,17 @@ std::vector<std::uint8_t> readWhole(int handle) {
 }
 }  // namespace
 
+ChainHandover ChainHandover::of(Console& console, std::span<const std::uint8_t> commonBlock) {
+    console.present();
+    ChainHandover handover;
+    handover.commonBlock.assign(commonBlock.begin(), commonBlock.end());
+    handover.console = console.state();
+    handover.openFiles = console.files().handOver();
+    const Platform& platform = console.platform();
+    if (platform.handOverBackend) handover.backend = platform.handOverBackend();
+    return handover;
+}
+
 std::vector<std::uint8_t> ChainHandover::serialize() const {
     ByteWriter out;
     out.raw(kSignature);

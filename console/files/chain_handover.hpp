@@ -3,11 +3,12 @@
 //
 // The chaining program writes the hand-over into an anonymous in-memory file that stays open
 // across the start and names its handle in the environment variable KAM_CHAIN_HANDOVER. The
-// module's main() calls receiveChainHandover() once, before anything else:
+// module's main() calls receiveChainHandover() once, before anything else, and runs on the
+// whole hand-over, which takes over the screen and the open files before the body runs:
 //
 //   auto handover = console::receiveChainHandover();     // nothing when not chained
-//   ... start the console from handover->console and, in the program body,
-//   console.files().adopt(handover->openFiles);          // the files stay readable
+//   ... read handover->commonBlock, then
+//   return console::runChainedOnTerminal(*handover, body);   // or runChainedProgram
 
 #include <cstdint>
 #include <optional>
@@ -23,8 +24,12 @@ inline constexpr const char* kChainHandOverVariable = "KAM_CHAIN_HANDOVER";
 struct ChainHandover {
     std::vector<std::uint8_t> commonBlock;  // byte for byte as the chaining program left it
     ConsoleState console;                   // the screen: cells, cursor, colours, mode
-    std::vector<std::uint8_t> openFiles;    // for TextFiles::adopt
+    std::vector<std::uint8_t> openFiles;    // TextFiles::handOver
     std::vector<std::uint8_t> backend;      // the display backend's own state, for its runner
+
+    // What the console hands over as it stands, the screen shown first; the backend readies
+    // itself for the start here.
+    static ChainHandover of(Console& console, std::span<const std::uint8_t> commonBlock);
 
     std::vector<std::uint8_t> serialize() const;
     // Throws std::invalid_argument for bytes that are not a hand-over.

@@ -1,10 +1,14 @@
 #include "console/program/program.hpp"
 
+#include <stdexcept>
+
 #include "console/screen/cp437.hpp"
 
 namespace console {
 
 namespace {
+constexpr int kHandOverRefused = 2;
+
 // A number in the report is written with one blank before it and one after it.
 std::string reportNumber(int number) { return " " + std::to_string(number) + " "; }
 
@@ -46,9 +50,14 @@ ProgramOutcome runProgram(Platform platform, const ProgramBody& body) {
     return run(console, body);
 }
 
-ProgramOutcome runChainedProgram(Platform platform, const ConsoleState& inherited,
+ProgramOutcome runChainedProgram(Platform platform, const ChainHandover& handover,
                                  const ProgramBody& body) {
-    Console console(platform, inherited);
+    Console console(platform, handover.console);
+    try {
+        console.files().adopt(handover.openFiles);
+    } catch (const std::invalid_argument& damaged) {
+        return {kHandOverRefused, std::string("the chain hand-over is damaged: ") + damaged.what()};
+    }
     return run(console, body);
 }
 

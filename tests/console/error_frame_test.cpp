@@ -144,6 +144,42 @@ TEST(ErrorReportTest, AnEndInTheStartModeLeavesTheScreen) {
     EXPECT_EQ(backend.shownText(1, 1, 4), "kept");
 }
 
+TEST(ChainedProgramTest, TheHandOverIsTakenOverBeforeTheBodyOrNotAtAll) {
+    HeadlessBackend chaining;
+    Console before(chaining.platform());
+    before.setColours(14, 1);
+    before.print("Hallo");
+    const ChainHandover intact = ChainHandover::of(before, {});
+    ChainHandover damagedFiles = intact;
+    damagedFiles.openFiles.pop_back();
+
+    struct Case {
+        const ChainHandover& handover;
+        bool bodyRuns;
+        int exitStatus;
+        const char* why;
+    };
+    const Case cases[] = {
+        {intact, true, 0, "the screen as it was left, no file open"},
+        {damagedFiles, false, 2, "open files that cannot be taken over"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        HeadlessBackend chained;
+        bool ran = false;
+        const auto outcome = runChainedProgram(chained.platform(), c.handover, [&](Console& console) {
+            ran = true;
+            EXPECT_EQ(console.characterAt(1, 1), 'H');
+            EXPECT_EQ(console.attribute(), 0x1E);
+            EXPECT_EQ(console.cursorColumn(), 6);
+        });
+        EXPECT_EQ(ran, c.bodyRuns);
+        EXPECT_EQ(outcome.exitStatus, c.exitStatus);
+        EXPECT_EQ(outcome.errorReport.has_value(), !c.bodyRuns);
+        EXPECT_EQ(chained.shownText(1, 1, 5) == "Hallo", c.bodyRuns) << "nothing is drawn unless the body runs";
+    }
+}
+
 TEST(StatementEndTest, FloatingPointFaultsRaiseAtTheStatementEnd) {
     HeadlessBackend backend;
     Console console(backend.platform());

@@ -36,8 +36,7 @@ int main(int, char** argv) {
     std::printf("block=%s\n", hex(handover->commonBlock).c_str());
     std::printf("variable=%s\n", std::getenv(console::kChainHandOverVariable) ? "kept" : "gone");
     console::HeadlessBackend backend;
-    const auto outcome = console::runChainedProgram(backend.platform(), handover->console, [&](console::Console& console) {
-        console.files().adopt(handover->openFiles);
+    const auto outcome = console::runChainedProgram(backend.platform(), *handover, [&](console::Console& console) {
         std::string row;
         for (int column = 1; column <= 10; ++column) row += static_cast<char>(console.characterAt(2, column));
         std::printf("row2=%s\n", row.c_str());

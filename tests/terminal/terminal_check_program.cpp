@@ -38,19 +38,14 @@ void drawScreen(console::Console& c, const std::string& mode) {
     c.setColours(7, 0);
 }
 
-// A chain to this program itself: the handover and the console state go through a file.
+// A chain to this program itself: the hand-over goes through a file.
 void chain(console::Console& c, const char* self, const std::string& file) {
     std::fputs("stray line before the chain\n", stderr);
     c.placeCursor(10, 1);
     c.print("chaining");
-    c.present();
-    const std::vector<std::uint8_t> handover = console::handOverTerminal();
-    const std::vector<std::uint8_t> state = c.state().serialize();
+    const std::vector<std::uint8_t> handover = console::ChainHandover::of(c, {}).serialize();
     std::ofstream out(file, std::ios::binary);
-    const std::uint32_t length = static_cast<std::uint32_t>(handover.size());
-    out.write(reinterpret_cast<const char*>(&length), sizeof length);
     out.write(reinterpret_cast<const char*>(handover.data()), static_cast<std::streamsize>(handover.size()));
-    out.write(reinterpret_cast<const char*>(state.data()), static_cast<std::streamsize>(state.size()));
     out.close();
     ::execl(self, self, "chained", file.c_str(), static_cast<char*>(nullptr));
     console::raiseError(console::error::kFileNotFound);
@@ -59,12 +54,7 @@ void chain(console::Console& c, const char* self, const std::string& file) {
 int runChained(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
     const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-    std::uint32_t length = 0;
-    if (bytes.size() >= sizeof length) std::copy_n(bytes.begin(), sizeof length, reinterpret_cast<std::uint8_t*>(&length));
-    const std::span<const std::uint8_t> all(bytes);
-    const auto handover = all.subspan(sizeof length, length);
-    const auto state = console::ConsoleState::deserialize(all.subspan(sizeof length + length));
-    return console::runChainedOnTerminal(handover, state, [](console::Console& c) {
+    return console::runChainedOnTerminal(console::ChainHandover::deserialize(bytes), [](console::Console& c) {
         std::fputs("stray line after the chain\n", stderr);
         c.placeCursor(11, 1);
         c.print("chained");

@@ -26,8 +26,6 @@ public:
     // A terminal with colours is a colour display (2), one without is monochrome (3); no
     // graphics mode is offered.
     DisplayFacts facts() const;
-    // What a program chained to from here needs to take the terminal over.
-    std::vector<std::uint8_t> handOver() const;
 
     void present(const Frame& frame) override;
     std::optional<KeyCode> takeKey() override;
@@ -47,6 +45,9 @@ private:
         int border = 0;
         bool monochrome = false;
     };
+    // What a program chained to from here needs to take the terminal over: the platform's
+    // handOverBackend.
+    std::vector<std::uint8_t> handOver() const;
     // Redraws after a resize or a resume; shows the request to enlarge a small terminal.
     void handleSignals();
     // Draws the last frame; false when the terminal is too small for it.

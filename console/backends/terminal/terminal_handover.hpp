@@ -3,8 +3,8 @@
 // program takes the screen over without drawing it differently, and restores the terminal
 // to the state found before the first program of the chain started.
 //
-//   chaining program:  bytes = handOverTerminal();  then exec the next program with them
-//   next program:      runChainedOnTerminal(bytes, consoleState, body)
+//   chaining program:  chain() puts the platform's handOverBackend() into the chain hand-over
+//   next program:      runChainedOnTerminal(chainHandover, body) takes it back out
 //
 // The bytes only make sense to a process on the same terminal right after the exec: they
 // hold the terminal settings found at the start, whether the alternate screen is on, the

@@ -14,15 +14,13 @@ namespace console {
 namespace {
 constexpr int kNotOnATerminal = 2;
 
-// The backend of the program running now, for a chain to hand over.
-TerminalBackend* runningBackend = nullptr;
-
 int refuse(const char* why) {
     std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, why);
     return kNotOnATerminal;
 }
 
-int run(const TerminalHandover* inherited, const ConsoleState* inheritedState, const ProgramBody& body) {
+// With a hand-over, its terminal part is the inherited terminal.
+int run(const ChainHandover* handover, const TerminalHandover* inherited, const ProgramBody& body) {
     if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO))
         return refuse("standard input and standard output must be a terminal");
     const TerminalCapabilities caps = readTerminalCapabilities(STDOUT_FILENO);
@@ -32,12 +30,8 @@ int run(const TerminalHandover* inherited, const ConsoleState* inheritedState, c
     {
         TerminalSession session(caps, inherited);
         TerminalBackend backend(session, caps, inherited ? &inherited->shown : nullptr);
-        struct Running {
-            explicit Running(TerminalBackend& backend) { runningBackend = &backend; }
-            ~Running() { runningBackend = nullptr; }
-        } running(backend);
-        outcome = inheritedState ? runChainedProgram(backend.platform(), *inheritedState, body)
-                                 : runProgram(backend.platform(), body);
+        outcome = handover ? runChainedProgram(backend.platform(), *handover, body)
+                           : runProgram(backend.platform(), body);
         session.restore();
     }
     // After the restore, so that the report outlives the screen.
@@ -48,20 +42,14 @@ int run(const TerminalHandover* inherited, const ConsoleState* inheritedState, c
 
 int runOnTerminal(const ProgramBody& body) { return run(nullptr, nullptr, body); }
 
-int runChainedOnTerminal(std::span<const std::uint8_t> handover, const ConsoleState& inherited,
-                         const ProgramBody& body) {
-    std::optional<TerminalHandover> taken;
+int runChainedOnTerminal(const ChainHandover& handover, const ProgramBody& body) {
+    std::optional<TerminalHandover> inherited;
     try {
-        taken = TerminalHandover::deserialize(handover);
+        inherited = TerminalHandover::deserialize(handover.backend);
     } catch (const std::invalid_argument& bad) {
         return refuse(bad.what());
     }
-    return run(&*taken, &inherited, body);
-}
-
-std::vector<std::uint8_t> handOverTerminal() {
-    if (runningBackend == nullptr) return {};
-    return runningBackend->handOver();
+    return run(&handover, &*inherited, body);
 }
 
 }  // namespace console

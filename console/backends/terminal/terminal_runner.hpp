@@ -1,10 +1,7 @@
 #pragma once
 // Running a program on the terminal, from a program's main().
 
-#include <cstdint>
-#include <span>
-#include <vector>
-
+#include "console/files/chain_handover.hpp"
 #include "console/program/program.hpp"
 
 namespace console {
@@ -16,17 +13,10 @@ namespace console {
 // end (Ctrl+Break included), 1 for an end on an error report.
 int runOnTerminal(const ProgramBody& body);
 
-// The same for a program started by a chain: the terminal is taken over as the chaining
-// program left it (see handOverTerminal), the console starts from the inherited state, and
-// the terminal is restored at the end to the state found before the first program of the
-// chain started. Bytes that are not a handover give exit status 2, nothing drawn.
-int runChainedOnTerminal(std::span<const std::uint8_t> handover, const ConsoleState& inherited,
-                         const ProgramBody& body);
-
-// For a chain, called by the running program just before it execs the next one: what the
-// next program passes to runChainedOnTerminal. The terminal is left as it is (the next program
-// restores it); if the exec fails the program simply goes on. Empty when the program does not
-// run on the terminal.
-std::vector<std::uint8_t> handOverTerminal();
+// The same for a program started by a chain (runChainedProgram): the terminal is taken over
+// as the chaining program left it, from the backend's part of the hand-over, and restored at
+// the end to the state found before the first program of the chain started. A hand-over
+// that cannot be taken over gives exit status 2, nothing drawn.
+int runChainedOnTerminal(const ChainHandover& handover, const ProgramBody& body);
 
 }  // namespace console
