@@ -13,8 +13,10 @@ namespace {
 constexpr int kBarAttribute = 79;   // white on red
 constexpr int kItemAttribute = 112; // black on light grey, the colours the items are printed in
 
-constexpr char kUp = 'H';    // the up arrow's scan code, and a typed capital H alike
-constexpr char kDown = 'P';  // the down arrow's, and a capital P
+// A list takes the last character of a key, so a typed capital H and P, the same bytes as
+// the arrows' scan codes, move the bar too.
+constexpr char kUp = console::scan::kUp;
+constexpr char kDown = console::scan::kDown;
 constexpr char kEnter = 13;
 constexpr char kEsc = 27;
 

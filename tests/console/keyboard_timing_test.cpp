@@ -14,7 +14,7 @@ using namespace std::chrono_literals;
 using KeyboardTest = ConsoleTest;
 
 TEST_F(KeyboardTest, ReadKeyGivesNothingUntilAKeyArrives) {
-    backend.typeKeyAt(MachineTime(2s), KeyCode{0, 72});
+    backend.typeKeyAt(MachineTime(2s), KeyCode{0, scan::kUp});
     int emptyReads = 0;
     std::string key;
     // A loop that watches the clock: a pure wait would sleep through to the key.
@@ -27,10 +27,30 @@ TEST_F(KeyboardTest, ReadKeyGivesNothingUntilAKeyArrives) {
 
 TEST_F(KeyboardTest, KeysComeAsOneCharacterOrZeroAndScanCode) {
     backend.typeKeys("a\r\x1b\b ");
-    backend.typeExtended(80);
+    backend.typeExtended(scan::kDown);
     for (std::string expected : {"a", "\r", "\x1b", "\b", " "}) EXPECT_EQ(console.readKey(), expected);
     EXPECT_EQ(console.readKey(), std::string("\0P", 2));
     EXPECT_EQ(console.readKey(), "");
+}
+
+// The one place the numbers are checked; everything else uses the names.
+TEST(ScanCodes, AreThoseOfThePcKeyboard) {
+    struct Case {
+        std::uint8_t named;
+        int number;
+        const char* why;
+    };
+    const Case cases[] = {
+        {scan::kCtrlAt, 3, "Ctrl+@"},   {scan::kShiftTab, 15, "Shift+Tab"}, {scan::kF1, 59, "F1"},
+        {scan::kHome, 71, "Home"},      {scan::kUp, 72, "Up"},              {scan::kPageUp, 73, "PgUp"},
+        {scan::kLeft, 75, "Left"},      {scan::kRight, 77, "Right"},        {scan::kEnd, 79, "End"},
+        {scan::kDown, 80, "Down"},      {scan::kPageDown, 81, "PgDn"},      {scan::kInsert, 82, "Ins"},
+        {scan::kDelete, 83, "Del"},     {scan::kF11, 133, "F11"},           {scan::kF12, 134, "F12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(c.named, c.number);
+    }
 }
 
 TEST_F(KeyboardTest, PollingWithoutKeysWaitsATickBetweenPolls) {

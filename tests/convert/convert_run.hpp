@@ -24,10 +24,10 @@ namespace convert::testing {
 using namespace std::chrono_literals;
 
 namespace keys {
-inline constexpr console::KeyCode up{0, 72};
-inline constexpr console::KeyCode down{0, 80};
-inline constexpr console::KeyCode left{0, 75};
-inline constexpr console::KeyCode f1{0, 59};
+inline constexpr console::KeyCode up{0, console::scan::kUp};
+inline constexpr console::KeyCode down{0, console::scan::kDown};
+inline constexpr console::KeyCode left{0, console::scan::kLeft};
+inline constexpr console::KeyCode f1{0, console::scan::kF1};
 inline constexpr console::KeyCode enter{13, 0};
 inline constexpr console::KeyCode esc{27, 0};
 inline constexpr console::KeyCode space{32, 0};

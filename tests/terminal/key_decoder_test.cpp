@@ -12,7 +12,7 @@ namespace {
 using std::chrono::milliseconds;
 
 KeyCode key(std::uint8_t character) { return KeyCode{character, 0}; }
-KeyCode ext(std::uint8_t scanCode) { return KeyCode{0, scanCode}; }
+KeyCode ext(int scanCode) { return KeyCode{0, static_cast<std::uint8_t>(scanCode)}; }
 
 std::span<const std::uint8_t> bytesOf(const std::string& text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
@@ -47,19 +47,19 @@ const Case kCases[] = {
     {" ", {key(32)}, "Space"},
     {"\x7f", {key(8)}, "Backspace sent as DEL"},
     {"\b", {key(8)}, "Backspace sent as BS"},
-    {std::string(1, '\0'), {ext(3)}, "Ctrl+Space is the PC's Ctrl+@"},
-    {"\x1b[A", {ext(72)}, "Up, CSI"},
-    {"\x1bOA", {ext(72)}, "Up, SS3"},
-    {"\x1b[B\x1b[C\x1b[D", {ext(80), ext(77), ext(75)}, "Down Right Left"},
-    {"\x1b[H\x1b[F\x1bOH\x1bOF", {ext(71), ext(79), ext(71), ext(79)}, "Home End, both forms"},
-    {"\x1b[1~\x1b[4~\x1b[7~\x1b[8~", {ext(71), ext(79), ext(71), ext(79)}, "Home End, vt220 and rxvt"},
-    {"\x1b[5~\x1b[6~\x1b[2~\x1b[3~", {ext(73), ext(81), ext(82), ext(83)}, "PgUp PgDn Ins Del"},
-    {"\x1bOP\x1bOQ\x1bOR\x1bOS", {ext(59), ext(60), ext(61), ext(62)}, "F1-F4, SS3"},
-    {"\x1b[11~\x1b[15~\x1b[17~\x1b[21~", {ext(59), ext(63), ext(64), ext(68)}, "F1 F5 F6 F10, CSI"},
-    {"\x1b[23~\x1b[24~", {ext(133), ext(134)}, "F11 F12"},
-    {"\x1b[[A\x1b[[E", {ext(59), ext(63)}, "F1 F5 of the Linux console"},
-    {"\x1b[1;5A\x1b[3;2~", {ext(72), ext(83)}, "modified keys as the plain key"},
-    {"\x1b[Z", {ext(15)}, "Shift+Tab"},
+    {std::string(1, '\0'), {ext(scan::kCtrlAt)}, "Ctrl+Space is the PC's Ctrl+@"},
+    {"\x1b[A", {ext(scan::kUp)}, "Up, CSI"},
+    {"\x1bOA", {ext(scan::kUp)}, "Up, SS3"},
+    {"\x1b[B\x1b[C\x1b[D", {ext(scan::kDown), ext(scan::kRight), ext(scan::kLeft)}, "Down Right Left"},
+    {"\x1b[H\x1b[F\x1bOH\x1bOF", {ext(scan::kHome), ext(scan::kEnd), ext(scan::kHome), ext(scan::kEnd)}, "Home End, both forms"},
+    {"\x1b[1~\x1b[4~\x1b[7~\x1b[8~", {ext(scan::kHome), ext(scan::kEnd), ext(scan::kHome), ext(scan::kEnd)}, "Home End, vt220 and rxvt"},
+    {"\x1b[5~\x1b[6~\x1b[2~\x1b[3~", {ext(scan::kPageUp), ext(scan::kPageDown), ext(scan::kInsert), ext(scan::kDelete)}, "PgUp PgDn Ins Del"},
+    {"\x1bOP\x1bOQ\x1bOR\x1bOS", {ext(scan::kF1), ext(scan::kF1 + 1), ext(scan::kF1 + 2), ext(scan::kF1 + 3)}, "F1-F4, SS3"},
+    {"\x1b[11~\x1b[15~\x1b[17~\x1b[21~", {ext(scan::kF1), ext(scan::kF1 + 4), ext(scan::kF1 + 5), ext(scan::kF1 + 9)}, "F1 F5 F6 F10, CSI"},
+    {"\x1b[23~\x1b[24~", {ext(scan::kF11), ext(scan::kF12)}, "F11 F12"},
+    {"\x1b[[A\x1b[[E", {ext(scan::kF1), ext(scan::kF1 + 4)}, "F1 F5 of the Linux console"},
+    {"\x1b[1;5A\x1b[3;2~", {ext(scan::kUp), ext(scan::kDelete)}, "modified keys as the plain key"},
+    {"\x1b[Z", {ext(scan::kShiftTab)}, "Shift+Tab"},
     {"\x1bOM", {key(13)}, "keypad Enter in application mode"},
     {"\xc3\xa4\xc3\xa9\xc3\xb1", {key(132), key(130), key(164)}, "UTF-8 letters as code page 437"},
     {"\xe2\x96\x91", {key(176)}, "a three-byte character that code page 437 has"},
@@ -68,7 +68,7 @@ const Case kCases[] = {
     {"\x1b[200~x\x1b[?1;2c\x1b[I", {key('x')}, "paste brackets, reports and focus events are no keys"},
     {"\x1b", {key(27)}, "a lone Esc"},
     {"\x1bx", {key(27), key('x')}, "Esc followed by a letter"},
-    {"\x1b\x1b[A", {key(27), ext(72)}, "Esc followed by Up"},
+    {"\x1b\x1b[A", {key(27), ext(scan::kUp)}, "Esc followed by Up"},
     {"\x1b[", {key(27), key('[')}, "an Esc and [ with nothing after them"},
 };
 
@@ -110,14 +110,14 @@ TEST(KeyDecoder, ASequenceSplitAcrossReadsWithinTheTimeoutIsOneKey) {
     decoder.feed(bytesOf("1"), t + milliseconds(20));
     EXPECT_EQ(decoder.take(t + milliseconds(40)), std::nullopt);
     decoder.feed(bytesOf("5~"), t + milliseconds(40));
-    EXPECT_EQ(decoder.take(t + milliseconds(40)), ext(63));
+    EXPECT_EQ(decoder.take(t + milliseconds(40)), ext(scan::kF1 + 4));
 }
 
 TEST(KeyDecoder, UsesTheTerminalsOwnKeyStrings) {
     // An odd terminal whose F1 is ESC [ [ 1 x and whose Home is ESC h.
-    KeyDecoder decoder({{"\x1b[[1x", ext(59)}, {"\x1bh", ext(71)}, {"\x1b[A", ext(72)}});
+    KeyDecoder decoder({{"\x1b[[1x", ext(scan::kF1)}, {"\x1bh", ext(scan::kHome)}, {"\x1b[A", ext(scan::kUp)}});
     const std::vector<KeyCode> keys = decode(decoder, "\x1b[[1x\x1bh\x1b[A\x1b[B", true);
-    const std::vector<KeyCode> expected = {ext(59), ext(71), ext(72), ext(80)};
+    const std::vector<KeyCode> expected = {ext(scan::kF1), ext(scan::kHome), ext(scan::kUp), ext(scan::kDown)};
     EXPECT_EQ(keys, expected);
 }
 

@@ -17,7 +17,7 @@ TEST(KeyScript, WordsBecomeKeysAtTheirMoments) {
         std::optional<console::MachineTime> pictureAt;
         const char* why;
     };
-    const console::KeyCode down{0, 80}, enter{13, 0}, one{'1', 0}, two{'2', 0};
+    const console::KeyCode down{0, console::scan::kDown}, enter{13, 0}, one{'1', 0}, two{'2', 0};
     const Case cases[] = {
         {"", {}, std::nullopt, "no keys: the picture where the program first waits"},
         {"DOWN ENTER", {{0ms, down}, {100ms, enter}}, std::nullopt, "a tenth of a second apart"},

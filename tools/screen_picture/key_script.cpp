@@ -16,7 +16,7 @@ std::optional<console::KeyCode> namedKey(std::string_view word) {
     };
     static constexpr Named kNamed[] = {
         {"ENTER", {13, 0}}, {"ESC", {27, 0}}, {"SPACE", {32, 0}},
-        {"BKSP", {8, 0}},   {"UP", {0, 72}},  {"DOWN", {0, 80}},
+        {"BKSP", {8, 0}},   {"UP", {0, console::scan::kUp}},  {"DOWN", {0, console::scan::kDown}},
     };
     for (const auto& named : kNamed)
         if (named.name == word) return named.key;

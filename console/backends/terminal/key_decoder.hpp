@@ -16,25 +16,6 @@
 
 namespace console {
 
-// PC scan codes of the extended keys.
-namespace scan {
-inline constexpr std::uint8_t kCtrlAt = 3;
-inline constexpr std::uint8_t kShiftTab = 15;
-inline constexpr std::uint8_t kF1 = 59;  // F1 to F10 are 59 to 68
-inline constexpr std::uint8_t kHome = 71;
-inline constexpr std::uint8_t kUp = 72;
-inline constexpr std::uint8_t kPageUp = 73;
-inline constexpr std::uint8_t kLeft = 75;
-inline constexpr std::uint8_t kRight = 77;
-inline constexpr std::uint8_t kEnd = 79;
-inline constexpr std::uint8_t kDown = 80;
-inline constexpr std::uint8_t kPageDown = 81;
-inline constexpr std::uint8_t kInsert = 82;
-inline constexpr std::uint8_t kDelete = 83;
-inline constexpr std::uint8_t kF11 = 133;
-inline constexpr std::uint8_t kF12 = 134;
-}  // namespace scan
-
 // A key string from the terminal's description and the key it stands for.
 struct KeySequence {
     std::string bytes;
