@@ -1,4 +1,6 @@
 // The plain number text: what printing a number shows.
+#include <fmt/format.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -30,9 +32,10 @@ void appendWholeNumber(std::string& text, double magnitude) {
 // Rounded to 16 significant digits: fixed form from 0.1 up to 16 digits before the point,
 // exponent form with three exponent digits elsewhere.
 void appendRoundedNumber(std::string& text, double magnitude) {
+    // The exact value rounded half to even, as the C library's printf rounds it.
     char buffer[40];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific,
-                                   kSignificantDigits - 1).ptr;
+    const char* const end =
+        fmt::format_to_n(buffer, sizeof buffer, "{:.{}e}", magnitude, kSignificantDigits - 1).out;
     // buffer holds d.ddddddddddddddde±xx, rounding carries already folded into the exponent.
     const std::string_view scientific(buffer, static_cast<std::size_t>(end - buffer));
     const std::size_t e = scientific.find('e');

@@ -1,9 +1,11 @@
 // Text to number: typed values, radix-prefixed values and the entries of the unit tables.
+#include <fast_float/fast_float.h>
+
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <optional>
-#include <system_error>
 
 #include "console/error.hpp"
 #include "console/text/number_text.hpp"
@@ -94,9 +96,10 @@ std::optional<double> readDecimalNumber(std::string_view text, std::size_t at) {
     *end++ = 'e';
     end = std::to_chars(end, buffer + sizeof buffer, scaledExponent).ptr;
     double value = 0;
+    fast_float::from_chars(buffer, end, value);
     // Eighteen digits at the largest exponent reach beyond the largest double: a number too
     // large for a double counts as no number, like the other exponents out of range.
-    if (std::from_chars(buffer, end, value).ec != std::errc{}) return std::nullopt;
+    if (!std::isfinite(value)) return std::nullopt;
     return negative ? -value : value;
 }
 

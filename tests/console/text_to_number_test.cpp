@@ -1,6 +1,7 @@
 // Text to number: decimal numbers, radix-prefixed words, and the unit-table entries.
-#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #include "console/text/number_text.hpp"
@@ -109,10 +110,10 @@ TEST(TextToNumberTest, ThePlainNumberTextReadsBackAsItsSixteenDigits) {
                              1E16, 0.0999999, 1609.344, 1E-53, 1E55, 1.234567890123456E-290, 1.7E305};
     for (const double value : values) {
         SCOPED_TRACE(value);
+        // The C library's own conversions, as an oracle apart from the number text's.
         char digits[40];
-        const auto end = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::scientific, 15).ptr;
-        double rounded = 0;
-        std::from_chars(digits, end, rounded);
+        std::snprintf(digits, sizeof digits, "%.15e", value);
+        const double rounded = std::strtod(digits, nullptr);
         EXPECT_EQ(textToNumber(plainNumberText(value)), rounded) << plainNumberText(value);
     }
 }

@@ -1,9 +1,11 @@
 #include "tools/screen_picture/key_script.hpp"
 
-#include <charconv>
+#include <fast_float/fast_float.h>
+
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 namespace screen_picture {
 
@@ -25,7 +27,7 @@ std::optional<console::KeyCode> namedKey(std::string_view word) {
 
 console::MachineTime waitOf(std::string_view seconds) {
     double value = -1;
-    const auto [end, failure] = std::from_chars(seconds.data(), seconds.data() + seconds.size(), value);
+    const auto [end, failure] = fast_float::from_chars(seconds.data(), seconds.data() + seconds.size(), value);
     if (failure != std::errc{} || end != seconds.data() + seconds.size() || !(value >= 0 && value <= 86400))
         throw std::invalid_argument("WAIT wants a number of seconds from 0 to 86400, not \"" + std::string(seconds) +
                                     "\"");
