@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "console/error.hpp"
+#include "console/standard_library.hpp"
 #include "console/text/number_text.hpp"
 
 namespace {
@@ -27,17 +27,8 @@ constexpr std::string_view kTemplates[] = {
     "#", "+##.##", "##.##-", "**$#,###.##", "##,###,###", ".###^^^^", "+#.#^^^^", "$$###.#+", "#.##^^^^-",
 };
 
-std::uint64_t bitsOf(double value) {
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
-double doubleOf(std::uint64_t bits) {
-    double value = 0;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
+std::uint64_t bitsOf(double value) { return console::bitCast<std::uint64_t>(value); }
+double doubleOf(std::uint64_t bits) { return console::bitCast<double>(bits); }
 
 template <typename Produce>
 std::string textOrError(Produce produce) {

@@ -3,12 +3,13 @@
 // files and the hand-over as a whole. Reading past the end throws std::invalid_argument, so
 // a damaged layout is never read as a good one.
 
-#include <bit>
 #include <cstdint>
 #include <span>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
+
+#include "console/standard_library.hpp"
 
 namespace console {
 
@@ -20,7 +21,7 @@ public:
     void u64(std::uint64_t value) { unsignedValue(value, 8); }
     void i16(std::int16_t value) { u16(static_cast<std::uint16_t>(value)); }
     void i32(std::int32_t value) { u32(static_cast<std::uint32_t>(value)); }
-    void f32(float value) { u32(std::bit_cast<std::uint32_t>(value)); }
+    void f32(float value) { u32(bitCast<std::uint32_t>(value)); }
     void raw(std::span<const std::uint8_t> bytes) { bytes_.insert(bytes_.end(), bytes.begin(), bytes.end()); }
     void raw(std::string_view text) {
         for (const char c : text) u8(static_cast<std::uint8_t>(c));
@@ -50,7 +51,7 @@ public:
     std::uint64_t u64() { return unsignedValue(8); }
     std::int16_t i16() { return static_cast<std::int16_t>(u16()); }
     std::int32_t i32() { return static_cast<std::int32_t>(u32()); }
-    float f32() { return std::bit_cast<float>(u32()); }
+    float f32() { return bitCast<float>(u32()); }
     std::span<const std::uint8_t> raw(std::size_t count) {
         if (count > bytes_.size() - position_) throw std::invalid_argument("layout ends too early");
         const auto part = bytes_.subspan(position_, count);
