@@ -12,9 +12,18 @@ namespace {
 // What was written to standard error while the screen was up is passed on up to this much.
 constexpr off_t kLongestPassedOn = 64 * 1024;
 
-constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGQUIT};
+// Every signal whose default action ends the program, besides Ctrl+Break and the crashes; the
+// real-time signals, numbered only at run time, end it too.
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE,   SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU,
+                                  SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS, SIGTRAP, SIGPWR,  SIGIO,   SIGSTKFLT};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-constexpr int kHeldSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGTSTP, SIGCONT, SIGWINCH};
+constexpr int kOtherHeldSignals[] = {SIGINT, SIGTSTP, SIGCONT, SIGWINCH};
+
+template <typename Visit>
+void forEachEndingSignal(Visit visit) {
+    for (const int signal : kEndingSignals) visit(signal);
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) visit(signal);
+}
 
 SignalShared& shared = signalShared;
 
@@ -156,12 +165,13 @@ void restoreAll() {
 sigset_t heldSignals() {
     sigset_t set;
     sigemptyset(&set);
-    for (const int signal : kHeldSignals) sigaddset(&set, signal);
+    forEachEndingSignal([&](int signal) { sigaddset(&set, signal); });
+    for (const int signal : kOtherHeldSignals) sigaddset(&set, signal);
     return set;
 }
 
 void installSignalHandlers() {
-    for (const int signal : kEndingSignals) install(signal, onEnding, 0);
+    forEachEndingSignal([](int signal) { install(signal, onEnding, 0); });
     for (const int signal : kCrashSignals) install(signal, onCrash, SA_NODEFER);
     install(SIGINT, onBreak, SA_RESTART);
     install(SIGWINCH, onResize, SA_RESTART);
