@@ -121,6 +121,43 @@ TEST(KeyDecoder, UsesTheTerminalsOwnKeyStrings) {
     EXPECT_EQ(keys, expected);
 }
 
+TEST(KeyDecoder, ASequenceLongerThanAnyKeyIsDroppedAndTheKeysAfterItCome) {
+    const std::string flood = "\x1b[" + std::string(100000, '1');
+    struct Overlong {
+        std::string bytes;
+        std::vector<KeyCode> keys;
+        const char* why;
+    };
+    const Overlong cases[] = {
+        {flood + "~a", {key('a')}, "ended by its final byte"},
+        {flood + ";2;3 !Rb", {key('b')}, "with more parameters and intermediates"},
+        {flood + "\r", {key(13)}, "cut short by a control byte, which is a key"},
+        {flood + "\x1b[A", {ext(72)}, "cut short by the next sequence"},
+        {"\x1b[" + std::string(KeyDecoder::kLongestSequence - 3, '2') + "~c", {key('c')}, "the longest that is looked at"},
+    };
+    for (const bool byteByByte : {false, true}) {
+        for (const Overlong& c : cases) {
+            SCOPED_TRACE(c.why);
+            SCOPED_TRACE(byteByByte ? "split into single bytes" : "in one read");
+            // Byte by byte is how the backend feeds it: each byte costs the same small work, or
+            // this run would take minutes.
+            KeyDecoder decoder;
+            EXPECT_EQ(decode(decoder, c.bytes, byteByByte), c.keys);
+            EXPECT_FALSE(decoder.pending());
+        }
+    }
+}
+
+TEST(KeyDecoder, WhatFollowsACutOffOverlongSequenceAfterAPauseIsTyped) {
+    KeyDecoder decoder;
+    decoder.feed(bytesOf("\x1b[" + std::string(40, '9')), MachineTime(0));
+    EXPECT_EQ(decoder.take(MachineTime(0)), std::nullopt);
+    const MachineTime later = MachineTime(0) + KeyDecoder::kEscapeTimeout;
+    decoder.feed(bytesOf("12"), later);
+    EXPECT_EQ(decoder.take(later), key('1'));
+    EXPECT_EQ(decoder.take(later), key('2'));
+}
+
 TEST(KeyDecoder, ClearThrowsAwayWhatWaits) {
     KeyDecoder decoder;
     decoder.feed(bytesOf("ab\x1b["), MachineTime(0));

@@ -60,8 +60,26 @@ KeyDecoder::KeyDecoder(std::vector<KeySequence> terminalKeys) : terminalKeys_(st
 }
 
 void KeyDecoder::feed(std::span<const std::uint8_t> bytes, MachineTime now) {
+    if (bytes.empty()) return;
+    // A pause as long as the Esc wait ends what was left of a sequence: the next bytes are typed.
+    if (droppingSequence_ && now >= deadline()) {
+        dropRestOfSequence();
+        droppingSequence_ = false;
+    }
     bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
-    if (!bytes.empty()) lastFeed_ = now;
+    lastFeed_ = now;
+}
+
+void KeyDecoder::dropRestOfSequence() {
+    while (droppingSequence_ && !bytes_.empty()) {
+        const std::uint8_t byte = bytes_.front();
+        if (byte < 0x20 || byte > 0x7E) {
+            droppingSequence_ = false;
+            return;
+        }
+        bytes_.pop_front();
+        if (byte >= 0x40) droppingSequence_ = false;  // its final byte
+    }
 }
 
 bool KeyDecoder::incomplete() const { return !bytes_.empty() && match().kind == Match::needMore; }
@@ -91,7 +109,8 @@ KeyDecoder::Match KeyDecoder::matchTerminalKeys() const {
 }
 
 KeyDecoder::Match KeyDecoder::matchEscape() const {
-    const std::size_t size = bytes_.size();
+    // Beyond the longest sequence the bytes are not looked at: the sequence is too long.
+    const std::size_t size = std::min(bytes_.size(), kLongestSequence);
     if (size < 2) return Match{Match::needMore};
     const std::uint8_t introducer = bytes_[1];
     if (introducer == 'O') {
@@ -170,16 +189,23 @@ KeyDecoder::Match KeyDecoder::timedOut() const {
 }
 
 std::optional<KeyCode> KeyDecoder::take(MachineTime now) {
-    while (!bytes_.empty()) {
+    for (;;) {
+        dropRestOfSequence();
+        if (bytes_.empty()) return std::nullopt;
         Match found = match();
         if (found.kind == Match::needMore) {
-            if (now < deadline()) return std::nullopt;
-            found = timedOut();
+            if (bytes_.size() >= kLongestSequence) {
+                found = Match{Match::skip, kLongestSequence};
+                droppingSequence_ = true;
+            } else if (now < deadline()) {
+                return std::nullopt;
+            } else {
+                found = timedOut();
+            }
         }
         bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(found.length));
         if (found.kind == Match::key) return found.code;
     }
-    return std::nullopt;
 }
 
 }  // namespace console

@@ -27,13 +27,17 @@ public:
     // An Esc with nothing after it for this long is the Esc key itself, not the start of a
     // sequence: short enough that a lone Esc reaches the program well within 50 ms.
     static constexpr MachineTime kEscapeTimeout = std::chrono::milliseconds(25);
+    // No key sequence is longer; the bytes of a longer one are dropped as they come, so that
+    // a flood of parameter bytes costs time in proportion to its length.
+    static constexpr std::size_t kLongestSequence = 32;
 
     explicit KeyDecoder(std::vector<KeySequence> terminalKeys = {});
 
     void feed(std::span<const std::uint8_t> bytes, MachineTime now);
     // The next key, if the bytes so far make one. A beginning that could still grow into a
     // longer sequence waits until kEscapeTimeout after the last byte fed, and is then taken
-    // as it stands. Bytes that make no key (unknown sequences) are dropped.
+    // as it stands. Bytes that make no key (unknown sequences, reports, a sequence longer than
+    // kLongestSequence) are dropped.
     std::optional<KeyCode> take(MachineTime now);
     // Whether bytes wait that have not become a key yet.
     bool pending() const { return !bytes_.empty(); }
@@ -41,7 +45,10 @@ public:
     bool incomplete() const;
     // When an incomplete beginning will be taken as it stands.
     MachineTime deadline() const { return lastFeed_ + kEscapeTimeout; }
-    void clear() { bytes_.clear(); }
+    void clear() {
+        bytes_.clear();
+        droppingSequence_ = false;
+    }
 
 private:
     struct Match {
@@ -54,10 +61,14 @@ private:
     Match matchEscape() const;
     Match matchUtf8() const;
     Match timedOut() const;
+    void dropRestOfSequence();
 
     std::vector<KeySequence> terminalKeys_;
     std::deque<std::uint8_t> bytes_;
     MachineTime lastFeed_{0};
+    // The rest of an overlong sequence is still coming: its parameter and intermediate bytes
+    // and its final byte are dropped.
+    bool droppingSequence_ = false;
 };
 
 }  // namespace console
