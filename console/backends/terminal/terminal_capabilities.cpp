@@ -12,11 +12,25 @@
 namespace console {
 
 namespace {
+// A delay in a terminfo string, "$<5>" or "$<2.5*/>", tells tputs how long to pad; sent as
+// it stands the terminal shows it as text. Terminals of today need no padding, so it goes.
+std::string withoutPadding(std::string text) {
+    for (std::size_t at = text.find("$<"); at != std::string::npos; at = text.find("$<", at)) {
+        const std::size_t end = text.find_first_not_of("0123456789.*/", at + 2);
+        if (end != std::string::npos && end > at + 2 && text[end] == '>') {
+            text.erase(at, end + 1 - at);
+        } else {
+            at += 2;
+        }
+    }
+    return text;
+}
+
 // terminfo's absent and cancelled strings are null and (char*)-1.
 std::string capability(const char* name) {
     const char* value = tigetstr(name);
     if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
-    return value;
+    return withoutPadding(value);
 }
 
 // The program itself runs in the C locale; the environment's is only asked.

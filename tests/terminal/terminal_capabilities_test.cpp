@@ -1,0 +1,53 @@
+// What the terminfo entries give, as the backend will write it.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "console/backends/terminal/terminal_capabilities.hpp"
+
+namespace console::testing {
+namespace {
+
+// The entry of a TERM, read as the backend reads it.
+TerminalCapabilities capabilitiesOf(const char* term) {
+    const char* before = std::getenv("TERM");
+    const std::string kept = before ? before : "";
+    ::setenv("TERM", term, 1);
+    const int fd = ::open("/dev/null", O_WRONLY);
+    TerminalCapabilities caps = readTerminalCapabilities(fd);
+    ::close(fd);
+    if (before) ::setenv("TERM", kept.c_str(), 1);
+    else ::unsetenv("TERM");
+    return caps;
+}
+
+TEST(TerminalCapabilities, NoStringWrittenCarriesTerminfoPadding) {
+    struct Case {
+        const char* term;
+        std::string resetRendition;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"vt100", "\x1b[m\x0f", "sgr0 is \\E[m^O$<2>"},
+        {"vt102", "\x1b[m\x0f", "the same in the vt102 entry"},
+        {"xterm-256color", "\x1b(B\x1b[m", "no padding to begin with"},
+        {"linux", "\x1b[m\x0f", "the Linux console"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const TerminalCapabilities caps = capabilitiesOf(c.term);
+        EXPECT_EQ(caps.resetRendition, c.resetRendition);
+        std::vector<std::string> written = {caps.enterAlternateScreen, caps.leaveAlternateScreen,
+                                            caps.resetRendition, caps.bell};
+        for (const KeySequence& key : caps.keys) written.push_back(key.bytes);
+        for (const std::string& text : written) EXPECT_EQ(text.find("$<"), std::string::npos) << text;
+    }
+}
+
+}  // namespace
+}  // namespace console::testing
