@@ -217,6 +217,24 @@ TEST(ScreenWriter, FillsTheAreaOutsideTheScreenInTheBorderColour) {
     EXPECT_TRUE(terminal.faults().empty());
 }
 
+TEST(ScreenWriter, AHugeReportedWindowGetsABoundedBorder) {
+    for (const TerminalSize huge : {TerminalSize{30000, 30000}, TerminalSize{65535, 65535}, TerminalSize{65535, 80}}) {
+        SCOPED_TRACE(std::to_string(huge.rows) + " x " + std::to_string(huge.columns));
+        ScreenWriter writer(ColourDepth::sixteen);
+        Screen screen = everyByte();
+        screen.border = 1;
+        const std::string out = writer.render(screen.frame(), huge);
+        EXPECT_LT(out.size(), 1u << 20);
+        // What is drawn lies within the part of the terminal the writer covers.
+        VirtualTerminal terminal(std::min(huge.rows, 256), std::min(huge.columns, 512));
+        terminal.feed(out);
+        expectShows(terminal, screen);
+        EXPECT_EQ(terminal.cell(std::min(huge.rows, 256), std::min(huge.columns, 512)).rendition.background, 44);
+    }
+    ScreenWriter writer(ColourDepth::sixteen);
+    EXPECT_LT(writer.renderTooSmall(TerminalSize{65535, 79}).size(), 1u << 20);
+}
+
 TEST(ScreenWriter, ATooSmallTerminalShowsOneRequestLineAndThenTheScreenWhole) {
     ScreenWriter writer(ColourDepth::sixteen);
     const Screen screen = everyByte();

@@ -18,6 +18,14 @@ std::size_t cellIndex(int row, int column) {
 }
 
 bool isAscii(const std::string& glyph) { return glyph.size() == 1; }
+
+// Around the screen only this much of a larger terminal is drawn: more than any window shows
+// at a readable size, and a bound on the bytes however large a size the terminal reports.
+constexpr TerminalSize kLargestDrawn{256, 512};
+
+TerminalSize drawnPart(TerminalSize size) {
+    return TerminalSize{std::clamp(size.rows, 0, kLargestDrawn.rows), std::clamp(size.columns, 0, kLargestDrawn.columns)};
+}
 }  // namespace
 
 ScreenWriter::ScreenWriter(ColourDepth depth, bool utf8) : depth_(depth) {
@@ -107,7 +115,8 @@ void ScreenWriter::writeCell(std::string& out, const Frame& frame, int row, int 
     }
 }
 
-void ScreenWriter::writeBorder(std::string& out, int border, TerminalSize size) {
+void ScreenWriter::writeBorder(std::string& out, int border, TerminalSize terminal) {
+    const TerminalSize size = drawnPart(terminal);
     shown_.border = border;
     if (rendition_ == kBorderRendition) rendition_ = kUnknownRendition;  // the colour changed
     if (size.columns > kColumns) {
@@ -151,17 +160,18 @@ std::string ScreenWriter::render(const Frame& frame, TerminalSize size) {
     return out;
 }
 
-std::string ScreenWriter::renderTooSmall(TerminalSize size) {
+std::string ScreenWriter::renderTooSmall(TerminalSize terminal) {
     forget();
+    const TerminalSize size = drawnPart(terminal);
     std::string out = "\x1b[0m";
-    const std::string blanks(static_cast<std::size_t>(std::max(size.columns, 0)), ' ');
+    const std::string blanks(static_cast<std::size_t>(size.columns), ' ');
     for (int row = 1; row <= size.rows; ++row) {
         placeCursor(out, row, 1);
         out += blanks;
     }
     // In the programs' own language, and in ASCII, which every terminal shows.
     std::string request = "Maak het venster minstens 80 x 25 groot (nu " +
-                          std::to_string(size.columns) + " x " + std::to_string(size.rows) + ").";
+                          std::to_string(terminal.columns) + " x " + std::to_string(terminal.rows) + ").";
     if (static_cast<int>(request.size()) > size.columns)
         request.resize(static_cast<std::size_t>(std::max(size.columns, 0)));
     placeCursor(out, 1, 1);
