@@ -80,7 +80,8 @@ void runFactorScreen(Console& console, ProgramState& state) {
                   " : ");
     const std::string amount = EditLine(console, kAmountSet);
     // The amount in the category's reference unit.
-    const double reference = tables.UnitFactor(chosen, category) * console::textToNumber(amount);
+    const double reference =
+        console.arithmetic().product(tables.UnitFactor(chosen, category), console::textToNumber(amount));
     console.statementEnd();
     CloseWindow(console, entry, state.innerSaveArea);
 
@@ -94,7 +95,7 @@ void runFactorScreen(Console& console, ProgramState& state) {
             if (unit <= count) {
                 console.placeCursor(row, kLabelColumn);
                 console.print(tables.UnitLabel(unit, category));
-                const double result = reference / tables.UnitFactor(unit, category);
+                const double result = console.arithmetic().quotient(reference, tables.UnitFactor(unit, category));
                 console.statementEnd();
                 showResult(console, row, result);
             } else if (count > kUnitsPerPage) {

@@ -51,14 +51,18 @@ void runTemperatureScreen(Console& console, ProgramState& state) {
     console.placeCursor(promptRow(chosen), kTextColumn);
     console.print("Temp. in " + tables.TempLabel(chosen) + ": ");
     const std::string typed = EditLine(console, kTemperatureSet);
-    const double kelvin = tables.TempFactor(chosen) * console::textToNumber(typed) + tables.TempOffset(chosen);
+    console::Arithmetic& arithmetic = console.arithmetic();
+    const double kelvin =
+        arithmetic.sum(arithmetic.product(tables.TempFactor(chosen), console::textToNumber(typed)),
+                       tables.TempOffset(chosen));
     console.statementEnd();
     CloseWindow(console, entry, state.innerSaveArea);
 
     const Window results = resultsWindow(entry.top - 1);
     OpenWindow(console, results, state.innerSaveArea);
     for (int scale = 1; scale <= scales; ++scale) {
-        const double result = (kelvin - tables.TempOffset(scale)) / tables.TempFactor(scale);
+        const double result =
+            arithmetic.quotient(arithmetic.difference(kelvin, tables.TempOffset(scale)), tables.TempFactor(scale));
         console.statementEnd();
         console.placeCursor(results.top + scale, kTextColumn);
         console.print(tables.TempLabel(scale));

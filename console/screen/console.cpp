@@ -1,7 +1,5 @@
 #include "console/screen/console.hpp"
 
-#include <cfenv>
-
 namespace console {
 
 namespace {
@@ -19,7 +17,6 @@ constexpr ScreenMode kStartMode{0, true};
 Console::Console(Platform platform) : platform_(platform) {
     pages_.fill(blankScreen());
     mode_ = startMode_ = kStartMode;
-    std::feclearexcept(FE_ALL_EXCEPT);
 }
 
 Console::Console(Platform platform, const ConsoleState& inherited) : platform_(platform) {
@@ -32,7 +29,6 @@ Console::Console(Platform platform, const ConsoleState& inherited) : platform_(p
     border_ = inherited.border;
     mode_ = inherited.mode;
     startMode_ = inherited.startMode;
-    std::feclearexcept(FE_ALL_EXCEPT);
 }
 
 ConsoleState Console::state() const {
@@ -53,14 +49,7 @@ void Console::present() {
                                     biosVideoMode() == 7});
 }
 
-void Console::statementEnd() {
-    const int raised = std::fetestexcept(FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID);
-    if (raised == 0) return;
-    std::feclearexcept(FE_ALL_EXCEPT);
-    if (raised & FE_OVERFLOW) raiseError(error::kOverflow);
-    if (raised & FE_DIVBYZERO) raiseError(error::kDivisionByZero);
-    raiseError(error::kIllegalArgument);
-}
+void Console::statementEnd() { arithmetic_.raisePending(); }
 
 void Console::finishSound() {
     serviceSound();

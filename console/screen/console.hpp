@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/program/arithmetic.hpp"
 #include "console/program/error_trap.hpp"
 #include "console/text/number_text.hpp"
 #include "console/platform.hpp"
@@ -108,6 +109,8 @@ public:
     // --- Program frame
     ErrorTrap& errors() { return errors_; }
     TextFiles& files() { return files_; }
+    // The floating-point operations of a statement, whose faults wait for its end.
+    Arithmetic& arithmetic() { return arithmetic_; }
     // Raises a floating-point fault of the statement that just ended (6, 11 or 5).
     void statementEnd();
     // Shows the screen as it stands now; the console does this itself whenever it waits.
@@ -184,6 +187,7 @@ private:
     NumberTemplate template_;
     ErrorTrap errors_;
     TextFiles files_;
+    Arithmetic arithmetic_;
 };
 
 }  // namespace console

@@ -1,5 +1,7 @@
 // The error trap with resume, the error report and the ending.
 #include <cmath>
+#include <functional>
+#include <limits>
 
 #include "console/program/program.hpp"
 #include "tests/support/console_fixture.hpp"
@@ -183,22 +185,32 @@ TEST(ChainedProgramTest, TheHandOverIsTakenOverBeforeTheBodyOrNotAtAll) {
 TEST(StatementEndTest, FloatingPointFaultsRaiseAtTheStatementEnd) {
     HeadlessBackend backend;
     Console console(backend.platform());
-    volatile double zero = 0, huge = 1e308;
+    Arithmetic& arithmetic = console.arithmetic();
+    const double zero = 0, huge = 1e308, infinite = std::numeric_limits<double>::infinity();
     struct Case {
         const char* why;
         std::function<double()> compute;
-        int expected;
+        int expected;  // 0: no fault
     };
     const Case cases[] = {
-        {"division by zero", [&] { return 1 / zero; }, 11},
-        {"overflow", [&] { return huge * 10; }, 6},
-        {"invalid operation", [&] { return zero / zero; }, 5},
+        {"division by zero", [&] { return arithmetic.quotient(1, zero); }, 11},
+        {"overflow", [&] { return arithmetic.product(huge, 10); }, 6},
+        {"invalid operation", [&] { return arithmetic.quotient(zero, zero); }, 5},
+        {"a sum overflows", [&] { return arithmetic.sum(huge, huge); }, 6},
+        {"a quotient overflows", [&] { return arithmetic.quotient(huge, 1e-10); }, 6},
+        {"infinity less infinity is invalid", [&] { return arithmetic.difference(infinite, infinite); }, 5},
+        {"zero times infinity is invalid", [&] { return arithmetic.product(zero, infinite); }, 5},
+        {"an infinite operand overflows nothing", [&] { return arithmetic.product(infinite, 2); }, 0},
+        {"a number that is none is no new fault", [&] { return arithmetic.sum(std::nan(""), 1); }, 0},
+        {"an ordinary result", [&] { return arithmetic.quotient(1, 3); }, 0},
+        {"overflow goes before division by zero before invalid",
+         [&] { return arithmetic.quotient(zero, zero) + arithmetic.quotient(1, zero) + arithmetic.product(huge, huge); },
+         6},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        volatile double result = c.compute();
-        (void)result;
-        expectError(c.expected, [&] { console.statementEnd(); });
+        c.compute();
+        if (c.expected != 0) expectError(c.expected, [&] { console.statementEnd(); });
         console.statementEnd();  // the fault was raised once and is gone
     }
 }
