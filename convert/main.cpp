@@ -1,4 +1,22 @@
 #include "console/backends/terminal/terminal_runner.hpp"
+#include "console/program/command_line.hpp"
 #include "convert/convert_program.hpp"
 
-int main() { return console::runOnTerminal(convert::runConvert); }
+namespace {
+constexpr console::CommandDescription kCommand{
+    "kam-convert",
+    "Converts units: temperature, number bases and six factor categories, on an 80 x 25\n"
+    "text screen in the terminal. Arrow keys and Enter pick, Esc goes back, Space pages the\n"
+    "results; Esc in the main menu ends through the credits.\n"
+    "\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n"
+    "\n"
+    "The manual page kam-convert(1) says more.\n",
+    KAM_VERSION};
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (const auto status = console::answerCommandLine({argv, static_cast<std::size_t>(argc)}, kCommand)) return *status;
+    return console::runOnTerminal(convert::runConvert);
+}

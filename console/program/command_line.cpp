@@ -1,0 +1,33 @@
+#include "console/program/command_line.hpp"
+
+#include <cstdio>
+#include <string>
+
+namespace console {
+
+namespace {
+constexpr int kUsageError = 2;
+
+std::string usageLine(const std::string& name) { return "usage: " + name + " [--help | --version]\n"; }
+
+// Standard output written and flushed, or a message on standard error and status 1.
+int written(const std::string& text, const std::string& name) {
+    if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "%s: cannot write to standard output\n", name.c_str());
+        return 1;
+    }
+    return 0;
+}
+}  // namespace
+
+std::optional<int> answerCommandLine(std::span<char* const> arguments, const CommandDescription& command) {
+    if (arguments.size() <= 1) return std::nullopt;
+    const std::string name(command.name);
+    const std::string_view argument = arguments.size() == 2 && arguments[1] ? arguments[1] : "";
+    if (argument == "--help") return written(usageLine(name) + std::string(command.help), name);
+    if (argument == "--version") return written(name + " " + std::string(command.version) + "\n", name);
+    std::fputs(usageLine(name).c_str(), stderr);
+    return kUsageError;
+}
+
+}  // namespace console

@@ -1,0 +1,23 @@
+#pragma once
+// The command line of a program that takes no arguments of its own: it answers --help and
+// --version as Linux commands do, and refuses anything else before the screen is touched.
+
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace console {
+
+struct CommandDescription {
+    std::string_view name;     // the command's name on PATH, which its manual page has
+    std::string_view help;     // the text --help writes after the usage line, each line ended
+    std::string_view version;  // what --version writes after the command's name
+};
+
+// The exit status when the command line held an argument: 0 after the help or the version on
+// standard output (1 when that cannot be written), 2 after a one-line usage message on
+// standard error for any other argument or more than one. Nothing when there was no
+// argument: the program runs as it always does.
+std::optional<int> answerCommandLine(std::span<char* const> arguments, const CommandDescription& command);
+
+}  // namespace console
