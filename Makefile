@@ -2,6 +2,7 @@
 # make test    builds and runs every test
 # make notice  builds and runs the start-up notice in the demo folder
 # make bench   builds and runs the benchmarks
+# make package builds the Debian package build/package/kam_VERSION_ARCH.deb
 # make fuzz    builds and runs the fuzzers for a bounded time
 # make sanitize  runs every test under AddressSanitizer and UndefinedBehaviorSanitizer
 # make warnings  builds everything with clang, warnings as errors
@@ -10,7 +11,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all build run test notice bench fuzz sanitize warnings clean packages
+.PHONY: all build run test notice bench fuzz sanitize warnings clean packages package
 
 all: build
 
@@ -40,6 +41,9 @@ warnings: packages
 
 bench: build
 	@sh bench/run.sh $(BUILD)
+
+package: build
+	@cmake --build $(BUILD) --target package
 
 fuzz: packages
 	@sh tools/fuzz.sh
