@@ -3,11 +3,10 @@
 #include <string>
 
 #include "tests/convert/convert_run.hpp"
+#include "tests/support/pick_list_bar.hpp"
 
 namespace convert::testing {
 namespace {
-
-enum Base { kDecimal = 1, kHexadecimal, kBinary, kOctal };
 
 TEST(NumberBaseScreen, ShowsTheWordInEveryBase) {
     struct Case {
@@ -79,7 +78,7 @@ TEST(NumberBaseScreen, OpensItsMenuOnDecimaalEachVisit) {
     run.open(kNumberBases).press(keys::down, 2).press(keys::esc).press(keys::enter);
     run.run();
     EXPECT_EQ(run.text(11, 17, 24), "Decimaal");
-    for (int column = 16; column <= 29; ++column) EXPECT_EQ(run.attribute(11, column), 79);
+    for (int column = 16; column <= 29; ++column) EXPECT_EQ(run.attribute(11, column), kBar);
     EXPECT_EQ(run.text(12, 17, 28), "Hexadecimaal");
     EXPECT_EQ(run.text(10, 15, 30), "█▀▀▀▀▀▀▀▀▀▀▀▀▀▀▄");
 }

@@ -1,12 +1,10 @@
 // The scrolling unit list of the categories of more than ten units, on "Oppervlakte" (11 units)
 // and "Afstand" (18).
 #include "tests/convert/convert_run.hpp"
+#include "tests/support/pick_list_bar.hpp"
 
 namespace convert::testing {
 namespace {
-
-constexpr std::uint8_t kBar = 79;
-constexpr std::uint8_t kItem = 112;
 
 const char* const kAreaLabels[] = {
     "m²              -", "Barn            b", "Perm           Pm", "Centiare       ca",
@@ -15,15 +13,7 @@ const char* const kAreaLabels[] = {
 };
 
 // The list row (7 to 16) the bar stands on, or 0; -1 when more than one row holds it.
-int barRow(const ConvertRun& run) {
-    int found = 0;
-    for (int row = 7; row <= 16; ++row) {
-        bool bar = true;
-        for (int column = 13; column <= 31; ++column) bar = bar && run.attribute(row, column) == kBar;
-        if (bar) found = found == 0 ? row : -1;
-    }
-    return found;
-}
+int listBarRow(const ConvertRun& run) { return barRow(run, 7, 16, 13, 31); }
 
 // The units whose labels the list shows, top row first.
 void expectUnitsShown(const ConvertRun& run, int firstUnit) {
@@ -41,7 +31,7 @@ ConvertRun areaList(int downs, int ups = 0) {
 TEST(ScrollList, OpensOnTheFirstUnitWithTenShown) {
     const ConvertRun run = areaList(0);
     ASSERT_FALSE(run.ended());
-    EXPECT_EQ(barRow(run), 7);
+    EXPECT_EQ(listBarRow(run), 7);
     expectUnitsShown(run, 1);
     EXPECT_EQ(run.text(6, 12, 32), "█▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▄") << "the list window is 12 rows high";
     EXPECT_EQ(run.text(17, 12, 32), "▀▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄█");
@@ -67,7 +57,7 @@ TEST(ScrollList, ScrollsTheEleventhUnitInAndBackOut) {
         SCOPED_TRACE(c.why);
         const ConvertRun run = areaList(c.downs, c.ups);
         ASSERT_FALSE(run.ended());
-        EXPECT_EQ(barRow(run), c.barRow);
+        EXPECT_EQ(listBarRow(run), c.barRow);
         expectUnitsShown(run, c.firstShown);
     }
     EXPECT_EQ(differingRows(areaList(10).cells(), areaList(11).cells(), 1, 25), "");
@@ -76,7 +66,7 @@ TEST(ScrollList, ScrollsTheEleventhUnitInAndBackOut) {
 TEST(ScrollList, ScrollsNeitherTheBarColoursNorTheWindowEdges) {
     // After a scroll up and one step back, the row that came in holds item colours only.
     const ConvertRun run = areaList(10, 1);
-    EXPECT_EQ(barRow(run), 15);
+    EXPECT_EQ(listBarRow(run), 15);
     for (int column = 13; column <= 31; ++column) {
         EXPECT_EQ(run.attribute(16, column), kItem) << "column " << column;
         EXPECT_EQ(run.attribute(14, column), kItem) << "column " << column;
@@ -112,7 +102,7 @@ TEST(ScrollList, ReachesTheLastOfEighteenUnits) {
     ConvertRun run;
     run.open(kDistance).press(keys::down, 20);
     run.run();
-    EXPECT_EQ(barRow(run), 16);
+    EXPECT_EQ(listBarRow(run), 16);
     EXPECT_EQ(run.text(7, 14, 30), "Bolt            -");
     EXPECT_EQ(run.text(16, 14, 30), "Parsec         pc");
 }

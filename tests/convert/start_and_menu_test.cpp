@@ -3,26 +3,18 @@
 #include <functional>
 
 #include "tests/convert/convert_run.hpp"
+#include "tests/support/pick_list_bar.hpp"
 
 namespace convert::testing {
 namespace {
 
 constexpr std::uint8_t kStatusColours = 0x70;  // black on light grey
-constexpr std::uint8_t kBar = 79;              // white on red
 constexpr std::uint8_t kShadow = 0;
 
 bool showsTitle(const console::ScreenBytes& cells) { return textOf(cells, 10, 32, 48) == "KAM Converteerder"; }
 
 // The menu row the bar stands on, or 0; -1 when more than one row holds it.
-int menuBarRow(const ConvertRun& run) {
-    int found = 0;
-    for (int row = 10; row <= 17; ++row) {
-        bool bar = true;
-        for (int column = 4; column <= 16; ++column) bar = bar && run.attribute(row, column) == kBar;
-        if (bar) found = found == 0 ? row : -1;
-    }
-    return found;
-}
+int menuBarRow(const ConvertRun& run) { return barRow(run, 10, 17, 4, 16); }
 
 TEST(StartUp, LaysOutTitleBarBackgroundMenuAndStatusLine) {
     ConvertRun run;
@@ -138,7 +130,7 @@ TEST(MainMenu, MovesTheBarByTheListRules) {
                 EXPECT_NE(run.attribute(row, 10), kBar) << "row " << row;
             }
         if (c.barRow != 10) {
-            EXPECT_EQ(run.attribute(10, 4), 112) << "a row the bar leaves is black on light grey";
+            EXPECT_EQ(run.attribute(10, 4), kItem) << "a row the bar leaves is black on light grey";
         }
         EXPECT_EQ(run.attribute(c.barRow, 3), 0x7F) << "the bar keeps off the window's white edge";
         EXPECT_EQ(run.attribute(c.barRow, 17), 0x78) << "the bar keeps off the window's dark edge";

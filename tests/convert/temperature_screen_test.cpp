@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "tests/convert/convert_run.hpp"
+#include "tests/support/pick_list_bar.hpp"
 
 namespace convert::testing {
 namespace {
@@ -81,7 +82,7 @@ TEST(TemperatureScreen, ListsTheScalesInItsOwnWindow) {
     EXPECT_EQ(run.text(9, 15, 28), "█▀▀▀▀▀▀▀▀▀▀▀▀▄");
     for (int scale = 1; scale <= 4; ++scale)
         EXPECT_EQ(run.text(9 + scale, 17, 16 + static_cast<int>(std::strlen(kLabels[scale - 1]))), kLabels[scale - 1]);
-    for (int column = 16; column <= 27; ++column) EXPECT_EQ(run.attribute(13, column), 79) << "the bar stops on Rankine";
+    for (int column = 16; column <= 27; ++column) EXPECT_EQ(run.attribute(13, column), kBar) << "the bar stops on Rankine";
     EXPECT_EQ(run.statusLine(), status::pick);
 }
 

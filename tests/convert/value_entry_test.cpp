@@ -2,11 +2,10 @@
 #include <cstring>
 
 #include "tests/convert/convert_run.hpp"
+#include "tests/support/pick_list_bar.hpp"
 
 namespace convert::testing {
 namespace {
-
-enum Base { kDecimal = 1, kHexadecimal, kBinary, kOctal };
 
 TEST(EnterValue, AnswersEachKindOfValueAsItsOutcomeTable) {
     struct Case {
