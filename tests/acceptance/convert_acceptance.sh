@@ -37,13 +37,16 @@ if menu_shown; then
     expect_look 10 4 13 "$white $red plain" " Temperatuur "
     expect_look 11 4 13 "$black $grey plain" " Dec/Hex/Bin "
     keys Down
-    sleep 0.2
+    wait_look 11 4 13 "$white $red plain" " Dec/Hex/Bin "
     expect_look 10 4 13 "$black $grey plain" " Temperatuur "
-    expect_look 11 4 13 "$white $red plain" " Dec/Hex/Bin "
-    # Up past the top stays on the first item.
+    # Up past the top stays on the first item: a Down after the Ups brings the bar to the
+    # second item, and an Up takes it back.
     keys Up Up Up
-    sleep 0.2
-    expect_look 10 4 13 "$white $red plain" " Temperatuur "
+    wait_look 10 4 13 "$white $red plain" " Temperatuur "
+    keys Down
+    wait_look 11 4 13 "$white $red plain" " Dec/Hex/Bin "
+    keys Up
+    wait_look 10 4 13 "$white $red plain" " Temperatuur "
 else
     fail "no main menu"
 fi
@@ -128,6 +131,8 @@ fi
 keys Down Enter
 if wait_for "Meter           m"; then
     pass "distance list shown"
+    check "Furlong listed" screen_has "Furlong       fur"
+    check "the unit list's key help" screen_has "<ESC> vorig menu"
     for _ in $(seq 10); do keys Down; done
     if wait_for "Mile           mi"; then
         pass "the list scrolled Mile in"
@@ -137,22 +142,30 @@ if wait_for "Meter           m"; then
         fail "no scroll"
     fi
     keys Enter
-    if wait_for "Aantal " && wait_row 25 "                               Voer een waarde in"; then
+    if wait_for "Aantal Mile        : _" && wait_row 25 "                               Voer een waarde in"; then
+        pass "the entry window asks for the miles"
         type_text "1"
         keys Enter
         if results_page && wait_for "Meter       :"; then
             screen_has "Meter       :   1609.34400000000000" && pass "1 mile is 1609.344 metres" ||
                 fail "1 mile in metres: $(grep -F 'Meter' "$work/$scenario.screen")"
+            for line in "Inch/Zoll   :  63360.00000000001000" "Furlong     :      8.00000000000000"; do
+                screen_has "$line" && pass "result $line" || fail "no result '$line'"
+            done
             keys Space
             if wait_for "Parsec" && wait_gone "Meter       :"; then
                 pass "second page of results"
                 screen_row 7 | grep -qF "Mile        :      1.00000000000000" &&
                     pass "page 2 starts with the 11th unit, Mile" || fail "page 2 does not start with Mile"
+                for line in "n Mile      :      0.86897624190065" "Parsec      : 5.215457008412947E-14"; do
+                    screen_has "$line" && pass "result $line" || fail "no result '$line'"
+                done
             else
                 fail "no second page"
             fi
             keys Space
             menu_shown && pass "back to the menu" || fail "no menu after the pages"
+            check "the result window is closed" wait_gone "Furlong"
             expect_look 12 4 13 "$white $red plain" " Afstand     "
         else
             fail "no distance results"

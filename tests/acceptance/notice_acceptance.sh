@@ -35,6 +35,7 @@ if wait_for "ChainWord1" 10; then
     pass "the main menu module started"
     screen_row 6 | grep -q "^  ChainWord1  *1 *$" && pass "ChainWord1 is 1" || fail "ChainWord1: $(screen_row 6)"
     screen_row 7 | grep -q "^  ChainWord2  *67 *$" && pass "ChainWord2 is 67" || fail "ChainWord2: $(screen_row 7)"
+    screen_row 8 | grep -q "^  ChainReal  *0 *$" && pass "ChainReal is 0" || fail "ChainReal: $(screen_row 8)"
     screen_row 5 | grep -q "^  DisplayType  *2 *$" && pass "a colour display" || fail "DisplayType: $(screen_row 5)"
     # The notice's screen below the module's panel stays as the notice drew it.
     expect_look 25 2 78 "$black $grey plain" "  Deze diskette is gecontroleerd:  McAfee SCAN (9.11 V100): No Viruses Found  "

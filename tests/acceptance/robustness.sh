@@ -84,17 +84,17 @@ if wait_for 'shell$'; then
             cp "$work/suspend.screen" "$work/suspend.expected"
             keys C-z
             if wait_for "Stopped" 5 || wait_for "stopped" 1; then
+                rm -f "$work/suspend.during"
                 type_text "stty -g >'$work/suspend.during'; echo saved"
                 keys Enter
-                wait_for "^saved" 1 >/dev/null; sleep 0.3
+                poll 2 test -s "$work/suspend.during"
                 cmp -s "$work/suspend.before" "$work/suspend.during" &&
                     pass "$screen: terminal settings restored while suspended" || fail "$screen: settings differ while suspended"
                 type_text "fg"
                 keys Enter
                 if wait_gone "shell\$" 5; then
-                    sleep 0.3
-                    capture
-                    cmp -s "$work/suspend.expected" "$work/suspend.screen" && pass "$screen: screen back whole after fg" ||
+                    wait_until 2 screen_is "$work/suspend.expected"
+                    screen_is "$work/suspend.expected" && pass "$screen: screen back whole after fg" ||
                         fail "$screen: screen differs after fg: $(diff "$work/suspend.expected" "$work/suspend.screen" | head -4)"
                 else
                     fail "$screen: fg did not bring the program back"
@@ -110,17 +110,14 @@ if wait_for 'shell$'; then
     # leading blank does no harm on its command line.
     keys Space
     # The shell's prompt is back as the last line shown.
-    for _ in $(seq 100); do
-        capture
-        grep -v '^ *$' "$work/suspend.screen" | tail -1 | grep -q '^shell\$' && break
-        sleep 0.05
-    done
+    prompt_last() { grep -v '^ *$' "$work/suspend.screen" | tail -1 | grep -q '^shell\$'; }
+    wait_until 5 prompt_last
     type_text 'echo "ended $?"'
     keys Enter
     if wait_for "ended 0"; then pass "normal end after the suspends"; else fail "no end after the suspends"; fi
     type_text "stty -g >'$work/suspend.after'; echo saved"
     keys Enter
-    wait_for "^saved" 2 >/dev/null; sleep 0.3
+    poll 2 test -s "$work/suspend.after"
     expect_restored
 else
     fail "no interactive shell"
@@ -156,12 +153,7 @@ start hangup "$work" "$convert"
 if menu_shown; then
     pid=$(pid_of)
     tmuxc kill-window -t "$target"
-    gone=0
-    for _ in $(seq 100); do
-        kill -0 "$pid" 2>/dev/null || { gone=1; break; }
-        sleep 0.05
-    done
-    [ $gone = 1 ] && pass "ended when its terminal hung up" || { fail "still running after the hang-up"; kill -KILL "$pid"; }
+    if poll 5 process_gone "$pid"; then pass "ended when its terminal hung up"; else fail "still running after the hang-up"; kill -KILL "$pid"; fi
 else
     fail "no menu"
 fi

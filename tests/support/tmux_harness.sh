@@ -7,6 +7,9 @@
 #   start SCENARIO FOLDER 'COMMAND' ['ENV ASSIGNMENTS']; wait_for TEXT; keys Down Enter; ...
 #   finish
 #
+# A look at the screen after keys or a signal waits for what it looks for (wait_for,
+# wait_row, wait_look, wait_until with any test of the screen), never a fixed time.
+#
 # With KAM_SCREEN_DUMP_DIR set, each failing scenario leaves its last screen there (text and
 # the colour capture), so that a failure can be looked at as it was seen.
 
@@ -88,7 +91,7 @@ SCRIPT
         tmuxc new-session -d -s kam -n "$1" -x 80 -y 25 "sh $work/$1.sh"
     fi
     target="kam:$1"
-    for _ in $(seq 50); do [ -s "$work/$1.pid" ] && break; sleep 0.05; done
+    poll 3 test -s "$work/$1.pid"
 }
 
 pid_of() { cat "$work/$scenario.pid"; }
@@ -100,48 +103,45 @@ capture_colours() { tmuxc capture-pane -p -e -N -t "$target" >"$work/$scenario.c
 screen_row() { sed -n "${1}p" "$work/$scenario.screen"; }
 screen_has() { grep -qF -- "$1" "$work/$scenario.screen"; }
 
+# poll SECONDS COMMAND...: tries the command every 50 ms until it succeeds; fails when the
+# time is up.
+poll() {
+    tries=$(($1 * 20))
+    shift
+    while [ "$tries" -gt 0 ]; do
+        "$@" && return 0
+        sleep 0.05
+        tries=$((tries - 1))
+    done
+    return 1
+}
+# wait_until SECONDS COMMAND...: the same with the screen captured before each try, for a
+# command that looks at it (screen_has, screen_row, row_is, screen_is ...).
+wait_until() {
+    seconds=$1
+    shift
+    poll "$seconds" captured "$@"
+}
+captured() {
+    capture
+    "$@"
+}
+screen_lacks() { ! screen_has "$1"; }
+# row_is ROW TEXT: that row of the screen is the text (trailing blanks aside).
+row_is() { [ "$(screen_row "$1" | sed 's/ *$//')" = "$2" ]; }
+# screen_is FILE: the screen shows exactly what an earlier capture, kept in FILE, showed.
+screen_is() { cmp -s "$1" "$work/$scenario.screen"; }
+
 # wait_for TEXT [SECONDS]: until the screen shows the text (10 s unless told).
-wait_for() {
-    tries=$((${2:-10} * 20))
-    while [ "$tries" -gt 0 ]; do
-        capture
-        screen_has "$1" && return 0
-        sleep 0.05
-        tries=$((tries - 1))
-    done
-    return 1
-}
+wait_for() { wait_until "${2:-10}" screen_has "$1"; }
 # wait_gone TEXT [SECONDS]: until the screen no longer shows the text.
-wait_gone() {
-    tries=$((${2:-10} * 20))
-    while [ "$tries" -gt 0 ]; do
-        capture
-        screen_has "$1" || return 0
-        sleep 0.05
-        tries=$((tries - 1))
-    done
-    return 1
-}
-# wait_row ROW TEXT [SECONDS]: until that row of the screen is the text (trailing blanks aside).
-wait_row() {
-    tries=$((${3:-10} * 20))
-    while [ "$tries" -gt 0 ]; do
-        capture
-        [ "$(screen_row "$1" | sed 's/ *$//')" = "$2" ] && return 0
-        sleep 0.05
-        tries=$((tries - 1))
-    done
-    return 1
-}
-wait_done() {
-    tries=$((${1:-10} * 20))
-    while [ "$tries" -gt 0 ]; do
-        [ -f "$work/$scenario.done" ] && return 0
-        sleep 0.05
-        tries=$((tries - 1))
-    done
-    return 1
-}
+wait_gone() { wait_until "${2:-10}" screen_lacks "$1"; }
+# wait_row ROW TEXT [SECONDS]: until that row of the screen is the text.
+wait_row() { wait_until "${3:-10}" row_is "$1" "$2"; }
+wait_done() { poll "${1:-10}" test -f "$work/$scenario.done"; }
+
+# process_gone PID: the process has ended.
+process_gone() { ! kill -0 "$1" 2>/dev/null; }
 
 # look ROW COLUMN [COUNT]: "FG BG BOLD|TEXT" of a stretch of one row (see pane_cells.py); -N keeps the
 # trailing blanks, which tmux otherwise leaves out even when they are coloured.
@@ -149,17 +149,27 @@ look() {
     capture_colours
     python3 "$support/pane_cells.py" "$work/$scenario.colours" "$1" "$2" "${3:-1}" "$default_background"
 }
-# expect_look ROW COLUMN COUNT "FG BG BOLD" [TEXT]: the stretch is drawn in those colours
-# (and shows that text).
-expect_look() {
+# looks ROW COLUMN COUNT "FG BG BOLD" [TEXT]: the stretch is drawn in those colours (and
+# shows that text); leaves what it saw in seen and what it wanted in wanted.
+looks() {
     seen=$(look "$1" "$2" "$3")
     wanted="$4|${5:-}"
     if [ -z "${5:-}" ]; then seen=${seen%%|*}"|"; fi
-    if [ "$seen" = "$wanted" ]; then
+    [ "$seen" = "$wanted" ]
+}
+# expect_look ROW COLUMN COUNT "FG BG BOLD" [TEXT]: passes or fails on looks.
+expect_look() {
+    if looks "$@"; then
         pass "row $1 from column $2: $4${5:+ \"$5\"}"
     else
         fail "row $1 from column $2: '$seen', expected '$wanted'"
     fi
+}
+# wait_look: expect_look once the stretch looks so, or after two seconds: for a look at what
+# keys just sent are about to change.
+wait_look() {
+    poll 2 looks "$@"
+    expect_look "$@"
 }
 
 expect_code() {
@@ -185,7 +195,7 @@ expect_normal_end() {
     fi
 }
 # expect_signal_end SIGNAL: the program ends on the signal, with a status that says so, and
-# the terminal settings are restored.
+# the terminal settings are restored. Fails (status 1) when the program does not end.
 expect_signal_end() {
     if wait_done; then
         code=$(cat "$work/$scenario.code")
@@ -193,6 +203,7 @@ expect_signal_end() {
         expect_restored
     else
         fail "no end on SIG$1"
+        return 1
     fi
 }
 # The pane's terminal settings now, as the program's end would have to leave them.

@@ -1,4 +1,4 @@
-// A small program run through the real terminal backend by the end-to-end test. Its first
+// A small program run through the real terminal backend by the acceptance suite. Its first
 // argument picks what it does; every mode draws the same screen first.
 #include <unistd.h>
 

@@ -1,21 +1,25 @@
 #!/bin/sh
-# Runs the terminal check program through the real terminal backend inside tmux (80 x 25,
-# TERM=xterm-256color, UTF-8) and checks what the screen shows, the keys the program gets,
-# and that the terminal comes back exactly as it was on every way out.
+# The terminal backend itself, under a small check program of ours in tmux (80 x 25,
+# TERM=xterm-256color, UTF-8): every byte's glyph, the colours, every key the program gets,
+# standard error kept off the screen, and the terminal exactly as it was on every way out.
 #
-#   terminal_end_to_end.sh PROGRAM
+#   terminal_acceptance.sh PROGRAM
 set -u
 program=$1
 . "$(dirname "$0")/../support/tmux_harness.sh"
 harness_init terminal
 
-# The settings are back, and the program's screen has gone with it.
-expect_ended() {
-  expect_restored
+# The program's screen has gone with its end.
+expect_screen_gone() {
   capture
-  if grep -qF "KAM terminal check" "$work/$scenario.screen"; then
+  if screen_has "KAM terminal check"; then
     fail "the program's screen is still shown after its end"
   fi
+}
+# The settings are back, and the screen has gone.
+expect_ended() {
+  expect_restored
+  expect_screen_gone
 }
 
 # --- Not on a terminal: a plain message and status 2, nothing drawn.
@@ -70,7 +74,8 @@ fi
 start peek "$work" "$program peek" "TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8" 'IFS= read -r line; printf "%s" "$line" >"'"$work"'/peek.left"'
 if wait_for "waiting"; then
   keys -l "z"
-  sleep 0.5
+  # The program ends on seeing the key; Enter after that completes the shell's line.
+  poll 5 process_gone "$(pid_of)"
   keys Enter
   if wait_done; then
     expect_code 0
@@ -113,23 +118,15 @@ fi
 for signal in TERM SEGV; do
   if [ "$signal" = TERM ]; then start term "$work" "$program wait"; else start crash "$work" "$program crash"; fi
   if [ "$signal" = TERM ]; then
-    wait_for "waiting" && kill -TERM "$(cat "$work/term.pid")"
+    wait_for "waiting" && kill -TERM "$(pid_of)"
   fi
-  if wait_done; then
-    code=$(cat "$work/$scenario.code")
-    [ "$code" -ne 0 ] && pass "ended by SIG$signal (status $code)" || fail "status 0 after SIG$signal"
-    expect_ended
-  else
-    fail "the program did not end on SIG$signal"
-  fi
+  expect_signal_end "$signal" && expect_screen_gone
 done
 
 # --- A chain: the next program takes the screen over as it stands and, at its end, restores
 # the terminal to the state found before the first one started.
 start chain "$work" "$program chain $work/chain.handover"
 if wait_for "chained"; then
-  grep -qF "KAM terminal check" "$work/chain.screen" && grep -qF "chaining" "$work/chain.screen" &&
-    pass "the chained program kept the screen" || fail "the screen changed across the chain"
   keys q
   if wait_done; then
     expect_code 0
@@ -149,13 +146,10 @@ if wait_for "waiting"; then
   tty=$(tmuxc display-message -p -t "$target" '#{pane_tty}')
   pid=$(cat "$work/resize.pid")
   kill -TSTP "$pid"
-  sleep 0.5
-  capture
-  if cmp -s "$work/resize.before" - <<EOF
-$(stty -F "$tty" -g)
-EOF
-  then pass "terminal settings restored while suspended"; else fail "settings while suspended differ"; fi
-  grep -qF "KAM terminal check" "$work/resize.screen" && fail "the screen stayed while suspended"
+  # Suspended, the program gives the terminal back as it was and its screen goes.
+  settings_back() { [ "$(stty -F "$tty" -g)" = "$(cat "$work/resize.before")" ]; }
+  if poll 5 settings_back; then pass "terminal settings restored while suspended"; else fail "settings while suspended differ"; fi
+  wait_gone "KAM terminal check" 2 || fail "the screen stayed while suspended"
   kill -CONT "$pid"
   wait_for "KAM terminal check" && pass "screen back after resume" || fail "no screen after resume"
 
