@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "console/files/chain_bytes.hpp"
+#include "console/byte_layout.hpp"
 
 namespace notice {
 

@@ -2,20 +2,19 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <stdexcept>
 #include <string_view>
 
-#include "console/files/chain_bytes.hpp"
+#include "console/byte_layout.hpp"
 
 namespace console {
 
 namespace {
 // "KAMHND" and the layout version.
-constexpr std::string_view kSignature = "KAMHND\x01";
+constexpr std::uint8_t kSignature[] = {'K', 'A', 'M', 'H', 'N', 'D', 1};
 
 std::vector<std::uint8_t> readWhole(int handle) {
     std::vector<std::uint8_t> bytes;
@@ -54,9 +53,7 @@ std::vector<std::uint8_t> ChainHandover::serialize() const {
 
 ChainHandover ChainHandover::deserialize(std::span<const std::uint8_t> bytes) {
     ByteReader in(bytes);
-    const auto signature = in.raw(kSignature.size());
-    if (!std::equal(signature.begin(), signature.end(), kSignature.begin()))
-        throw std::invalid_argument("not a chain hand-over");
+    if (!in.takeSignature(kSignature)) throw std::invalid_argument("not a chain hand-over");
     ChainHandover handover;
     const auto block = in.counted();
     handover.commonBlock.assign(block.begin(), block.end());

@@ -1,8 +1,6 @@
 #include "console/files/module_format.hpp"
 
-#include <algorithm>
-
-#include "console/files/chain_bytes.hpp"
+#include "console/byte_layout.hpp"
 #include "console/error.hpp"
 
 namespace console {
@@ -26,10 +24,8 @@ std::vector<std::uint8_t> ModuleHeader::encode() const {
 }
 
 std::optional<ModuleHeader> ModuleHeader::decode(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() < kModuleHeaderSize ||
-        !std::equal(std::begin(kModuleSignature), std::end(kModuleSignature), bytes.begin()))
-        return std::nullopt;
-    ByteReader in(bytes.subspan(sizeof kModuleSignature));
+    ByteReader in(bytes);
+    if (bytes.size() < kModuleHeaderSize || !in.takeSignature(kModuleSignature)) return std::nullopt;
     ModuleHeader header;
     header.formatVersion = in.u16();
     header.consoleServicesVersion = in.u16();
@@ -50,11 +46,10 @@ std::uint32_t facilitiesOfThisMachine(const DisplayFacts& display) {
 }
 
 std::optional<std::uint32_t> processorFacilityOf(std::span<const std::uint8_t> program) {
-    if (program.size() < kMachineFieldOffset + 2 ||
-        !std::equal(std::begin(kExecutableMagic), std::end(kExecutableMagic), program.begin()))
-        return std::nullopt;
-    const auto machine = static_cast<std::uint16_t>(program[kMachineFieldOffset] |
-                                                    program[kMachineFieldOffset + 1] << 8);
+    ByteReader in(program);
+    if (program.size() < kMachineFieldOffset + 2 || !in.takeSignature(kExecutableMagic)) return std::nullopt;
+    in.raw(kMachineFieldOffset - sizeof kExecutableMagic);
+    const std::uint16_t machine = in.u16();
     if (machine == kMachineX86_64) return facility::kX86_64;
     if (machine == kMachineAArch64) return facility::kAArch64;
     return std::nullopt;

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "console/files/chain_bytes.hpp"
+#include "console/byte_layout.hpp"
 
 namespace console {
 
@@ -19,7 +19,7 @@ constexpr std::uint8_t kCarriageReturn = 13;
 constexpr std::uint8_t kLineFeed = 10;
 
 // "KAMFIL" and the layout version.
-constexpr std::string_view kHandOverSignature = "KAMFIL\x01";
+constexpr std::uint8_t kHandOverSignature[] = {'K', 'A', 'M', 'F', 'I', 'L', 1};
 
 // A name that the file system says is missing may lack its directory instead.
 bool directoryOfExists(const std::string& name) {
@@ -186,9 +186,7 @@ std::vector<std::uint8_t> TextFiles::handOver() const {
 
 void TextFiles::adopt(std::span<const std::uint8_t> handover) {
     ByteReader in(handover);
-    const auto signature = in.raw(kHandOverSignature.size());
-    if (!std::equal(signature.begin(), signature.end(), kHandOverSignature.begin()))
-        throw std::invalid_argument("not a hand-over of open files");
+    if (!in.takeSignature(kHandOverSignature)) throw std::invalid_argument("not a hand-over of open files");
     std::vector<OpenFile> adopted(in.u16());
     for (auto it = adopted.begin(); it != adopted.end(); ++it) {
         OpenFile& file = *it;

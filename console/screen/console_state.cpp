@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "console/files/chain_bytes.hpp"
+#include "console/byte_layout.hpp"
 #include "console/screen/console.hpp"
 
 namespace console {
@@ -30,9 +30,7 @@ std::vector<std::uint8_t> ConsoleState::serialize() const {
 
 ConsoleState ConsoleState::deserialize(std::span<const std::uint8_t> bytes) {
     ByteReader in(bytes);
-    const auto signature = in.raw(sizeof kSignature);
-    if (!std::equal(signature.begin(), signature.end(), std::begin(kSignature)))
-        throw std::invalid_argument("not a console state");
+    if (!in.takeSignature(kSignature)) throw std::invalid_argument("not a console state");
     ConsoleState state;
     const auto cells = in.raw(state.cells.size());
     std::copy(cells.begin(), cells.end(), state.cells.begin());

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "console/files/chain_bytes.hpp"
+#include "console/byte_layout.hpp"
 
 namespace console {
 
@@ -38,8 +38,7 @@ std::vector<std::uint8_t> TerminalHandover::serialize() const {
 
 TerminalHandover TerminalHandover::deserialize(std::span<const std::uint8_t> bytes) {
     ByteReader in(bytes);
-    const auto signature = in.raw(sizeof kSignature);
-    if (!std::equal(signature.begin(), signature.end(), std::begin(kSignature)))
+    if (!in.takeSignature(kSignature))
         throw std::invalid_argument("terminal handover: not a handover of this layout");
     if (in.u16() != sizeof(termios)) throw std::invalid_argument("terminal handover: other terminal settings layout");
     TerminalHandover h;

@@ -1,8 +1,11 @@
 #pragma once
-// Little-endian byte layouts for what passes across a chain: the module header, the open
-// files and the hand-over as a whole. Reading past the end throws std::invalid_argument, so
-// a damaged layout is never read as a good one.
+// Fixed little-endian byte layouts, written and read field by field: the module header, the
+// chain hand-over with the console state, the open files and the terminal's state in it, and
+// the notice's common block. Reading past the end throws std::invalid_argument, so a damaged
+// layout is never read as a good one. A layout that stands on its own starts with a
+// signature of its kind and version, written with raw() and checked with takeSignature().
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <stdexcept>
@@ -59,6 +62,15 @@ public:
         return part;
     }
     std::span<const std::uint8_t> counted() { return raw(u32()); }
+    // Whether the bytes go on with the signature; reads past it when they do, and reads
+    // nothing when they do not (too few bytes included).
+    bool takeSignature(std::span<const std::uint8_t> signature) {
+        if (signature.size() > bytes_.size() - position_ ||
+            !std::equal(signature.begin(), signature.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(position_)))
+            return false;
+        position_ += signature.size();
+        return true;
+    }
     bool atEnd() const { return position_ == bytes_.size(); }
     std::size_t position() const { return position_; }
 
