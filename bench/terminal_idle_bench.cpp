@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "console/backends/terminal/terminal_runner.hpp"
+#include "console/files/file_descriptor.hpp"
 
 namespace {
 
@@ -22,8 +23,8 @@ enum class Poll { readKey, keyWaiting };
 // the share of one core it used.
 double idleCpuShare(Poll poll, std::chrono::seconds length) {
     winsize size{25, 80, 0, 0};
-    int master = -1;
-    const pid_t child = ::forkpty(&master, nullptr, nullptr, &size);
+    int masterHandle = -1;
+    const pid_t child = ::forkpty(&masterHandle, nullptr, nullptr, &size);
     if (child < 0) return -1;
     if (child == 0) {
         ::setenv("TERM", "xterm-256color", 1);
@@ -40,22 +41,22 @@ double idleCpuShare(Poll poll, std::chrono::seconds length) {
         });
         ::_exit(status);
     }
+    const console::FileDescriptor master(masterHandle);
     // Reads what the program draws, so it never blocks on a full terminal.
     const Clock::time_point start = Clock::now();
     char buffer[4096];
     while (Clock::now() - start < length) {
-        pollfd p{master, POLLIN, 0};
-        if (::poll(&p, 1, 100) > 0 && ::read(master, buffer, sizeof buffer) <= 0) break;
+        pollfd p{master.get(), POLLIN, 0};
+        if (::poll(&p, 1, 100) > 0 && ::read(master.get(), buffer, sizeof buffer) <= 0) break;
     }
-    [[maybe_unused]] const ssize_t sent = ::write(master, "q", 1);
+    [[maybe_unused]] const ssize_t sent = ::write(master.get(), "q", 1);
     int status = 0;
     rusage usage{};
     while (::wait4(child, &status, WNOHANG, &usage) == 0) {
-        pollfd p{master, POLLIN, 0};
-        if (::poll(&p, 1, 50) > 0) [[maybe_unused]] const ssize_t n = ::read(master, buffer, sizeof buffer);
+        pollfd p{master.get(), POLLIN, 0};
+        if (::poll(&p, 1, 50) > 0) [[maybe_unused]] const ssize_t n = ::read(master.get(), buffer, sizeof buffer);
     }
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-    ::close(master);
     const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                        static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     return cpu / wall;

@@ -1,7 +1,6 @@
 #include "console/files/chain.hpp"
 
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,9 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <utility>
 
 #include "console/files/chain_handover.hpp"
+#include "console/files/file_descriptor.hpp"
 #include "console/files/module_format.hpp"
 #include "console/files/text_files.hpp"
 
@@ -22,33 +21,11 @@ namespace console {
 namespace {
 constexpr std::size_t kLongestName = 255;
 
-// Closes its handle on every way out of the chain that does not start the module.
-class Handle {
-public:
-    explicit Handle(int handle) : handle_(handle) {}
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    ~Handle() {
-        if (handle_ >= 0) ::close(handle_);
-    }
-    int get() const { return handle_; }
-    int release() { return std::exchange(handle_, -1); }
-
-private:
-    int handle_;
-};
-
 // Reads as many bytes as asked for unless the file ends first; the count read.
-std::size_t readFully(int handle, std::uint8_t* into, std::size_t count, RaiseSite where) {
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t part = ::read(handle, into + done, count - done);
-        if (part < 0 && errno == EINTR) continue;
-        if (part < 0) raiseError(fileSystemErrorNumber(errno), where);
-        if (part == 0) break;
-        done += static_cast<std::size_t>(part);
-    }
-    return done;
+std::size_t readFully(const FileDescriptor& file, std::span<std::uint8_t> into, RaiseSite where) {
+    const ssize_t count = file.read(into, ReadUntil::full);
+    if (count < 0) raiseError(fileSystemErrorNumber(errno), where);
+    return static_cast<std::size_t>(count);
 }
 
 void writeFully(int handle, const std::uint8_t* from, std::size_t count, int failureNumber, RaiseSite where) {
@@ -62,7 +39,7 @@ void writeFully(int handle, const std::uint8_t* from, std::size_t count, int fai
 }
 
 // An anonymous file in memory. Memory that runs out means the module does not fit.
-int memoryFile(const char* name, bool keepAcrossStart, bool executable, RaiseSite where) {
+FileDescriptor memoryFile(const char* name, bool keepAcrossStart, bool executable, RaiseSite where) {
     unsigned flags = keepAcrossStart ? 0u : MFD_CLOEXEC;
 #ifdef MFD_EXEC
     // Where memory files are not executable by default, ask for it; older systems do not
@@ -74,24 +51,23 @@ int memoryFile(const char* name, bool keepAcrossStart, bool executable, RaiseSit
     int handle = ::memfd_create(name, flags);
 #endif
     if (handle < 0) raiseError(errno == EMFILE || errno == ENFILE ? error::kTooManyFiles : error::kModuleTooLarge, where);
-    return handle;
+    return FileDescriptor(handle);
 }
 
 // The module's program, copied out of the module file into memory so that it can start
 // without a name in the file system of its own.
-int loadProgram(int moduleHandle, std::uint64_t length, RaiseSite where) {
-    const int program = memoryFile("kam-module", false, true, where);
-    Handle closeOnFailure(program);
+FileDescriptor loadProgram(const FileDescriptor& module, std::uint64_t length, RaiseSite where) {
+    FileDescriptor program = memoryFile("kam-module", false, true, where);
     std::uint8_t chunk[1 << 16];
     for (std::uint64_t left = length; left > 0;) {
         const std::size_t want = left < sizeof chunk ? static_cast<std::size_t>(left) : sizeof chunk;
-        const std::size_t got = readFully(moduleHandle, chunk, want, where);
+        const std::size_t got = readFully(module, std::span(chunk, want), where);
         // The file got shorter than its header says since it was opened.
         if (got < want) raiseError(error::kNotAModule, where);
-        writeFully(program, chunk, got, error::kModuleTooLarge, where);
+        writeFully(program.get(), chunk, got, error::kModuleTooLarge, where);
         left -= got;
     }
-    return closeOnFailure.release();
+    return program;
 }
 
 // What a start that the system refused turns into: memory that ran out, a program that is
@@ -116,16 +92,15 @@ int startFailureNumber(int errnoValue) {
 // start, its handle named in the environment.
 [[noreturn]] void becomeModule(const std::string& name, int program, std::span<const std::uint8_t> handover,
                                RaiseSite where) {
-    const int handoverFile = memoryFile("kam-chain-handover", true, false, where);
-    writeFully(handoverFile, handover.data(), handover.size(), error::kModuleTooLarge, where);
-    ::setenv(kChainHandOverVariable, std::to_string(handoverFile).c_str(), 1);
+    const FileDescriptor handoverFile = memoryFile("kam-chain-handover", true, false, where);
+    writeFully(handoverFile.get(), handover.data(), handover.size(), error::kModuleTooLarge, where);
+    ::setenv(kChainHandOverVariable, std::to_string(handoverFile.get()).c_str(), 1);
     std::fflush(nullptr);
     std::string programName = name;
     char* arguments[] = {programName.data(), nullptr};
     ::fexecve(program, arguments, environ);
     const int failure = errno;
     ::unsetenv(kChainHandOverVariable);
-    ::close(handoverFile);
     raiseError(startFailureNumber(failure), where);
 }
 }  // namespace
@@ -144,17 +119,14 @@ void chain(Console& console, std::string_view name, std::span<const std::uint8_t
     const std::string fileName = chainFileName(name);
     console.errors().clearTrap();
 
-    const Handle module(openFileForReading(fileName, false, where));
+    const OpenedFile module = openFileForReading(fileName, false, where);
     std::uint8_t headerBytes[kModuleHeaderSize];
-    const std::size_t headerLength = readFully(module.get(), headerBytes, sizeof headerBytes, where);
+    const std::size_t headerLength = readFully(module.handle, headerBytes, where);
     const auto header = ModuleHeader::decode(std::span<const std::uint8_t>(headerBytes, headerLength));
     if (!header) raiseError(error::kNotAModule, where);
-    struct stat status {};
-    if (::fstat(module.get(), &status) != 0) raiseError(fileSystemErrorNumber(errno), where);
-    if (const int refusal = moduleRefusal(*header, static_cast<std::uint64_t>(status.st_size),
-                                          facilitiesOfThisMachine(console.displayFacts())))
+    if (const int refusal = moduleRefusal(*header, module.size, facilitiesOfThisMachine(console.displayFacts())))
         raiseError(refusal, where);
-    const Handle program(loadProgram(module.get(), header->programLength, where));
+    const FileDescriptor program = loadProgram(module.handle, header->programLength, where);
 
     // From here on the program has handed itself over: the common block, the open files and
     // the screen go to the module.

@@ -2,13 +2,13 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <stdexcept>
 #include <string_view>
 
 #include "console/byte_layout.hpp"
+#include "console/files/file_descriptor.hpp"
 
 namespace console {
 
@@ -16,16 +16,17 @@ namespace {
 // "KAMHND" and the layout version.
 constexpr std::uint8_t kSignature[] = {'K', 'A', 'M', 'H', 'N', 'D', 1};
 
-std::vector<std::uint8_t> readWhole(int handle) {
+std::vector<std::uint8_t> readWhole(const FileDescriptor& file) {
+    // The chaining program wrote the hand-over through this same open file, which left its
+    // position at the end.
+    if (::lseek(file.get(), 0, SEEK_SET) != 0) throw std::runtime_error("the chain hand-over cannot be read");
     std::vector<std::uint8_t> bytes;
     std::uint8_t chunk[4096];
-    for (off_t offset = 0;;) {
-        const ssize_t count = ::pread(handle, chunk, sizeof chunk, offset);
-        if (count < 0 && errno == EINTR) continue;
+    for (;;) {
+        const ssize_t count = file.read(chunk, ReadUntil::full);
         if (count < 0) throw std::runtime_error("the chain hand-over cannot be read");
-        if (count == 0) return bytes;
         bytes.insert(bytes.end(), chunk, chunk + count);
-        offset += count;
+        if (static_cast<std::size_t>(count) < sizeof chunk) return bytes;
     }
 }
 }  // namespace
@@ -75,14 +76,7 @@ std::optional<ChainHandover> receiveChainHandover() {
     ::unsetenv(kChainHandOverVariable);
     if (failure != std::errc{} || end != text.data() + text.size() || handle < 0)
         throw std::runtime_error("the chain hand-over names no handle");
-    std::vector<std::uint8_t> bytes;
-    try {
-        bytes = readWhole(handle);
-    } catch (...) {
-        ::close(handle);
-        throw;
-    }
-    ::close(handle);
+    const std::vector<std::uint8_t> bytes = readWhole(FileDescriptor(handle));
     try {
         return ChainHandover::deserialize(bytes);
     } catch (const std::invalid_argument&) {

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -45,43 +44,35 @@ int fileSystemErrorNumber(int errnoValue) {
     }
 }
 
-int openFileForReading(std::string_view name, bool keepAcrossChain, RaiseSite where) {
+OpenedFile openFileForReading(std::string_view name, bool keepAcrossChain, RaiseSite where) {
     // The file system cannot take a name with a NUL inside it.
     if (name.find('\0') != std::string_view::npos) raiseError(error::kBadFileName, where);
     const std::string path(name);
     // Without O_NONBLOCK, opening a FIFO would wait for a writer that may never come.
     const int flags = O_RDONLY | O_NONBLOCK | (keepAcrossChain ? 0 : O_CLOEXEC);
-    int handle;
-    do handle = ::open(path.c_str(), flags);
-    while (handle < 0 && errno == EINTR);
-    if (handle < 0) {
+    OpenedFile file;
+    do file.handle.reset(::open(path.c_str(), flags));
+    while (!file.handle.valid() && errno == EINTR);
+    if (!file.handle.valid()) {
         const int failure = errno;
         if (failure == ENOENT && !directoryOfExists(path)) raiseError(error::kPathNotFound, where);
         raiseError(fileSystemErrorNumber(failure), where);
     }
     struct stat status {};
-    if (::fstat(handle, &status) != 0) {
-        const int failure = errno;
-        ::close(handle);
-        raiseError(fileSystemErrorNumber(failure), where);
-    }
+    if (::fstat(file.handle.get(), &status) != 0) raiseError(fileSystemErrorNumber(errno), where);
     // A directory opens for reading here, but holds no bytes to read; a FIFO or a socket
     // holds no file either, only whatever some other process may or may not send.
-    if (S_ISDIR(status.st_mode) || S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode)) {
-        ::close(handle);
+    if (S_ISDIR(status.st_mode) || S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode))
         raiseError(error::kAccessDenied, where);
-    }
     // Reads of what remains (files, devices) wait as reads always did.
-    ::fcntl(handle, F_SETFL, ::fcntl(handle, F_GETFL) & ~O_NONBLOCK);
-    return handle;
+    ::fcntl(file.handle.get(), F_SETFL, ::fcntl(file.handle.get(), F_GETFL) & ~O_NONBLOCK);
+    file.size = static_cast<std::uint64_t>(status.st_size);
+    return file;
 }
 
 TextFiles::~TextFiles() { closeAll(); }
 
-void TextFiles::closeAll() {
-    for (auto& file : files_) ::close(file.handle);
-    files_.clear();
-}
+void TextFiles::closeAll() { files_.clear(); }
 
 TextFiles::OpenFile& TextFiles::openFile(int fileNumber, RaiseSite where) {
     const auto found = std::find_if(files_.begin(), files_.end(),
@@ -97,27 +88,15 @@ void TextFiles::openForInput(int fileNumber, std::string_view name, RaiseSite wh
     OpenFile file;
     file.fileNumber = fileNumber;
     // Text files stay open across a chain: the chained module may read on.
-    file.handle = openFileForReading(name, true, where);
-    struct stat status {};
-    if (::fstat(file.handle, &status) != 0) {
-        const int failure = errno;
-        ::close(file.handle);
-        raiseError(fileSystemErrorNumber(failure), where);
-    }
-    file.size = static_cast<std::uint64_t>(status.st_size);
-    try {
-        fillBuffer(file, where);
-    } catch (...) {
-        ::close(file.handle);
-        throw;
-    }
-    files_.push_back(file);
+    OpenedFile opened = openFileForReading(name, true, where);
+    file.handle = std::move(opened.handle);
+    file.size = opened.size;
+    fillBuffer(file, where);
+    files_.push_back(std::move(file));
 }
 
 void TextFiles::fillBuffer(OpenFile& file, RaiseSite where) {
-    ssize_t count;
-    do count = ::read(file.handle, file.buffer, kBufferSize);
-    while (count < 0 && errno == EINTR);
+    const ssize_t count = file.handle.read(std::span(file.buffer, kBufferSize), ReadUntil::firstBytes);
     if (count < 0) raiseError(fileSystemErrorNumber(errno), where);
     file.bytesRead += static_cast<std::uint64_t>(count);
     file.readPosition = 0;
@@ -174,7 +153,7 @@ std::vector<std::uint8_t> TextFiles::handOver() const {
     out.u16(static_cast<std::uint16_t>(files_.size()));
     for (const OpenFile& file : files_) {
         out.i32(file.fileNumber);
-        out.i32(file.handle);
+        out.i32(file.handle.get());
         out.u16(static_cast<std::uint16_t>(file.readPosition));
         out.u16(static_cast<std::uint16_t>(file.fill));
         out.u64(file.bytesRead);
@@ -188,10 +167,13 @@ void TextFiles::adopt(std::span<const std::uint8_t> handover) {
     ByteReader in(handover);
     if (!in.takeSignature(kHandOverSignature)) throw std::invalid_argument("not a hand-over of open files");
     std::vector<OpenFile> adopted(in.u16());
+    // The handles become this program's only once the whole hand-over is found good: until
+    // then they may still be another owner's.
+    std::vector<int> handles;
     for (auto it = adopted.begin(); it != adopted.end(); ++it) {
         OpenFile& file = *it;
         file.fileNumber = in.i32();
-        file.handle = in.i32();
+        const int handle = handles.emplace_back(in.i32());
         file.readPosition = in.u16();
         file.fill = in.u16();
         file.bytesRead = in.u64();
@@ -202,11 +184,14 @@ void TextFiles::adopt(std::span<const std::uint8_t> handover) {
         const bool numberTaken = std::any_of(files_.begin(), files_.end(), sameNumber) ||
                                  std::any_of(adopted.begin(), it, sameNumber);
         if (file.fill > kBufferSize + 1 || file.readPosition > file.fill || numberTaken ||
-            ::fcntl(file.handle, F_GETFD) < 0)
+            ::fcntl(handle, F_GETFD) < 0)
             throw std::invalid_argument("a handed-over file is not usable");
     }
     if (!in.atEnd()) throw std::invalid_argument("not a hand-over of open files");
-    files_.insert(files_.end(), adopted.begin(), adopted.end());
+    for (std::size_t i = 0; i < adopted.size(); ++i) {
+        adopted[i].handle.reset(handles[i]);
+        files_.push_back(std::move(adopted[i]));
+    }
 }
 
 }  // namespace console

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/error.hpp"
+#include "console/files/file_descriptor.hpp"
 
 namespace console {
 
@@ -42,7 +43,7 @@ private:
     static constexpr int kBufferSize = 128;
     struct OpenFile {
         int fileNumber = 0;
-        int handle = -1;
+        FileDescriptor handle;
         std::uint8_t buffer[kBufferSize + 1] = {};  // room for the Ctrl+Z behind a short read
         int readPosition = 0;
         int fill = 0;
@@ -58,13 +59,19 @@ private:
     std::vector<OpenFile> files_;
 };
 
+// A file opened for reading, with its size as the file system gave it at the open.
+struct OpenedFile {
+    FileDescriptor handle;
+    std::uint64_t size = 0;
+};
+
 // Opens a file by name for reading, raising the error number of what went wrong: 53 a missing
 // file, 76 a missing directory, 75 a file that may not be read, 67 too many open files, 64 a
 // name the file system cannot take, 57 a device fault, 51 anything else. A handle that is to
 // pass to a chained module must stay open across the start of another program; any other is
 // closed there.
-int openFileForReading(std::string_view name, bool keepAcrossChain,
-                       RaiseSite where = RaiseSite::current());
+OpenedFile openFileForReading(std::string_view name, bool keepAcrossChain,
+                              RaiseSite where = RaiseSite::current());
 
 // The error number for a failure the file system reports as errno.
 int fileSystemErrorNumber(int errnoValue);

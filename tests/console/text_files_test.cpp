@@ -1,13 +1,16 @@
 // Text files read line by line through their 128-byte buffer, and what the file system's
 // failures become.
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "console/files/file_descriptor.hpp"
 #include "console/files/text_files.hpp"
 #include "tests/support/console_fixture.hpp"
 #include "tests/support/temp_folder.hpp"
@@ -178,6 +181,31 @@ TEST_F(TextFilesTest, AHandOverOfOpenFilesIsCheckedBeforeItIsTaken) {
     files.closeAll();
     EXPECT_THROW(other.adopt(bytes), std::invalid_argument) << "the handle it names is closed";
     expectError(error::kFileNotOpen, [&] { other.atEnd(1); });
+}
+
+int signalWritesTo = -1;
+void writeTheRest(int) { [[maybe_unused]] const ssize_t n = ::write(signalWritesTo, "def", 3); }
+
+TEST(FileDescriptorTest, AReadGoesOnAfterASignalAndStopsWhereAsked) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const FileDescriptor readEnd(ends[0]), writeEnd(ends[1]);
+    std::uint8_t bytes[6] = {};
+    ASSERT_EQ(::write(writeEnd.get(), "abc", 3), 3);
+    EXPECT_EQ(readEnd.read(bytes, ReadUntil::firstBytes), 3) << "only what is there, no wait for more";
+
+    // The read waits for the rest when the signal comes; its handler brings the rest.
+    ASSERT_EQ(::write(writeEnd.get(), "abc", 3), 3);
+    signalWritesTo = writeEnd.get();
+    struct sigaction interrupting {}, previous {};
+    interrupting.sa_handler = writeTheRest;  // no SA_RESTART: the waiting read ends with EINTR
+    ASSERT_EQ(::sigaction(SIGALRM, &interrupting, &previous), 0);
+    const itimerval soon{{0, 0}, {0, 20000}};
+    ::setitimer(ITIMER_REAL, &soon, nullptr);
+    const ssize_t count = readEnd.read(bytes, ReadUntil::full);
+    ::sigaction(SIGALRM, &previous, nullptr);
+    EXPECT_EQ(count, 6);
+    EXPECT_EQ(std::string(bytes, bytes + 6), "abcdef");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "console/files/chain.hpp"
+#include "console/files/file_descriptor.hpp"
 #include "console/program/program.hpp"
 #include "tests/notice/module_files.hpp"
 #include "tests/support/console_fixture.hpp"
@@ -43,21 +44,22 @@ struct ChildRun {
 ChildRun runInChild(const std::function<int()>& body) {
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0) return {};
+    console::FileDescriptor readEnd(pipeEnds[0]), writeEnd(pipeEnds[1]);
     std::fflush(nullptr);
     const pid_t child = ::fork();
     if (child == 0) {
-        ::dup2(pipeEnds[1], STDOUT_FILENO);
-        ::close(pipeEnds[0]);
-        ::close(pipeEnds[1]);
+        ::dup2(writeEnd.get(), STDOUT_FILENO);
+        readEnd.reset();
+        writeEnd.reset();
         const int status = body();
         std::fflush(nullptr);
         ::_exit(status);
     }
-    ::close(pipeEnds[1]);
+    writeEnd.reset();
     ChildRun run;
-    char chunk[4096];
-    for (ssize_t count; (count = ::read(pipeEnds[0], chunk, sizeof chunk)) > 0;) run.output.append(chunk, static_cast<std::size_t>(count));
-    ::close(pipeEnds[0]);
+    std::uint8_t chunk[4096];
+    for (ssize_t count; (count = readEnd.read(chunk, console::ReadUntil::firstBytes)) > 0;)
+        run.output.append(reinterpret_cast<const char*>(chunk), static_cast<std::size_t>(count));
     int status = 0;
     ::waitpid(child, &status, 0);
     if (WIFEXITED(status)) run.exitStatus = WEXITSTATUS(status);

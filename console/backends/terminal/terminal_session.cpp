@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include "console/backends/terminal/terminal_signals.hpp"
 
@@ -43,21 +44,18 @@ termios rawFrom(const termios& found) {
 void captureStandardError(const TerminalHandover* inherited) {
     if (inherited && inherited->realStandardError >= 0) {
         // Standard error is still the capture file of the program that chained here.
-        shared.realStderr = inherited->realStandardError;
-        ::fcntl(shared.realStderr, F_SETFD, FD_CLOEXEC);
-        shared.captureFd = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+        shared.realStderr.reset(inherited->realStandardError);
+        ::fcntl(shared.realStderr.get(), F_SETFD, FD_CLOEXEC);
+        shared.captureFd.reset(::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3));
         return;
     }
-    int capture = ::memfd_create("standard error", MFD_CLOEXEC);
-    if (capture < 0) capture = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (capture < 0) return;
-    shared.realStderr = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
-    if (shared.realStderr < 0) {
-        ::close(capture);
-        return;
-    }
-    ::dup2(capture, STDERR_FILENO);
-    shared.captureFd = capture;
+    FileDescriptor capture(::memfd_create("standard error", MFD_CLOEXEC));
+    if (!capture.valid()) capture.reset(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+    if (!capture.valid()) return;
+    shared.realStderr.reset(::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3));
+    if (!shared.realStderr.valid()) return;
+    ::dup2(capture.get(), STDERR_FILENO);
+    shared.captureFd = std::move(capture);
 }
 }  // namespace
 
@@ -69,7 +67,8 @@ TerminalSession::TerminalSession(const TerminalCapabilities& caps, const Termina
     shared.breakPressed = 0;
     shared.resized = 0;
     shared.resumed = 0;
-    shared.realStderr = shared.captureFd = -1;
+    shared.realStderr.reset();
+    shared.captureFd.reset();
 
     if (inherited) {
         shared.found = inherited->found;
@@ -88,8 +87,8 @@ TerminalSession::TerminalSession(const TerminalCapabilities& caps, const Termina
         sessionLives = false;
         throw std::runtime_error("cannot make the wake-up pipe");
     }
-    shared.wakeRead = wakePipe[0];
-    shared.wakeWrite = wakePipe[1];
+    shared.wakeRead.reset(wakePipe[0]);
+    shared.wakeWrite.reset(wakePipe[1]);
 
     // Handlers first, with their signals held back, so that no way out finds the terminal
     // half set up.
@@ -111,9 +110,8 @@ TerminalSession::TerminalSession(const TerminalCapabilities& caps, const Termina
 TerminalSession::~TerminalSession() {
     restore();
     uninstallSignalHandlers();
-    ::close(shared.wakeRead);
-    ::close(shared.wakeWrite);
-    shared.wakeRead = shared.wakeWrite = -1;
+    shared.wakeRead.reset();
+    shared.wakeWrite.reset();
     sessionLives = false;
 }
 
@@ -122,9 +120,8 @@ void TerminalSession::restore() {
     sigset_t before;
     ::sigprocmask(SIG_BLOCK, &held, &before);
     restoreAll();
-    if (shared.captureFd >= 0) ::close(shared.captureFd);
-    if (shared.realStderr >= 0) ::close(shared.realStderr);
-    shared.captureFd = shared.realStderr = -1;
+    shared.captureFd.reset();
+    shared.realStderr.reset();
     ::sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
@@ -139,11 +136,11 @@ void TerminalSession::write(std::string_view bytes) {
 
 int TerminalSession::inputFd() const { return kInput; }
 int TerminalSession::outputFd() const { return kOutput; }
-int TerminalSession::wakeFd() const { return shared.wakeRead; }
+int TerminalSession::wakeFd() const { return shared.wakeRead.get(); }
 
 TerminalSession::Events TerminalSession::takeEvents() {
     char drain[64];
-    while (::read(shared.wakeRead, drain, sizeof drain) > 0) {
+    while (::read(shared.wakeRead.get(), drain, sizeof drain) > 0) {
     }
     Events events;
     if (shared.resized) shared.resized = 0, events.resized = true;
@@ -163,10 +160,10 @@ TerminalHandover TerminalSession::handOver(const ShownScreen& shown) const {
     TerminalHandover handover;
     handover.found = shared.found;
     handover.alternateScreen = shared.enterLength > 0;
-    handover.realStandardError = shared.realStderr;
+    handover.realStandardError = shared.realStderr.get();
     handover.shown = shown;
     // The next program finds the real standard error on this descriptor.
-    if (shared.realStderr >= 0) ::fcntl(shared.realStderr, F_SETFD, 0);
+    if (shared.realStderr.valid()) ::fcntl(shared.realStderr.get(), F_SETFD, 0);
     return handover;
 }
 

@@ -29,7 +29,7 @@ SignalShared& shared = signalShared;
 
 void wake() {
     const char byte = 1;
-    [[maybe_unused]] const ssize_t n = ::write(shared.wakeWrite, &byte, 1);
+    [[maybe_unused]] const ssize_t n = ::write(shared.wakeWrite.get(), &byte, 1);
 }
 
 // The pieces of a restore.
@@ -42,13 +42,13 @@ void giveTerminalBack() {
 }
 
 void passOnStandardError() {
-    if (shared.realStderr < 0) return;
-    ::dup2(shared.realStderr, STDERR_FILENO);
-    if (shared.captureFd >= 0) {
+    if (!shared.realStderr.valid()) return;
+    ::dup2(shared.realStderr.get(), STDERR_FILENO);
+    if (shared.captureFd.valid()) {
         char buffer[4096];
         off_t at = 0;
         ssize_t n;
-        while (at < kLongestPassedOn && (n = ::pread(shared.captureFd, buffer, sizeof buffer, at)) > 0) {
+        while (at < kLongestPassedOn && (n = ::pread(shared.captureFd.get(), buffer, sizeof buffer, at)) > 0) {
             writeAll(STDERR_FILENO, buffer, static_cast<std::size_t>(n));
             at += n;
         }

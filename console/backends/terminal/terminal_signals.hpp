@@ -10,6 +10,8 @@
 
 #include <cstddef>
 
+#include "console/files/file_descriptor.hpp"
+
 namespace console {
 
 inline constexpr int kTerminalInput = STDIN_FILENO;
@@ -23,10 +25,10 @@ struct SignalShared {
     std::size_t enterLength = 0;
     char leave[128]{};  // what gives the screen back
     std::size_t leaveLength = 0;
-    int wakeRead = -1;
-    int wakeWrite = -1;
-    int realStderr = -1;   // where standard error went before the screen was up
-    int captureFd = -1;    // what stands in for it meanwhile
+    FileDescriptor wakeRead;
+    FileDescriptor wakeWrite;
+    FileDescriptor realStderr;  // where standard error went before the screen was up
+    FileDescriptor captureFd;   // what stands in for it meanwhile
     volatile sig_atomic_t up = 0;  // the terminal is in the screen's settings
     volatile sig_atomic_t restored = 0;
     volatile sig_atomic_t breakPressed = 0;

@@ -1,0 +1,46 @@
+#pragma once
+// The one owner of an operating-system file descriptor, and the read every file service
+// goes through.
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <span>
+#include <utility>
+
+namespace console {
+
+// How far a read goes: until the bytes are full or the file ends, or only as far as the
+// file system gives at once (a terminal gives a line).
+enum class ReadUntil { full, firstBytes };
+
+// Owns a descriptor and closes it on every way out; -1 owns nothing.
+class FileDescriptor {
+public:
+    FileDescriptor() = default;
+    explicit FileDescriptor(int descriptor) : descriptor_(descriptor) {}
+    FileDescriptor(FileDescriptor&& other) noexcept : descriptor_(other.release()) {}
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept {
+        reset(other.release());
+        return *this;
+    }
+    ~FileDescriptor() { reset(); }
+
+    int get() const { return descriptor_; }
+    bool valid() const { return descriptor_ >= 0; }
+    // Gives the descriptor up without closing it.
+    int release() { return std::exchange(descriptor_, -1); }
+    // Closes what it owns, then owns the new one.
+    void reset(int descriptor = -1);
+
+    // Reads into the bytes from the file's position, again whenever a signal cuts a read
+    // short: the count read, fewer than asked only at the end of the file or, with
+    // ReadUntil::firstBytes, where the file system gave no more at once; -1 with errno set on
+    // a failure.
+    ssize_t read(std::span<std::uint8_t> into, ReadUntil until) const;
+
+private:
+    int descriptor_ = -1;
+};
+
+}  // namespace console
