@@ -12,12 +12,11 @@ constexpr int kBarLeft = 30;
 constexpr int kBarWidth = 13;
 
 // A menu screen: title row, a framed list window with its labels, a status line.
-ScreenBytes menuScreen(int barRow) {
-    ScreenBytes cells{};
+Frame menuScreen(int barRow) {
+    Frame screen;
+    screen.cursorRow = 25;
     auto put = [&](int row, int column, std::uint8_t character, std::uint8_t attribute) {
-        const auto i = static_cast<std::size_t>(((row - 1) * kColumns + column - 1) * 2);
-        cells[i] = character;
-        cells[i + 1] = attribute;
+        screen.cells.set(row, column, character, attribute);
     };
     for (int row = 1; row <= kRows; ++row)
         for (int column = 1; column <= kColumns; ++column) put(row, column, 0xB0, 0x17);
@@ -32,7 +31,7 @@ ScreenBytes menuScreen(int barRow) {
             put(row, kBarLeft + c, static_cast<std::uint8_t>(label[static_cast<std::size_t>(c)]),
                 row == barRow ? 0x4F : 0x70);
     }
-    return cells;
+    return screen;
 }
 
 void setDepth(benchmark::State& state, ColourDepth& depth) {
@@ -43,12 +42,12 @@ void setDepth(benchmark::State& state, ColourDepth& depth) {
 void BM_FullRepaint(benchmark::State& state) {
     ColourDepth depth;
     setDepth(state, depth);
-    const ScreenBytes cells = menuScreen(6);
+    const Frame screen = menuScreen(6);
     ScreenWriter writer(depth);
     std::size_t bytes = 0;
     for (auto _ : state) {
         writer.forget();
-        const std::string out = writer.render(Frame{cells, 25, 1, 0, false}, TerminalSize{});
+        const std::string out = writer.render(screen, TerminalSize{});
         bytes = out.size();
         benchmark::DoNotOptimize(out.data());
     }
@@ -58,16 +57,16 @@ void BM_FullRepaint(benchmark::State& state) {
 void BM_AttributeBarMoved(benchmark::State& state) {
     ColourDepth depth;
     setDepth(state, depth);
-    const ScreenBytes before = menuScreen(6);
-    const ScreenBytes after = menuScreen(7);
+    const Frame before = menuScreen(6);
+    const Frame after = menuScreen(7);
     ScreenWriter writer(depth);
     std::size_t bytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
         writer.forget();
-        writer.render(Frame{before, 25, 1, 0, false}, TerminalSize{});
+        writer.render(before, TerminalSize{});
         state.ResumeTiming();
-        const std::string out = writer.render(Frame{after, 25, 1, 0, false}, TerminalSize{});
+        const std::string out = writer.render(after, TerminalSize{});
         bytes = out.size();
         benchmark::DoNotOptimize(out.data());
     }

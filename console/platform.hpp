@@ -3,7 +3,6 @@
 // stood. The console keeps all state; a backend only shows the model and feeds keys, time
 // and sound in.
 
-#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -13,23 +12,18 @@
 #include <string_view>
 #include <vector>
 
+#include "console/screen/cell_grid.hpp"
+
 namespace console {
 
-inline constexpr int kRows = 25;
-inline constexpr int kColumns = 80;
-inline constexpr int kCellCount = kRows * kColumns;
-
-// The text screen in the PC's own layout: for each cell of each row, left to right and top
-// to bottom, the character byte and then the attribute byte.
-using ScreenBytes = std::array<std::uint8_t, kCellCount * 2>;
-
-// What a display is asked to show at one moment.
+// What a display is asked to show at one moment, and what a backend keeps of what it shows.
 struct Frame {
-    const ScreenBytes& cells;
-    int cursorRow;     // 1 to 25
-    int cursorColumn;  // 1 to 80
-    int border;        // colour 0 to 15
-    bool monochrome;   // the monochrome text mode: attributes read as on a monochrome display
+    CellGrid cells;
+    int cursorRow = 1;        // 1 to 25
+    int cursorColumn = 1;     // 1 to 80
+    int border = 0;           // colour 0 to 15
+    bool monochrome = false;  // the monochrome text mode: attributes read as on a monochrome display
+    friend bool operator==(const Frame&, const Frame&) = default;
 };
 
 class Display {

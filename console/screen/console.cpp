@@ -3,24 +3,16 @@
 namespace console {
 
 namespace {
-ScreenBytes blankScreen() {
-    ScreenBytes cells;
-    for (std::size_t i = 0; i < cells.size(); i += 2) cells[i] = ' ', cells[i + 1] = 7;
-    return cells;
-}
-
 // The display's text mode with the colour burst on; on a monochrome display the burst means
 // nothing.
 constexpr ScreenMode kStartMode{0, true};
 }  // namespace
 
 Console::Console(Platform platform) : platform_(platform) {
-    pages_.fill(blankScreen());
     mode_ = startMode_ = kStartMode;
 }
 
 Console::Console(Platform platform, const ConsoleState& inherited) : platform_(platform) {
-    pages_.fill(blankScreen());
     pages_[0] = inherited.cells;
     cursorRow_ = inherited.cursorRow;
     cursorColumn_ = inherited.cursorColumn;
@@ -44,10 +36,11 @@ ConsoleState Console::state() const {
     return state;
 }
 
-void Console::present() {
-    platform_.display.present(Frame{pages_[visiblePage_], cursorRow_, cursorColumn(), border_,
-                                    biosVideoMode() == 7});
+Frame Console::visibleFrame() const {
+    return Frame{pages_[visiblePage_], cursorRow_, cursorColumn(), border_, biosVideoMode() == 7};
 }
+
+void Console::present() { platform_.display.present(visibleFrame()); }
 
 void Console::statementEnd() { arithmetic_.raisePending(); }
 

@@ -34,11 +34,11 @@ int biosModeOf(const ScreenMode& mode, const DisplayFacts& facts);
 
 // Everything of the console that passes to a chained module: the screen, exactly as shown.
 struct ConsoleState {
-    ScreenBytes cells{};
+    CellGrid cells;
     int cursorRow = 1;
     int cursorColumn = 1;
     bool deferredWrap = false;
-    std::uint8_t attribute = 7;
+    std::uint8_t attribute = kStartAttribute;
     int border = 0;
     ScreenMode mode;
     ScreenMode startMode;
@@ -121,7 +121,7 @@ public:
     // shown where it stands and the start mode restored.
     void finishEnding();
     ConsoleState state() const;
-    const ScreenBytes& cells() const { return pages_[visiblePage_]; }
+    const CellGrid& cells() const { return pages_[visiblePage_]; }
     const DisplayFacts& displayFacts() const { return platform_.facts; }
     // The platform the console runs on, for the services that reach past the screen (a chain).
     const Platform& platform() const { return platform_; }
@@ -136,7 +136,6 @@ private:
         bool played = false;
     };
 
-    std::uint8_t* cell(int row, int column);
     void writeGlyph(std::uint8_t character);
     void printCharacters(std::string_view text);
     void lineEnd();
@@ -146,6 +145,8 @@ private:
     void checkBreak();
     void serviceSound();
     MachineTime nextSoundEvent() const;
+    // What the display is to show now: the visible page with the cursor and the border.
+    Frame visibleFrame() const;
     bool observableSincePoll();
     void waitAfterEmptyPoll(bool pure);
     void setMode(const ScreenMode& mode);
@@ -153,28 +154,21 @@ private:
     void scrollWindow(bool up);
 
     Platform platform_;
-    std::array<ScreenBytes, 4> pages_{};
+    std::array<CellGrid, 4> pages_;
     int activePage_ = 0;
     int visiblePage_ = 0;
     int cursorRow_ = 1;
     int cursorColumn_ = 1;
     bool deferredWrap_ = false;
-    std::uint8_t attribute_ = 7;
+    std::uint8_t attribute_ = kStartAttribute;
     int border_ = 0;
     ScreenMode mode_;
     ScreenMode startMode_;
     bool lastPollEmpty_ = false;  // polls in a row that found no key wait in the kernel
-    // What the program could observe at the last poll: the screen as shown, and whether it
-    // has read the clock since.
-    struct PolledScreen {
-        ScreenBytes cells{};
-        int cursorRow = 0;
-        int cursorColumn = 0;
-        int border = 0;
-        int biosMode = 0;
-        friend bool operator==(const PolledScreen&, const PolledScreen&) = default;
-    };
-    PolledScreen polled_;
+    // What the program could observe at the last poll: the screen as shown with the video
+    // mode (none before the first poll), and whether it has read the clock since.
+    std::optional<Frame> polled_;
+    int polledBiosMode_ = 0;
     bool clockRead_ = false;
     std::deque<QueuedNote> beepQueue_;
     std::array<std::uint16_t, 10> registers_{};  // index 0 unused; 1 to 9 as numbered

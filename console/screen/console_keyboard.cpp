@@ -36,14 +36,12 @@ void Console::serviceSound() {
 }
 
 bool Console::observableSincePoll() {
-    const PolledScreen shown{{}, cursorRow_, cursorColumn(), border_, biosVideoMode()};
-    const ScreenBytes& cells = pages_[visiblePage_];
-    const bool changed = clockRead_ || cells != polled_.cells || shown.cursorRow != polled_.cursorRow ||
-                         shown.cursorColumn != polled_.cursorColumn || shown.border != polled_.border ||
-                         shown.biosMode != polled_.biosMode;
+    const Frame shown = visibleFrame();
+    const int biosMode = biosVideoMode();
+    const bool changed = clockRead_ || polled_ != shown || polledBiosMode_ != biosMode;
     if (changed) {
         polled_ = shown;
-        polled_.cells = cells;
+        polledBiosMode_ = biosMode;
     }
     clockRead_ = false;
     return changed;

@@ -1,6 +1,5 @@
 // The print, wrap, blank-fill and scroll rules of the text screen.
 #include <algorithm>
-#include <cstring>
 
 #include "console/screen/console.hpp"
 
@@ -12,18 +11,14 @@ bool isControlCharacter(std::uint8_t c) {
 }
 }  // namespace
 
-std::uint8_t* Console::cell(int row, int column) {
-    return &pages_[activePage_][static_cast<std::size_t>(((row - 1) * kColumns + column - 1) * 2)];
-}
-
 int Console::characterAt(int row, int column) const {
     if (row < 1 || row > kRows || column < 1 || column > kColumns) raiseError(error::kIllegalArgument);
-    return pages_[activePage_][static_cast<std::size_t>(((row - 1) * kColumns + column - 1) * 2)];
+    return pages_[activePage_].character(row, column);
 }
 
 std::uint8_t Console::attributeAt(int row, int column) const {
     if (row < 1 || row > kRows || column < 1 || column > kColumns) raiseError(error::kIllegalArgument);
-    return pages_[activePage_][static_cast<std::size_t>(((row - 1) * kColumns + column - 1) * 2 + 1)];
+    return pages_[activePage_].attribute(row, column);
 }
 
 void Console::placeCursor(std::optional<int> row, std::optional<int> column) {
@@ -59,20 +54,13 @@ void Console::setColours(std::optional<int> foreground, std::optional<int> backg
 
 void Console::scrollPrintArea() {
     auto& page = pages_[activePage_];
-    constexpr std::size_t rowBytes = kColumns * 2;
-    std::memmove(page.data(), page.data() + rowBytes, rowBytes * (kPrintAreaRows - 1));
-    std::uint8_t* lastRow = page.data() + rowBytes * (kPrintAreaRows - 1);
-    for (int column = 0; column < kColumns; ++column)
-        lastRow[column * 2] = ' ', lastRow[column * 2 + 1] = attribute_;
+    for (int row = 1; row < kPrintAreaRows; ++row)
+        std::ranges::copy(page.rowBytes(row + 1), page.rowBytes(row).begin());
+    for (int column = 1; column <= kColumns; ++column) page.blank(kPrintAreaRows, column, attribute_);
 }
 
 void Console::clearScreen() {
-    // The print area first, then row 25, as the firmware's clear does.
-    for (int row = 1; row <= kRows; ++row)
-        for (int column = 1; column <= kColumns; ++column) {
-            std::uint8_t* c = cell(row, column);
-            c[0] = ' ', c[1] = attribute_;
-        }
+    pages_[activePage_].blankAll(attribute_);
     cursorRow_ = cursorColumn_ = 1;
     deferredWrap_ = false;
 }
@@ -101,11 +89,9 @@ void Console::fillBlanks(int count) {
     const int startRow = cursorRow_;
     const int first = (cursorRow_ - 1) * kColumns + cursorColumn_ - 1;
     const int last = std::min(first + count, kCellCount);
-    for (int index = first; index < last; ++index) {
-        auto& page = pages_[activePage_];
-        page[static_cast<std::size_t>(index * 2)] = ' ';
-        page[static_cast<std::size_t>(index * 2 + 1)] = attribute_;
-    }
+    // The blanks run on into the next row, as in video memory.
+    for (int index = first; index < last; ++index)
+        pages_[activePage_].blank(1 + index / kColumns, 1 + index % kColumns, attribute_);
     cursorColumn_ += count;
     // The end of the row is checked once, after the last blank.
     if (cursorColumn_ > kColumns) {
@@ -153,8 +139,7 @@ void Console::printCharacters(std::string_view text) {
             if (i + 1 < text.size()) takeUpDeferredWrap();
             continue;
         }
-        std::uint8_t* target = cell(cursorRow_, cursorColumn_);
-        target[0] = c, target[1] = attribute_;
+        pages_[activePage_].set(cursorRow_, cursorColumn_, c, attribute_);
         if (++cursorColumn_ <= kColumns) continue;
         cursorColumn_ = 1;
         if (cursorRow_ < kPrintAreaRows) {

@@ -15,7 +15,7 @@ constexpr std::uint8_t kSignature[] = {'K', 'A', 'M', 'C', 'O', 'N', 1};
 std::vector<std::uint8_t> ConsoleState::serialize() const {
     ByteWriter out;
     out.raw(kSignature);
-    out.raw(cells);
+    out.raw(cells.bytes());
     out.u8(static_cast<std::uint8_t>(cursorRow));
     out.u8(static_cast<std::uint8_t>(cursorColumn));
     out.u8(deferredWrap);
@@ -32,8 +32,7 @@ ConsoleState ConsoleState::deserialize(std::span<const std::uint8_t> bytes) {
     ByteReader in(bytes);
     if (!in.takeSignature(kSignature)) throw std::invalid_argument("not a console state");
     ConsoleState state;
-    const auto cells = in.raw(state.cells.size());
-    std::copy(cells.begin(), cells.end(), state.cells.begin());
+    std::ranges::copy(in.raw(CellGrid::kByteCount), state.cells.bytes().begin());
     state.cursorRow = in.u8();
     state.cursorColumn = in.u8();
     state.deferredWrap = in.u8() != 0;

@@ -57,11 +57,10 @@ int Console::highestPage() const {
 
 void Console::setMode(const ScreenMode& mode) {
     mode_ = mode;
-    attribute_ = 7;
+    attribute_ = kStartAttribute;
     border_ = 0;
     activePage_ = visiblePage_ = 0;
-    for (auto& page : pages_)
-        for (std::size_t i = 0; i < page.size(); i += 2) page[i] = ' ', page[i + 1] = 7;
+    for (auto& page : pages_) page.blankAll(kStartAttribute);
     cursorRow_ = cursorColumn_ = 1;
     deferredWrap_ = false;
     graphicsWindow_.reset();
@@ -127,15 +126,14 @@ void Console::scrollWindow(bool up) {
     const int height = bottom - top + 1;
     // Zero lines, or as many as the window holds, blank the whole window.
     const int shift = (lines == 0 || lines >= height) ? height : lines;
+    // The registers count rows and columns from 0.
     auto& page = pages_[activePage_];
-    auto at = [&](int row, int column) -> std::uint8_t* {
-        return &page[static_cast<std::size_t>((row * kColumns + column) * 2)];
-    };
     auto copyRow = [&](int from, int to) {
-        std::copy(at(from, left), at(from, right) + 2, at(to, left));
+        std::ranges::copy(page.rowBytes(from + 1, left + 1, right + 1),
+                          page.rowBytes(to + 1, left + 1, right + 1).begin());
     };
     auto blankRow = [&](int row) {
-        for (int column = left; column <= right; ++column) at(row, column)[0] = ' ', at(row, column)[1] = fill;
+        for (int column = left; column <= right; ++column) page.blank(row + 1, column + 1, fill);
     };
     if (up) {
         for (int row = top; row + shift <= bottom; ++row) copyRow(row + shift, row);
@@ -164,8 +162,8 @@ int Console::peek(double offset) const {
         return (platform_.facts.displayType & 3) << 4 | 0x01;  // bit 0: a diskette drive
     if (address == kVideoModeByteAddress) return biosVideoMode();
     const long videoBase = biosVideoMode() == 7 ? 0xB0000 : 0xB8000;
-    if (mode_.mode == 0 && address >= videoBase && address < videoBase + static_cast<long>(sizeof(ScreenBytes)))
-        return pages_[0][static_cast<std::size_t>(address - videoBase)];
+    if (mode_.mode == 0 && address >= videoBase && address < videoBase + static_cast<long>(CellGrid::kByteCount))
+        return pages_[0].bytes()[static_cast<std::size_t>(address - videoBase)];
     return 0;
 }
 
@@ -173,7 +171,7 @@ std::span<std::uint8_t> Console::videoMemory(std::uint16_t segment) {
     if (mode_.mode != 0) return {};
     const std::uint16_t textSegment = biosVideoMode() == 7 ? 0xB000 : 0xB800;
     if (segment != textSegment) return {};
-    return pages_[0];
+    return pages_[0].bytes();
 }
 
 void Console::setGraphicsWindow(double x1, double y1, double x2, double y2, bool yDownward) {

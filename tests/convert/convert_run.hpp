@@ -42,7 +42,7 @@ class RecordingDisplay final : public console::Display {
 public:
     struct Shown {
         console::MachineTime at;
-        console::ScreenBytes cells;
+        console::CellGrid cells;
     };
     RecordingDisplay(console::HeadlessBackend& backend) : backend_(backend) {}
     void present(const console::Frame& frame) override {
@@ -57,11 +57,8 @@ private:
 };
 
 // The UTF-8 text of columns first to last of a row of cells.
-inline std::string textOf(const console::ScreenBytes& cells, int row, int first = 1, int last = console::kColumns) {
-    std::string bytes;
-    for (int column = first; column <= last; ++column)
-        bytes += static_cast<char>(cells[static_cast<std::size_t>(((row - 1) * console::kColumns + column - 1) * 2)]);
-    return console::cp437ToUtf8(bytes);
+inline std::string textOf(const console::CellGrid& cells, int row, int first = 1, int last = console::kColumns) {
+    return console::cp437ToUtf8(cells.characters(row, first, last));
 }
 
 // The cells a UTF-8 text takes on the screen: one for each character.
@@ -124,7 +121,7 @@ public:
     const console::ProgramOutcome& outcome() const { return *outcome_; }
 
     // --- What was shown
-    const console::ScreenBytes& cells() const { return backend_.shownCells(); }
+    const console::CellGrid& cells() const { return backend_.shownCells(); }
     std::string text(int row, int first = 1, int last = console::kColumns) const {
         return textOf(cells(), row, first, last);
     }
@@ -144,14 +141,11 @@ private:
 };
 
 // The rows of two screens that differ, cell for cell, as readable text.
-inline std::string differingRows(const console::ScreenBytes& a, const console::ScreenBytes& b, int firstRow,
+inline std::string differingRows(const console::CellGrid& a, const console::CellGrid& b, int firstRow,
                                  int lastRow) {
     std::string report;
     for (int row = firstRow; row <= lastRow; ++row) {
-        const auto begin = static_cast<std::size_t>((row - 1) * console::kColumns * 2);
-        const auto end = begin + console::kColumns * 2;
-        if (!std::equal(a.begin() + static_cast<long>(begin), a.begin() + static_cast<long>(end),
-                        b.begin() + static_cast<long>(begin)))
+        if (!std::ranges::equal(a.rowBytes(row), b.rowBytes(row)))
             report += "row " + std::to_string(row) + ":\n  " + textOf(a, row) + "\n  " + textOf(b, row) + "\n";
     }
     return report;

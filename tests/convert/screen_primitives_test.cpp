@@ -39,7 +39,7 @@ TEST_F(ScreenPrimitivesTest, FillsAndRecoloursOnlyTheRectangle) {
 
 TEST_F(ScreenPrimitivesTest, SaveAndRestoreGiveBackTheCellsExactly) {
     fillWithPattern();
-    const console::ScreenBytes before = console.cells();
+    const console::CellGrid before = console.cells();
     SaveArea area;
     QSAVE(console, 6, 12, 13, 44, area);
     DrawWindow(console, 6, 12, 12, 40);
@@ -109,7 +109,7 @@ TEST_F(ScreenPrimitivesTest, WorksOnTheMonochromeBufferInMode7) {
 
 TEST_F(ScreenPrimitivesTest, RefusesRectanglesOffTheScreenOrBeyondASaveArea) {
     SaveArea area;
-    const console::ScreenBytes before = console.cells();
+    const console::CellGrid before = console.cells();
     expectError(5, [&] { QATTR(console, 25, 1, 2, 1, 0); });
     expectError(5, [&] { QATTR(console, 1, 80, 1, 2, 0); });
     expectError(5, [&] { QFILL(console, 0, 1, 1, 1, 'x', 7); });

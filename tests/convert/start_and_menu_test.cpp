@@ -11,7 +11,7 @@ namespace {
 constexpr std::uint8_t kStatusColours = 0x70;  // black on light grey
 constexpr std::uint8_t kShadow = 0;
 
-bool showsTitle(const console::ScreenBytes& cells) { return textOf(cells, 10, 32, 48) == "KAM Converteerder"; }
+bool showsTitle(const console::CellGrid& cells) { return textOf(cells, 10, 32, 48) == "KAM Converteerder"; }
 
 // The menu row the bar stands on, or 0; -1 when more than one row holds it.
 int menuBarRow(const ConvertRun& run) { return barRow(run, 10, 17, 4, 16); }
@@ -71,9 +71,7 @@ TEST(StartUp, ShowsTheTitleWindowForFiftyFiveTicks) {
     }() + "▄");
     EXPECT_EQ(textOf(title, 16, 15, 15), "▀");
     EXPECT_EQ(textOf(title, 16, 66, 66), "█");
-    auto attributeIn = [&](int row, int column) {
-        return title[static_cast<std::size_t>(((row - 1) * 80 + column - 1) * 2 + 1)];
-    };
+    auto attributeIn = [&](int row, int column) { return title.attribute(row, column); };
     EXPECT_EQ(attributeIn(17, 17), kShadow);
     EXPECT_EQ(attributeIn(17, 68), kShadow);
     EXPECT_EQ(attributeIn(9, 67), kShadow);
@@ -88,7 +86,7 @@ TEST(StartUp, ShowsTheTitleWindowForFiftyFiveTicks) {
     EXPECT_LE(seconds, 55 / console::kTicksPerSecond);
     for (const int row : {8, 10, 17})
         for (int column = 15; column <= 68; ++column)
-            EXPECT_EQ(shown[gone].cells[static_cast<std::size_t>(((row - 1) * 80 + column - 1) * 2)], 178)
+            EXPECT_EQ(shown[gone].cells.character(row, column), 178)
                 << "the title window is restored: row " << row << ", column " << column;
 }
 

@@ -62,19 +62,12 @@ struct NoticeRunTest : ::testing::Test {
     }
 
     // The screen that the module receives.
-    std::uint8_t characterAt(int row, int column) const { return received->console.cells[index(row, column)]; }
-    std::uint8_t attributeAt(int row, int column) const { return received->console.cells[index(row, column) + 1]; }
+    std::uint8_t characterAt(int row, int column) const { return received->console.cells.character(row, column); }
+    std::uint8_t attributeAt(int row, int column) const { return received->console.cells.attribute(row, column); }
     std::string text(int row, int first, int last) const {
-        std::string bytes;
-        for (int column = first; column <= last; ++column) bytes += static_cast<char>(characterAt(row, column));
-        return console::cp437ToUtf8(bytes);
+        return console::cp437ToUtf8(received->console.cells.characters(row, first, last));
     }
     ChainBlock block() const { return ChainBlock::fromBytes(received->commonBlock); }
-
-private:
-    static std::size_t index(int row, int column) {
-        return static_cast<std::size_t>(((row - 1) * console::kColumns + column - 1) * 2);
-    }
 };
 
 }  // namespace notice::testing

@@ -19,7 +19,7 @@
 
 namespace console::testing {
 
-inline void dumpScreenOnFailure(const ScreenBytes& cells, std::string name = {}) {
+inline void dumpScreenOnFailure(const CellGrid& cells, std::string name = {}) {
     const char* folder = std::getenv("KAM_SCREEN_DUMP_DIR");
     if (!folder || !*folder || !::testing::Test::HasFailure()) return;
     if (name.empty()) {
@@ -32,12 +32,7 @@ inline void dumpScreenOnFailure(const ScreenBytes& cells, std::string name = {})
         if (c == '/') c = '_';
 
     std::string text;
-    for (int row = 0; row < kRows; ++row) {
-        std::string bytes;
-        for (int column = 0; column < kColumns; ++column)
-            bytes += static_cast<char>(cells[static_cast<std::size_t>((row * kColumns + column) * 2)]);
-        text += cp437ToUtf8(bytes) + "\n";
-    }
+    for (int row = 1; row <= kRows; ++row) text += cp437ToUtf8(cells.characters(row)) + "\n";
     std::error_code failure;
     std::filesystem::create_directories(folder, failure);
     const std::filesystem::path base = std::filesystem::path(folder) / name;

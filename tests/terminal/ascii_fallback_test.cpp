@@ -12,16 +12,12 @@ namespace {
 
 using namespace console::literals;
 
-Frame frameOf(const ScreenBytes& cells) { return Frame{cells, 1, 1, 0, false}; }
-
 TEST(AsciiFallback, EveryByteGoesOutAsOnePrintableAsciiCharacterInItsOwnCell) {
-    ScreenBytes cells{};
-    for (int b = 0; b < kRows * kColumns; ++b) {
-        cells[static_cast<std::size_t>(b * 2)] = static_cast<std::uint8_t>(b % 256);
-        cells[static_cast<std::size_t>(b * 2 + 1)] = 0x1E;
-    }
+    Frame frame;
+    for (int b = 0; b < kRows * kColumns; ++b)
+        frame.cells.set(1 + b / kColumns, 1 + b % kColumns, static_cast<std::uint8_t>(b % 256), 0x1E);
     ScreenWriter writer(ColourDepth::palette256, false);
-    const std::string out = writer.render(frameOf(cells), TerminalSize{});
+    const std::string out = writer.render(frame, TerminalSize{});
     for (const char c : out) {
         const auto byte = static_cast<unsigned char>(c);
         ASSERT_TRUE((byte >= 0x20 && byte < 0x7F) || byte == 0x1B) << "byte " << int(byte);

@@ -10,49 +10,31 @@
 namespace console::testing {
 namespace {
 
-struct Screen {
-    ScreenBytes cells{};
-    int cursorRow = 1;
-    int cursorColumn = 1;
-    int border = 0;
-    bool monochrome = false;
-
-    Screen() {
-        for (std::size_t i = 0; i < cells.size(); i += 2) cells[i] = ' ', cells[i + 1] = 7;
-    }
-    Frame frame() const { return Frame{cells, cursorRow, cursorColumn, border, monochrome}; }
-    void set(int row, int column, std::uint8_t character, std::uint8_t attribute) {
-        const auto i = static_cast<std::size_t>(((row - 1) * kColumns + column - 1) * 2);
-        cells[i] = character;
-        cells[i + 1] = attribute;
-    }
-    void text(int row, int column, std::string_view characters, std::uint8_t attribute) {
-        for (const char c : characters) set(row, column++, static_cast<std::uint8_t>(c), attribute);
-    }
-    void attribute(int row, int first, int last, std::uint8_t value) {
-        for (int column = first; column <= last; ++column)
-            cells[static_cast<std::size_t>(((row - 1) * kColumns + column - 1) * 2 + 1)] = value;
-    }
-};
+void text(Frame& screen, int row, int column, std::string_view characters, std::uint8_t attribute) {
+    for (const char c : characters) screen.cells.set(row, column++, static_cast<std::uint8_t>(c), attribute);
+}
+void paintAttribute(Frame& screen, int row, int first, int last, std::uint8_t attribute) {
+    for (int column = first; column <= last; ++column)
+        screen.cells.set(row, column, screen.cells.character(row, column), attribute);
+}
 
 // Every byte once, in attributes that vary from cell to cell.
-Screen everyByte() {
-    Screen screen;
+Frame everyByte() {
+    Frame screen;
     for (int b = 0; b < 256; ++b)
-        screen.set(1 + b / 64, 1 + b % 64, static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(b * 7 + 1));
-    screen.text(10, 5, "Temperatuur ░▒▓█ ÇüéâÄÅ"_cp437, 0x70);
-    screen.text(25, 1, "Esc=Terug"_cp437, 0x1E);
+        screen.cells.set(1 + b / 64, 1 + b % 64, static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(b * 7 + 1));
+    text(screen, 10, 5, "Temperatuur ░▒▓█ ÇüéâÄÅ"_cp437, 0x70);
+    text(screen, 25, 1, "Esc=Terug"_cp437, 0x1E);
     screen.cursorRow = 12, screen.cursorColumn = 34;
     return screen;
 }
 
 // What the terminal must show for a screen: each cell's glyph, and renditions as the
 // terminal was told them.
-void expectShows(const VirtualTerminal& terminal, const Screen& screen) {
+void expectShows(const VirtualTerminal& terminal, const Frame& screen) {
     for (int row = 1; row <= kRows; ++row)
         for (int column = 1; column <= kColumns; ++column) {
-            const auto i = static_cast<std::size_t>(((row - 1) * kColumns + column - 1) * 2);
-            ASSERT_EQ(terminal.cell(row, column).glyph, kCp437Glyphs[screen.cells[i]])
+            ASSERT_EQ(terminal.cell(row, column).glyph, kCp437Glyphs[screen.cells.character(row, column)])
                 << "row " << row << " column " << column;
         }
     EXPECT_EQ(terminal.cursorRow(), screen.cursorRow);
@@ -64,8 +46,8 @@ TEST(ScreenWriter, ShowsEveryByteAsItsGlyphAndSendsNoControlByte) {
     for (const ColourDepth depth : {ColourDepth::none, ColourDepth::eight, ColourDepth::sixteen, ColourDepth::palette256}) {
         SCOPED_TRACE(static_cast<int>(depth));
         ScreenWriter writer(depth);
-        const Screen screen = everyByte();
-        const std::string out = writer.render(screen.frame(), TerminalSize{});
+        const Frame screen = everyByte();
+        const std::string out = writer.render(screen, TerminalSize{});
         // Only escapes of the writer's own sequences start with a byte below 32.
         for (const char c : out) {
             const auto byte = static_cast<unsigned char>(c);
@@ -80,37 +62,37 @@ TEST(ScreenWriter, ShowsEveryByteAsItsGlyphAndSendsNoControlByte) {
 
 TEST(ScreenWriter, NonAsciiGlyphsDrawnTwoCellsWideCannotShiftTheRow) {
     ScreenWriter writer(ColourDepth::sixteen);
-    Screen screen = everyByte();
-    screen.text(15, 1, "│ab│cd═══ef█"_cp437, 7);
+    Frame screen = everyByte();
+    text(screen, 15, 1, "│ab│cd═══ef█"_cp437, 7);
     VirtualTerminal terminal(kRows, kColumns, /*wideNonAscii=*/true);
-    terminal.feed(writer.render(screen.frame(), TerminalSize{}));
+    terminal.feed(writer.render(screen, TerminalSize{}));
     expectShows(terminal, screen);
 
     // A diff too: changed cells after a block glyph land where they belong.
-    screen.text(15, 3, "XY"_cp437, 7);
-    screen.text(15, 10, "▓Z"_cp437, 7);
-    terminal.feed(writer.render(screen.frame(), TerminalSize{}));
+    text(screen, 15, 3, "XY"_cp437, 7);
+    text(screen, 15, 10, "▓Z"_cp437, 7);
+    terminal.feed(writer.render(screen, TerminalSize{}));
     expectShows(terminal, screen);
 }
 
 struct Change {
-    void (*apply)(Screen&);
+    void (*apply)(Frame&);
     const char* why;
 };
 
 const Change kChanges[] = {
-    {[](Screen& s) { s.set(1, 1, 'x', 7); }, "one cell in the corner"},
-    {[](Screen& s) { s.set(25, 80, 0xDB, 0x4F); }, "the bottom-right cell, non-ASCII"},
-    {[](Screen& s) { s.attribute(7, 30, 42, 0x07), s.attribute(8, 30, 42, 0x4F); }, "an attribute bar moved down"},
-    {[](Screen& s) { s.text(10, 17, "X Y"_cp437, 0x70); }, "cells with a short unchanged gap"},
-    {[](Screen& s) { s.text(10, 13, "ab"_cp437, 0x70), s.text(10, 16, "c"_cp437, 0x70); }, "a gap that holds a non-ASCII cell"},
-    {[](Screen& s) { s.text(10, 13, "ab"_cp437, 0x70), s.text(10, 17, "c"_cp437, 0x1E); }, "a gap in another attribute"},
-    {[](Screen& s) { s.text(3, 75, "123456"_cp437, 0x1E); }, "a run up to column 80"},
-    {[](Screen& s) { s.cursorRow = 25, s.cursorColumn = 80; }, "the cursor only"},
-    {[](Screen& s) { s.border = 4; }, "the border only"},
-    {[](Screen& s) { s.monochrome = true; }, "the monochrome reading"},
-    {[](Screen& s) {
-         for (int row = 1; row <= kRows; ++row) s.text(row, 1, std::string(80, 'a' + row % 26), 0x17);
+    {[](Frame& s) { s.cells.set(1, 1, 'x', 7); }, "one cell in the corner"},
+    {[](Frame& s) { s.cells.set(25, 80, 0xDB, 0x4F); }, "the bottom-right cell, non-ASCII"},
+    {[](Frame& s) { paintAttribute(s, 7, 30, 42, 0x07), paintAttribute(s, 8, 30, 42, 0x4F); }, "an attribute bar moved down"},
+    {[](Frame& s) { text(s, 10, 17, "X Y"_cp437, 0x70); }, "cells with a short unchanged gap"},
+    {[](Frame& s) { text(s, 10, 13, "ab"_cp437, 0x70), text(s, 10, 16, "c"_cp437, 0x70); }, "a gap that holds a non-ASCII cell"},
+    {[](Frame& s) { text(s, 10, 13, "ab"_cp437, 0x70), text(s, 10, 17, "c"_cp437, 0x1E); }, "a gap in another attribute"},
+    {[](Frame& s) { text(s, 3, 75, "123456"_cp437, 0x1E); }, "a run up to column 80"},
+    {[](Frame& s) { s.cursorRow = 25, s.cursorColumn = 80; }, "the cursor only"},
+    {[](Frame& s) { s.border = 4; }, "the border only"},
+    {[](Frame& s) { s.monochrome = true; }, "the monochrome reading"},
+    {[](Frame& s) {
+         for (int row = 1; row <= kRows; ++row) text(s, row, 1, std::string(80, 'a' + row % 26), 0x17);
      }, "everything"},
 };
 
@@ -120,16 +102,16 @@ TEST(ScreenWriter, APartialRedrawGivesTheSamePictureAsAFullOne) {
             for (const Change& change : kChanges) {
                 SCOPED_TRACE(change.why);
                 SCOPED_TRACE(static_cast<int>(depth));
-                Screen screen = everyByte();
+                Frame screen = everyByte();
                 ScreenWriter diffing(depth);
                 VirtualTerminal updated(size.rows, size.columns);
-                updated.feed(diffing.render(screen.frame(), size));
+                updated.feed(diffing.render(screen, size));
                 change.apply(screen);
-                updated.feed(diffing.render(screen.frame(), size));
+                updated.feed(diffing.render(screen, size));
 
                 ScreenWriter fresh(depth);
                 VirtualTerminal whole(size.rows, size.columns);
-                whole.feed(fresh.render(screen.frame(), size));
+                whole.feed(fresh.render(screen, size));
                 expectShows(updated, screen);
                 EXPECT_TRUE(updated.sameScreen(whole));
             }
@@ -141,21 +123,21 @@ TEST(ScreenWriter, RandomFrameSequencesMatchFullRedraws) {
     std::mt19937 random(2024);
     ScreenWriter diffing(ColourDepth::sixteen);
     VirtualTerminal updated(kRows, kColumns);
-    Screen screen = everyByte();
+    Frame screen = everyByte();
     for (int step = 0; step < 300; ++step) {
         const int changes = static_cast<int>(random() % 40);
         for (int k = 0; k < changes; ++k)
-            screen.set(1 + static_cast<int>(random() % kRows), 1 + static_cast<int>(random() % kColumns),
+            screen.cells.set(1 + static_cast<int>(random() % kRows), 1 + static_cast<int>(random() % kColumns),
                        static_cast<std::uint8_t>(random() % 3 == 0 ? random() : 'a' + random() % 3),
                        static_cast<std::uint8_t>(random() % 4 == 0 ? random() : 7));
         screen.cursorRow = 1 + static_cast<int>(random() % kRows);
         screen.cursorColumn = 1 + static_cast<int>(random() % kColumns);
         if (random() % 50 == 0) screen.border = static_cast<int>(random() % 16);
-        updated.feed(diffing.render(screen.frame(), TerminalSize{}));
+        updated.feed(diffing.render(screen, TerminalSize{}));
 
         ScreenWriter fresh(ColourDepth::sixteen);
         VirtualTerminal whole(kRows, kColumns);
-        whole.feed(fresh.render(screen.frame(), TerminalSize{}));
+        whole.feed(fresh.render(screen, TerminalSize{}));
         ASSERT_TRUE(updated.sameScreen(whole)) << "step " << step;
         ASSERT_EQ(updated.cursorRow(), screen.cursorRow);
         ASSERT_EQ(updated.cursorColumn(), screen.cursorColumn);
@@ -165,22 +147,22 @@ TEST(ScreenWriter, RandomFrameSequencesMatchFullRedraws) {
 
 TEST(ScreenWriter, SendsNothingWhenNothingChanged) {
     ScreenWriter writer(ColourDepth::sixteen);
-    const Screen screen = everyByte();
-    writer.render(screen.frame(), TerminalSize{});
-    EXPECT_EQ(writer.render(screen.frame(), TerminalSize{}), "");
+    const Frame screen = everyByte();
+    writer.render(screen, TerminalSize{});
+    EXPECT_EQ(writer.render(screen, TerminalSize{}), "");
 }
 
 TEST(ScreenWriter, TakesOverAScreenAnotherProcessDrewWithoutRedrawingIt) {
     ScreenWriter chaining(ColourDepth::palette256);
-    Screen screen = everyByte();
+    Frame screen = everyByte();
     VirtualTerminal terminal(kRows, kColumns);
-    terminal.feed(chaining.render(screen.frame(), TerminalSize{}));
+    terminal.feed(chaining.render(screen, TerminalSize{}));
 
     ScreenWriter next(ColourDepth::palette256);
     next.assume(chaining.shown());
-    EXPECT_EQ(next.render(screen.frame(), TerminalSize{}), "");
-    screen.text(12, 1, "Aantal"_cp437, 0x70);
-    const std::string diff = next.render(screen.frame(), TerminalSize{});
+    EXPECT_EQ(next.render(screen, TerminalSize{}), "");
+    text(screen, 12, 1, "Aantal"_cp437, 0x70);
+    const std::string diff = next.render(screen, TerminalSize{});
     EXPECT_LT(diff.size(), 100u);
     terminal.feed(diff);
     expectShows(terminal, screen);
@@ -188,30 +170,30 @@ TEST(ScreenWriter, TakesOverAScreenAnotherProcessDrewWithoutRedrawingIt) {
 
 TEST(ScreenWriter, DrawsWholeAgainAfterForgetAndOnANewSize) {
     ScreenWriter writer(ColourDepth::sixteen);
-    const Screen screen = everyByte();
-    writer.render(screen.frame(), TerminalSize{});
+    const Frame screen = everyByte();
+    writer.render(screen, TerminalSize{});
     writer.forget();
     VirtualTerminal blank(kRows, kColumns);
-    blank.feed(writer.render(screen.frame(), TerminalSize{}));
+    blank.feed(writer.render(screen, TerminalSize{}));
     expectShows(blank, screen);
 
     VirtualTerminal larger(40, 120);
-    larger.feed(writer.render(screen.frame(), TerminalSize{40, 120}));
+    larger.feed(writer.render(screen, TerminalSize{40, 120}));
     expectShows(larger, screen);
 }
 
 TEST(ScreenWriter, FillsTheAreaOutsideTheScreenInTheBorderColour) {
     ScreenWriter writer(ColourDepth::sixteen);
-    Screen screen = everyByte();
+    Frame screen = everyByte();
     screen.border = 1;  // blue: ANSI 44
     VirtualTerminal terminal(30, 100);
-    terminal.feed(writer.render(screen.frame(), TerminalSize{30, 100}));
+    terminal.feed(writer.render(screen, TerminalSize{30, 100}));
     for (const auto& [row, column] : {std::pair{1, 81}, {25, 100}, {26, 1}, {30, 100}}) {
         EXPECT_EQ(terminal.cell(row, column).glyph, U' ');
         EXPECT_EQ(terminal.cell(row, column).rendition.background, 44) << row << "," << column;
     }
     screen.border = 14;  // yellow: ANSI bright 103
-    terminal.feed(writer.render(screen.frame(), TerminalSize{30, 100}));
+    terminal.feed(writer.render(screen, TerminalSize{30, 100}));
     EXPECT_EQ(terminal.cell(30, 1).rendition.background, 103);
     EXPECT_EQ(terminal.cell(1, 81).rendition.background, 103);
     EXPECT_TRUE(terminal.faults().empty());
@@ -221,9 +203,9 @@ TEST(ScreenWriter, AHugeReportedWindowGetsABoundedBorder) {
     for (const TerminalSize huge : {TerminalSize{30000, 30000}, TerminalSize{65535, 65535}, TerminalSize{65535, 80}}) {
         SCOPED_TRACE(std::to_string(huge.rows) + " x " + std::to_string(huge.columns));
         ScreenWriter writer(ColourDepth::sixteen);
-        Screen screen = everyByte();
+        Frame screen = everyByte();
         screen.border = 1;
-        const std::string out = writer.render(screen.frame(), huge);
+        const std::string out = writer.render(screen, huge);
         EXPECT_LT(out.size(), 1u << 20);
         // What is drawn lies within the part of the terminal the writer covers.
         VirtualTerminal terminal(std::min(huge.rows, 256), std::min(huge.columns, 512));
@@ -237,8 +219,8 @@ TEST(ScreenWriter, AHugeReportedWindowGetsABoundedBorder) {
 
 TEST(ScreenWriter, ATooSmallTerminalShowsOneRequestLineAndThenTheScreenWhole) {
     ScreenWriter writer(ColourDepth::sixteen);
-    const Screen screen = everyByte();
-    writer.render(screen.frame(), TerminalSize{});
+    const Frame screen = everyByte();
+    writer.render(screen, TerminalSize{});
     VirtualTerminal small(20, 70);
     small.feed(writer.renderTooSmall(TerminalSize{20, 70}));
     std::u32string line;
@@ -248,7 +230,7 @@ TEST(ScreenWriter, ATooSmallTerminalShowsOneRequestLineAndThenTheScreenWhole) {
     EXPECT_TRUE(small.faults().empty());
 
     VirtualTerminal fits(kRows, kColumns);
-    fits.feed(writer.render(screen.frame(), TerminalSize{}));
+    fits.feed(writer.render(screen, TerminalSize{}));
     expectShows(fits, screen);
 }
 
@@ -292,12 +274,12 @@ const ColourCase kColourCases[] = {
 TEST(ScreenWriter, MapsPcAttributesToTerminalRenditions) {
     for (const ColourCase& c : kColourCases) {
         SCOPED_TRACE(c.why);
-        Screen screen;
-        screen.set(5, 5, 'A', c.attribute);
+        Frame screen;
+        screen.cells.set(5, 5, 'A', c.attribute);
         screen.monochrome = c.monochrome;
         ScreenWriter writer(c.depth);
         VirtualTerminal terminal(kRows, kColumns);
-        terminal.feed(writer.render(screen.frame(), TerminalSize{}));
+        terminal.feed(writer.render(screen, TerminalSize{}));
         EXPECT_EQ(terminal.cell(5, 5).rendition, c.expected)
             << "fg " << terminal.cell(5, 5).rendition.foreground << " bg " << terminal.cell(5, 5).rendition.background;
     }

@@ -28,7 +28,7 @@ void drawScreen(console::Console& c, const std::string& mode) {
     const auto memory = c.videoMemory(0xB800);
     for (int b = 0; b < 256; ++b) {
         const int row = 3 + b / 64, column = 1 + b % 64;
-        memory[static_cast<std::size_t>(((row - 1) * 80 + column - 1) * 2)] = static_cast<std::uint8_t>(b);
+        memory[console::CellGrid::offsetOf(row, column)] = static_cast<std::uint8_t>(b);
     }
     c.placeCursor(8, 1);
     c.print("mode " + mode);

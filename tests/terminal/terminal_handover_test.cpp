@@ -14,12 +14,12 @@ TerminalHandover sample() {
     h.found.c_cc[VINTR] = 3;
     h.alternateScreen = true;
     h.realStandardError = 11;
-    h.shown.known = true;
-    h.shown.size = TerminalSize{40, 132};
-    h.shown.cursorRow = 25;
-    h.shown.cursorColumn = 80;
-    h.shown.border = 9;
-    for (std::size_t i = 0; i < h.shown.cells.size(); ++i) h.shown.cells[i] = static_cast<std::uint8_t>(i * 13);
+    Frame frame;
+    frame.cursorRow = 25;
+    frame.cursorColumn = 80;
+    frame.border = 9;
+    for (std::size_t i = 0; i < CellGrid::kByteCount; ++i) frame.cells.bytes()[i] = static_cast<std::uint8_t>(i * 13);
+    h.shown = ShownScreen{frame, TerminalSize{40, 132}};
     return h;
 }
 
@@ -30,12 +30,12 @@ TEST(TerminalHandover, RoundTripsEveryField) {
     EXPECT_EQ(back.found.c_cc[VINTR], 3);
     EXPECT_TRUE(back.alternateScreen);
     EXPECT_EQ(back.realStandardError, 11);
-    EXPECT_TRUE(back.shown.known);
+    ASSERT_TRUE(back.shown.frame.has_value());
     EXPECT_EQ(back.shown.size, (TerminalSize{40, 132}));
-    EXPECT_EQ(back.shown.cursorRow, 25);
-    EXPECT_EQ(back.shown.cursorColumn, 80);
-    EXPECT_EQ(back.shown.border, 9);
-    EXPECT_EQ(back.shown.cells, h.shown.cells);
+    EXPECT_EQ(back.shown.frame->cursorRow, 25);
+    EXPECT_EQ(back.shown.frame->cursorColumn, 80);
+    EXPECT_EQ(back.shown.frame->border, 9);
+    EXPECT_EQ(back.shown.frame->cells, h.shown.frame->cells);
 }
 
 TEST(TerminalHandover, RefusesBytesThatAreNoHandover) {

@@ -12,19 +12,10 @@ namespace {
 using namespace console::literals;
 
 // A blank screen, light grey on black, as the PC starts.
-console::ScreenBytes blankScreen() {
-    console::ScreenBytes cells{};
-    for (std::size_t i = 0; i < cells.size(); i += 2) cells[i] = ' ', cells[i + 1] = 0x07;
-    return cells;
-}
+console::CellGrid blankScreen() { return console::CellGrid{}; }
 
-void put(console::ScreenBytes& cells, int row, int column, std::string_view text, std::uint8_t attribute) {
-    for (const char c : text) {
-        const auto at = static_cast<std::size_t>(((row - 1) * console::kColumns + column - 1) * 2);
-        cells[at] = static_cast<std::uint8_t>(c);
-        cells[at + 1] = attribute;
-        ++column;
-    }
+void put(console::CellGrid& cells, int row, int column, std::string_view text, std::uint8_t attribute) {
+    for (const char c : text) cells.set(row, column++, static_cast<std::uint8_t>(c), attribute);
 }
 
 std::string rectAt(int left, int top, int width, int height, std::string_view fill) {

@@ -19,10 +19,10 @@ struct Cell {
     int background;
 };
 
-Cell cellAt(const console::ScreenBytes& cells, int row, int column) {
-    const auto at = static_cast<std::size_t>((row * kColumns + column) * 2);
-    const std::uint8_t attribute = cells[at + 1];
-    return Cell{cells[at], attribute & 0x0F, (attribute >> 4) & 0x07};
+// Rows and columns from 0 here, as the pixels count.
+Cell cellAt(const console::CellGrid& cells, int row, int column) {
+    const std::uint8_t attribute = cells.attribute(row + 1, column + 1);
+    return Cell{cells.character(row + 1, column + 1), attribute & 0x0F, (attribute >> 4) & 0x07};
 }
 
 std::string hexColour(int colour) {
@@ -78,7 +78,7 @@ std::string rect(double left, double top, double width, double height, int colou
 }
 
 // Runs of cells of one background colour, one rectangle each.
-void appendBackgrounds(std::string& out, const console::ScreenBytes& cells, int row) {
+void appendBackgrounds(std::string& out, const console::CellGrid& cells, int row) {
     for (int first = 0; first < kColumns;) {
         const int colour = cellAt(cells, row, first).background;
         int last = first;
@@ -90,7 +90,7 @@ void appendBackgrounds(std::string& out, const console::ScreenBytes& cells, int 
 
 // Runs of one block element in one colour, one rectangle each where the element spans the
 // cell's width (a run of half-width elements is a rectangle per cell).
-void appendBlocks(std::string& out, const console::ScreenBytes& cells, int row) {
+void appendBlocks(std::string& out, const console::CellGrid& cells, int row) {
     for (int first = 0; first < kColumns;) {
         const Cell cell = cellAt(cells, row, first);
         const std::optional<Block> block = blockOf(cell.character);
@@ -115,7 +115,7 @@ void appendBlocks(std::string& out, const console::ScreenBytes& cells, int row) 
 
 // Every other glyph of the row, one text each, centred in its own cell: a text of several
 // glyphs would place them by the font's own widths, which are not the cell's everywhere.
-void appendTexts(std::string& out, const console::ScreenBytes& cells, int row) {
+void appendTexts(std::string& out, const console::CellGrid& cells, int row) {
     constexpr int kBaseline = 12;
     const std::string y = std::to_string(row * kCellHeight + kBaseline);
     for (int colour = 0; colour < 16; ++colour) {
@@ -133,7 +133,7 @@ void appendTexts(std::string& out, const console::ScreenBytes& cells, int row) {
 
 }  // namespace
 
-std::string screenSvg(const console::ScreenBytes& cells) {
+std::string screenSvg(const console::CellGrid& cells) {
     const std::string width = std::to_string(kColumns * kCellWidth);
     const std::string height = std::to_string(kRows * kCellHeight);
     std::string out = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + width + "\" height=\"" + height +

@@ -10,13 +10,13 @@
 
 #include <string>
 
-#include "console/platform.hpp"
+#include "console/screen/cell_grid.hpp"
 
 namespace screen_picture {
 
 inline constexpr int kCellWidth = 9;
 inline constexpr int kCellHeight = 16;
 
-std::string screenSvg(const console::ScreenBytes& cells);
+std::string screenSvg(const console::CellGrid& cells);
 
 }  // namespace screen_picture

@@ -51,7 +51,7 @@ ScriptedOutcome runScripted(const console::ProgramBody& program, const KeyScript
     console::Platform platform{backend, time, time, backend, backend.platform().facts};
     // A chain ends the run where the module would start. The screen is taken then: the
     // program's own ending afterwards would put the display back into its start mode.
-    std::optional<console::ScreenBytes> atChain;
+    std::optional<console::CellGrid> atChain;
     platform.startModule = [&](std::string_view, int, std::span<const std::uint8_t>) {
         atChain = backend.shownCells();
     };

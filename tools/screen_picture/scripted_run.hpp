@@ -10,7 +10,7 @@
 namespace screen_picture {
 
 struct ScriptedOutcome {
-    console::ScreenBytes screen;
+    console::CellGrid screen;
     std::optional<std::string> errorReport;  // when the program ended on an error
 };
 

@@ -6,9 +6,7 @@
 
 namespace console {
 
-HeadlessBackend::HeadlessBackend(DisplayFacts facts) : facts_(std::move(facts)) {
-    for (std::size_t i = 0; i < shown_.size(); i += 2) shown_[i] = ' ', shown_[i + 1] = 7;
-}
+HeadlessBackend::HeadlessBackend(DisplayFacts facts) : facts_(std::move(facts)) {}
 
 Platform HeadlessBackend::platform() { return Platform{*this, *this, *this, *this, facts_}; }
 
@@ -28,28 +26,13 @@ void HeadlessBackend::typeExtended(std::uint8_t scanCode) { addKey(now_, KeyCode
 void HeadlessBackend::typeKeyAt(MachineTime at, KeyCode key) { addKey(at, key); }
 void HeadlessBackend::pressBreakAt(MachineTime at) { breaks_.push_back(at); }
 
-std::uint8_t HeadlessBackend::shownCharacter(int row, int column) const {
-    return shown_[static_cast<std::size_t>(((row - 1) * kColumns + column - 1) * 2)];
-}
-
-std::uint8_t HeadlessBackend::shownAttribute(int row, int column) const {
-    return shown_[static_cast<std::size_t>(((row - 1) * kColumns + column - 1) * 2 + 1)];
-}
-
 std::string HeadlessBackend::shownText(int row, int firstColumn, int lastColumn) const {
-    std::string bytes;
-    for (int column = firstColumn; column <= lastColumn; ++column)
-        bytes += static_cast<char>(shownCharacter(row, column));
-    return cp437ToUtf8(bytes);
+    return cp437ToUtf8(shown_.cells.characters(row, firstColumn, lastColumn));
 }
 
 std::string HeadlessBackend::shownRow(int row) const { return shownText(row, 1, kColumns); }
 
-void HeadlessBackend::present(const Frame& frame) {
-    shown_ = frame.cells;
-    cursorRow_ = frame.cursorRow;
-    cursorColumn_ = frame.cursorColumn;
-}
+void HeadlessBackend::present(const Frame& frame) { shown_ = frame; }
 
 std::optional<KeyCode> HeadlessBackend::takeKey() {
     if (keys_.empty() || keys_.front().at > now_) return std::nullopt;

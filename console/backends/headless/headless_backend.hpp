@@ -42,11 +42,11 @@ public:
     void setTime(MachineTime time) { now_ = time; }
 
     // --- What was shown and heard
-    const ScreenBytes& shownCells() const { return shown_; }
-    int shownCursorRow() const { return cursorRow_; }
-    int shownCursorColumn() const { return cursorColumn_; }
-    std::uint8_t shownCharacter(int row, int column) const;
-    std::uint8_t shownAttribute(int row, int column) const;
+    const CellGrid& shownCells() const { return shown_.cells; }
+    int shownCursorRow() const { return shown_.cursorRow; }
+    int shownCursorColumn() const { return shown_.cursorColumn; }
+    std::uint8_t shownCharacter(int row, int column) const { return shown_.cells.character(row, column); }
+    std::uint8_t shownAttribute(int row, int column) const { return shown_.cells.attribute(row, column); }
     // A row's characters as UTF-8, every column, for readable assertions.
     std::string shownRow(int row) const;
     // Columns first to last of a row, as UTF-8.
@@ -78,9 +78,7 @@ private:
     MachineTime idleLimit_ = std::chrono::minutes(10);
     std::deque<ScriptedKey> keys_;
     std::vector<MachineTime> breaks_;
-    ScreenBytes shown_{};
-    int cursorRow_ = 1;
-    int cursorColumn_ = 1;
+    Frame shown_;
     std::vector<PlayedNote> notes_;
 };
 

@@ -13,10 +13,6 @@ namespace {
 // which costs at least six bytes.
 constexpr int kLongestRewrittenGap = 4;
 
-std::size_t cellIndex(int row, int column) {
-    return static_cast<std::size_t>(((row - 1) * kColumns + column - 1) * 2);
-}
-
 bool isAscii(const std::string& glyph) { return glyph.size() == 1; }
 
 // Around the screen only this much of a larger terminal is drawn: more than any window shows
@@ -37,7 +33,7 @@ ScreenWriter::ScreenWriter(ColourDepth depth, bool utf8) : depth_(depth) {
 }
 
 void ScreenWriter::forget() {
-    shown_.known = false;
+    shown_.frame.reset();
     cursorRow_ = cursorColumn_ = 0;
     rendition_ = kUnknownRendition;
 }
@@ -46,7 +42,7 @@ void ScreenWriter::assume(const ShownScreen& shown) {
     forget();
     shown_ = shown;
     // The other process left the cursor where its last frame put it.
-    if (shown.known) cursorRow_ = shown.cursorRow, cursorColumn_ = shown.cursorColumn;
+    if (shown.frame) cursorRow_ = shown.frame->cursorRow, cursorColumn_ = shown.frame->cursorColumn;
 }
 
 void ScreenWriter::placeCursor(std::string& out, int row, int column) {
@@ -57,7 +53,7 @@ void ScreenWriter::placeCursor(std::string& out, int row, int column) {
     cursorColumn_ = column;
 }
 
-void ScreenWriter::moveTo(std::string& out, const ScreenBytes& cells, int row, int column) {
+void ScreenWriter::moveTo(std::string& out, const CellGrid& cells, int row, int column) {
     if (cursorRow_ == row && cursorColumn_ == column) return;
     // On the same row after a wide-drawn glyph, the column alone is placed absolutely: half
     // the bytes of a full placement, and the rest of the row still cannot shift.
@@ -74,9 +70,8 @@ void ScreenWriter::moveTo(std::string& out, const ScreenBytes& cells, int row, i
     if (cursorRow_ == row && cursorColumn_ > 0 && gap > 0 && gap <= kLongestRewrittenGap) {
         std::string run;
         for (int c = cursorColumn_; c < column; ++c) {
-            const std::size_t i = cellIndex(row, c);
-            const std::string& glyph = glyphs_[cells[i]];
-            if (!isAscii(glyph) || cells[i + 1] != rendition_) {
+            const std::string& glyph = glyphs_[cells.character(row, c)];
+            if (!isAscii(glyph) || cells.attribute(row, c) != rendition_) {
                 run.clear();
                 break;
             }
@@ -91,19 +86,22 @@ void ScreenWriter::moveTo(std::string& out, const ScreenBytes& cells, int row, i
     placeCursor(out, row, column);
 }
 
-void ScreenWriter::setRendition(std::string& out, int rendition) {
-    if (rendition_ == rendition) return;
-    out += rendition == kBorderRendition
-               ? borderSgr(shown_.border, depth_)
-               : attributeSgr(static_cast<std::uint8_t>(rendition), monochrome_, depth_);
-    rendition_ = rendition;
+void ScreenWriter::setRendition(std::string& out, std::uint8_t attribute) {
+    if (rendition_ == attribute) return;
+    out += attributeSgr(attribute, monochrome_, depth_);
+    rendition_ = attribute;
+}
+
+void ScreenWriter::setBorderRendition(std::string& out, int border) {
+    if (rendition_ == kBorderRendition) return;
+    out += borderSgr(border, depth_);
+    rendition_ = kBorderRendition;
 }
 
 void ScreenWriter::writeCell(std::string& out, const Frame& frame, int row, int column) {
-    const std::size_t i = cellIndex(row, column);
     moveTo(out, frame.cells, row, column);
-    setRendition(out, frame.cells[i + 1]);
-    const std::string& glyph = glyphs_[frame.cells[i]];
+    setRendition(out, frame.cells.attribute(row, column));
+    const std::string& glyph = glyphs_[frame.cells.character(row, column)];
     out += glyph;
     // A terminal may draw a block or line glyph two cells wide; the next cell is then placed
     // absolutely, so that the rest of the row cannot shift. Past column 80 the terminal's own
@@ -117,20 +115,19 @@ void ScreenWriter::writeCell(std::string& out, const Frame& frame, int row, int 
 
 void ScreenWriter::writeBorder(std::string& out, int border, TerminalSize terminal) {
     const TerminalSize size = drawnPart(terminal);
-    shown_.border = border;
     if (rendition_ == kBorderRendition) rendition_ = kUnknownRendition;  // the colour changed
     if (size.columns > kColumns) {
         const std::string blanks(static_cast<std::size_t>(size.columns - kColumns), ' ');
         for (int row = 1; row <= kRows; ++row) {
             placeCursor(out, row, kColumns + 1);
-            setRendition(out, kBorderRendition);
+            setBorderRendition(out, border);
             out += blanks;
         }
     }
     const std::string blanks(static_cast<std::size_t>(size.columns), ' ');
     for (int row = kRows + 1; row <= size.rows; ++row) {
         placeCursor(out, row, 1);
-        setRendition(out, kBorderRendition);
+        setBorderRendition(out, border);
         out += blanks;
     }
     cursorRow_ = cursorColumn_ = 0;
@@ -138,25 +135,23 @@ void ScreenWriter::writeBorder(std::string& out, int border, TerminalSize termin
 
 std::string ScreenWriter::render(const Frame& frame, TerminalSize size) {
     std::string out;
-    const bool whole = !shown_.known || shown_.size != size || shown_.monochrome != frame.monochrome;
+    // Without a frame shown on a terminal of this size in this reading, everything is drawn.
+    const Frame* before = shown_.frame && shown_.size == size && shown_.frame->monochrome == frame.monochrome
+                              ? &*shown_.frame
+                              : nullptr;
     if (monochrome_ != frame.monochrome) rendition_ = kUnknownRendition;
     monochrome_ = frame.monochrome;
     for (int row = 1; row <= kRows; ++row) {
         for (int column = 1; column <= kColumns; ++column) {
-            const std::size_t i = cellIndex(row, column);
-            if (whole || frame.cells[i] != shown_.cells[i] || frame.cells[i + 1] != shown_.cells[i + 1])
+            if (!before || frame.cells.character(row, column) != before->cells.character(row, column) ||
+                frame.cells.attribute(row, column) != before->cells.attribute(row, column))
                 writeCell(out, frame, row, column);
         }
     }
-    if (whole || shown_.border != frame.border) writeBorder(out, frame.border, size);
+    if (!before || before->border != frame.border) writeBorder(out, frame.border, size);
     if (cursorRow_ != frame.cursorRow || cursorColumn_ != frame.cursorColumn)
         placeCursor(out, frame.cursorRow, frame.cursorColumn);
-    shown_.known = true;
-    shown_.size = size;
-    shown_.cells = frame.cells;
-    shown_.cursorRow = frame.cursorRow;
-    shown_.cursorColumn = frame.cursorColumn;
-    shown_.monochrome = frame.monochrome;
+    shown_ = ShownScreen{frame, size};
     return out;
 }
 

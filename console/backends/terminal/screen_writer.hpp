@@ -5,6 +5,8 @@
 // back-colour-erase behaviour.
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "console/backends/terminal/colour_map.hpp"
@@ -21,13 +23,8 @@ struct TerminalSize {
 
 // What the terminal shows, as far as the writer has drawn it.
 struct ShownScreen {
-    bool known = false;  // false: the next frame is drawn whole
-    TerminalSize size;
-    ScreenBytes cells{};
-    int cursorRow = 1;
-    int cursorColumn = 1;
-    int border = 0;
-    bool monochrome = false;
+    std::optional<Frame> frame;  // none: not known, the next frame is drawn whole
+    TerminalSize size;           // the terminal's size when the frame was drawn
 };
 
 class ScreenWriter {
@@ -49,8 +46,9 @@ public:
 
 private:
     void placeCursor(std::string& out, int row, int column);
-    void moveTo(std::string& out, const ScreenBytes& cells, int row, int column);
-    void setRendition(std::string& out, int rendition);
+    void moveTo(std::string& out, const CellGrid& cells, int row, int column);
+    void setRendition(std::string& out, std::uint8_t attribute);
+    void setBorderRendition(std::string& out, int border);
     void writeCell(std::string& out, const Frame& frame, int row, int column);
     void writeBorder(std::string& out, int border, TerminalSize size);
 

@@ -67,8 +67,7 @@ bool TerminalBackend::draw() {
         return false;
     }
     showingTooSmall_ = false;
-    const Frame frame{frame_->cells, frame_->cursorRow, frame_->cursorColumn, frame_->border, frame_->monochrome};
-    session_.write(writer_.render(frame, now));
+    session_.write(writer_.render(*frame_, now));
     return true;
 }
 
@@ -83,7 +82,7 @@ void TerminalBackend::handleSignals() {
 }
 
 void TerminalBackend::present(const Frame& frame) {
-    frame_ = ShownFrame{frame.cells, frame.cursorRow, frame.cursorColumn, frame.border, frame.monochrome};
+    frame_ = frame;
     handleSignals();
     // On a terminal too small for the screen the program waits, untouched, until it fits;
     // a Ctrl+Break meanwhile lets it go on to its end undrawn.

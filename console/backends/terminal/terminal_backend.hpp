@@ -38,13 +38,6 @@ public:
     void play(const Note& note, MachineTime at) override;
 
 private:
-    struct ShownFrame {
-        ScreenBytes cells{};
-        int cursorRow = 1;
-        int cursorColumn = 1;
-        int border = 0;
-        bool monochrome = false;
-    };
     // What a program chained to from here needs to take the terminal over: the platform's
     // handOverBackend.
     std::vector<std::uint8_t> handOver() const;
@@ -62,7 +55,7 @@ private:
     std::string bell_;
     ScreenWriter writer_;
     KeyDecoder decoder_;
-    std::optional<ShownFrame> frame_;
+    std::optional<Frame> frame_;
     TerminalSize size_;  // asked again on every resize and resume
     bool inputClosed_ = false;
     bool showingTooSmall_ = false;

@@ -25,14 +25,16 @@ std::vector<std::uint8_t> TerminalHandover::serialize() const {
     out.raw(std::span(reinterpret_cast<const std::uint8_t*>(&found), sizeof found));
     out.u8(alternateScreen);
     out.i32(realStandardError);
-    out.u8(shown.known);
+    out.u8(shown.frame.has_value());
     out.u16(static_cast<std::uint16_t>(shown.size.rows));
     out.u16(static_cast<std::uint16_t>(shown.size.columns));
-    out.u8(static_cast<std::uint8_t>(shown.cursorRow));
-    out.u8(static_cast<std::uint8_t>(shown.cursorColumn));
-    out.u8(static_cast<std::uint8_t>(shown.border));
-    out.u8(shown.monochrome);
-    out.raw(shown.cells);
+    // A screen that is not known goes as a blank one, so that the layout stays the same.
+    const Frame frame = shown.frame.value_or(Frame{});
+    out.u8(static_cast<std::uint8_t>(frame.cursorRow));
+    out.u8(static_cast<std::uint8_t>(frame.cursorColumn));
+    out.u8(static_cast<std::uint8_t>(frame.border));
+    out.u8(frame.monochrome);
+    out.raw(frame.cells.bytes());
     return out.take();
 }
 
@@ -46,15 +48,16 @@ TerminalHandover TerminalHandover::deserialize(std::span<const std::uint8_t> byt
     std::memcpy(&h.found, settings.data(), sizeof h.found);
     h.alternateScreen = within(in.u8(), 0, 1) != 0;
     h.realStandardError = within(in.i32(), -1, 1 << 20);
-    h.shown.known = within(in.u8(), 0, 1) != 0;
+    const bool known = within(in.u8(), 0, 1) != 0;
     h.shown.size.rows = within(in.u16(), 1, 0xFFFF);
     h.shown.size.columns = within(in.u16(), 1, 0xFFFF);
-    h.shown.cursorRow = within(in.u8(), 1, kRows);
-    h.shown.cursorColumn = within(in.u8(), 1, kColumns);
-    h.shown.border = within(in.u8(), 0, 15);
-    h.shown.monochrome = within(in.u8(), 0, 1) != 0;
-    const auto cells = in.raw(h.shown.cells.size());
-    std::copy(cells.begin(), cells.end(), h.shown.cells.begin());
+    Frame frame;
+    frame.cursorRow = within(in.u8(), 1, kRows);
+    frame.cursorColumn = within(in.u8(), 1, kColumns);
+    frame.border = within(in.u8(), 0, 15);
+    frame.monochrome = within(in.u8(), 0, 1) != 0;
+    std::ranges::copy(in.raw(CellGrid::kByteCount), frame.cells.bytes().begin());
+    if (known) h.shown.frame = frame;
     if (!in.atEnd()) throw std::invalid_argument("terminal handover: trailing bytes");
     return h;
 }
