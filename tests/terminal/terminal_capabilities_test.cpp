@@ -2,13 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "console/backends/terminal/terminal_capabilities.hpp"
+#include "console/files/file_descriptor.hpp"
 
 namespace console::testing {
 namespace {
@@ -18,9 +18,8 @@ TerminalCapabilities capabilitiesOf(const char* term) {
     const char* before = std::getenv("TERM");
     const std::string kept = before ? before : "";
     ::setenv("TERM", term, 1);
-    const int fd = ::open("/dev/null", O_WRONLY);
-    TerminalCapabilities caps = readTerminalCapabilities(fd);
-    ::close(fd);
+    const FileDescriptor nowhere(::open("/dev/null", O_WRONLY));
+    TerminalCapabilities caps = readTerminalCapabilities(nowhere.get());
     if (before) ::setenv("TERM", kept.c_str(), 1);
     else ::unsetenv("TERM");
     return caps;
