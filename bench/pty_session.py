@@ -29,12 +29,24 @@ KEYS = {
 }
 
 
+if pyte:
+    class AnsweringScreen(pyte.Screen):
+        """A screen model that answers the program as a terminal does (cursor position
+        reports), on the pseudo-terminal it stands for."""
+
+        fd = None
+
+        def write_process_input(self, data):
+            if self.fd is not None:
+                os.write(self.fd, data.encode())
+
+
 class PtySession:
     def __init__(self, argv, cwd=None):
         self.argv = argv
         self.output = bytearray()
         self.application_keys = False
-        self.screen = pyte.Screen(COLUMNS, ROWS) if pyte else None
+        self.screen = AnsweringScreen(COLUMNS, ROWS) if pyte else None
         self.stream = pyte.ByteStream(self.screen) if pyte else None
         self.exit_status = None
         self.started = time.monotonic()
@@ -50,6 +62,8 @@ class PtySession:
             finally:
                 os._exit(127)
         self.pid, self.fd = pid, fd
+        if self.screen:
+            self.screen.fd = fd
 
     def _take(self, data):
         self.output += data

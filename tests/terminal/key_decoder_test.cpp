@@ -66,6 +66,7 @@ const Case kCases[] = {
     {"\xe2\x82\xac" "a", {key('a')}, "the euro sign has no code and is dropped"},
     {"\xff" "b\xc3" "c", {key('b'), key('c')}, "broken UTF-8 is dropped"},
     {"\x1b[200~x\x1b[?1;2c\x1b[I", {key('x')}, "paste brackets, reports and focus events are no keys"},
+    {"\x1b[1;2R\x1b[2;3R\x1b[25;80R", {ext(61)}, "F3 with Shift, but cursor position reports are no keys"},
     {"\x1b", {key(27)}, "a lone Esc"},
     {"\x1bx", {key(27), key('x')}, "Esc followed by a letter"},
     {"\x1b\x1b[A", {key(27), ext(scan::kUp)}, "Esc followed by Up"},

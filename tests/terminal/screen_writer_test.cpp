@@ -64,7 +64,7 @@ TEST(ScreenWriter, NonAsciiGlyphsDrawnTwoCellsWideCannotShiftTheRow) {
     ScreenWriter writer(ColourDepth::sixteen);
     Frame screen = everyByte();
     text(screen, 15, 1, "│ab│cd═══ef█"_cp437, 7);
-    VirtualTerminal terminal(kRows, kColumns, /*wideNonAscii=*/true);
+    VirtualTerminal terminal(kRows, kColumns, GlyphWidths::wideNonAscii);
     terminal.feed(writer.render(screen, TerminalSize{}));
     expectShows(terminal, screen);
 

@@ -20,6 +20,7 @@ TerminalHandover sample() {
     frame.border = 9;
     for (std::size_t i = 0; i < CellGrid::kByteCount; ++i) frame.cells.bytes()[i] = static_cast<std::uint8_t>(i * 13);
     h.shown = ShownScreen{frame, TerminalSize{40, 132}};
+    h.ambiguousWidth = AmbiguousWidth::wide;
     return h;
 }
 
@@ -36,6 +37,7 @@ TEST(TerminalHandover, RoundTripsEveryField) {
     EXPECT_EQ(back.shown.frame->cursorColumn, 80);
     EXPECT_EQ(back.shown.frame->border, 9);
     EXPECT_EQ(back.shown.frame->cells, h.shown.frame->cells);
+    EXPECT_EQ(back.ambiguousWidth, AmbiguousWidth::wide) << "a chained module does not ask again";
 }
 
 TEST(TerminalHandover, RefusesBytesThatAreNoHandover) {
@@ -50,8 +52,10 @@ TEST(TerminalHandover, RefusesBytesThatAreNoHandover) {
         {good, "a byte too many"},
         {good, "another signature"},
     };
+    cases.push_back({good, "a width that is none"});
     cases[2].bytes.push_back(0);
     cases[3].bytes[0] = 'X';
+    cases[4].bytes.back() = 3;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         EXPECT_THROW(TerminalHandover::deserialize(c.bytes), std::invalid_argument);

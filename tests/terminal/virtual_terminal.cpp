@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 
+#include "console/backends/terminal/ascii_glyphs.hpp"
+#include "console/screen/cp437.hpp"
+
 namespace console::testing {
 
 namespace {
@@ -15,11 +18,14 @@ std::vector<int> numbers(std::string_view parameters) {
 }
 }  // namespace
 
-VirtualTerminal::VirtualTerminal(int rows, int columns, bool wideNonAscii)
-    : rows_(rows), columns_(columns), wideNonAscii_(wideNonAscii),
-      cells_(static_cast<std::size_t>(rows * columns)) {}
+VirtualTerminal::VirtualTerminal(int rows, int columns, GlyphWidths widths)
+    : rows_(rows), columns_(columns), widths_(widths), cells_(static_cast<std::size_t>(rows * columns)) {}
 
 const VirtualCell& VirtualTerminal::cell(int row, int column) const {
+    return cells_.at(static_cast<std::size_t>((row - 1) * columns_ + column - 1));
+}
+
+VirtualCell& VirtualTerminal::at(int row, int column) {
     return cells_.at(static_cast<std::size_t>((row - 1) * columns_ + column - 1));
 }
 
@@ -73,6 +79,15 @@ void VirtualTerminal::sequence(std::string_view parameters, char final) {
         if (column_ > columns_) fault("cursor placed off the screen");
         return;
     }
+    if (final == 'n' && values[0] == 6) {
+        answers_ += "\x1b[" + std::to_string(row_) + ";" + std::to_string(column_) + "R";
+        return;
+    }
+    if (final == 'C') {
+        column_ += values[0] > 0 ? values[0] : 1;
+        if (column_ > columns_) fault("cursor moved off the screen");
+        return;
+    }
     if (final != 'm') {
         fault(std::string("sequence ending in ") + final);
         return;
@@ -94,13 +109,36 @@ void VirtualTerminal::sequence(std::string_view parameters, char final) {
     }
 }
 
+// As xterm does: a glyph drawn over either half of a wide glyph erases the whole of it.
+void VirtualTerminal::eraseWideGlyphAt(int column) {
+    if (column < 1 || column > columns_) return;
+    if (at(row_, column).rightHalf) --column;
+    if (column + 1 > columns_ || !at(row_, column + 1).rightHalf) return;
+    at(row_, column).glyph = U' ';
+    at(row_, column + 1) = VirtualCell{U' ', at(row_, column).rendition, false};
+}
+
 void VirtualTerminal::glyph(char32_t code) {
     if (column_ > columns_) {
         fault("glyph past the end of a row");
         return;
     }
-    cells_[static_cast<std::size_t>((row_ - 1) * columns_ + column_ - 1)] = VirtualCell{code, rendition_};
-    column_ += wideNonAscii_ && code >= 0x80 ? 2 : 1;
+    if (widths_ == GlyphWidths::wideNonAscii) {
+        at(row_, column_) = VirtualCell{code, rendition_};
+        column_ += code >= 0x80 ? 2 : 1;
+        return;
+    }
+    const int byte = cp437FromCodePoint(code);
+    const bool wide = widths_ == GlyphWidths::wideAmbiguous && byte >= 0 && hasAmbiguousWidth(static_cast<std::uint8_t>(byte));
+    if (wide && column_ == columns_) {
+        fault("a wide glyph in the last column, which the terminal would wrap");
+        return;
+    }
+    eraseWideGlyphAt(column_);
+    if (wide) eraseWideGlyphAt(column_ + 1);
+    at(row_, column_) = VirtualCell{code, rendition_};
+    if (wide) at(row_, column_ + 1) = VirtualCell{U' ', rendition_, true};
+    column_ += wide ? 2 : 1;
 }
 
 }  // namespace console::testing

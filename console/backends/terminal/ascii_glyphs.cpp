@@ -13,6 +13,11 @@ constexpr std::string_view kLetters = "CueaaaaceeeiiiAAEaAooouuyOUcLYPfaiounNao?
 constexpr std::string_view kGreekAndSigns = "aBGpSsutFTOd8fen=+><()/~o..vn2# ";
 static_assert(kLow.size() == 32 && kLetters.size() == 48 && kGreekAndSigns.size() == 32);
 
+// The code page's glyphs whose East Asian width is "A" (Unicode's EastAsianWidth.txt).
+constexpr std::u32string_view kAmbiguousWidth =
+    U"♥♣♠•○♂♀♪↕¶§↑↓→←∟↔▲▼üéàêèìæÆòùáíóúªº¿½¼¡▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▀"
+    U"αßΓπΣστΦΘΩδ∞φε∩≡±≥≤÷≈°·√ⁿ²■";
+
 char frameOrBlock(char32_t glyph) {
     switch (glyph) {
         case U'─': case U'═': return '-';
@@ -37,6 +42,10 @@ char nearestAscii(std::uint8_t byte) {
     if (byte < 176) return kLetters[byte - 128u];
     if (byte < 224) return frameOrBlock(kCp437Glyphs[byte]);
     return kGreekAndSigns[byte - 224u];
+}
+
+bool hasAmbiguousWidth(std::uint8_t byte) {
+    return kAmbiguousWidth.find(kCp437Glyphs[byte]) != std::u32string_view::npos;
 }
 
 }  // namespace console

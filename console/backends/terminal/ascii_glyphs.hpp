@@ -10,4 +10,9 @@ namespace console {
 
 char nearestAscii(std::uint8_t byte);
 
+// Whether the byte's glyph is of East Asian ambiguous width in Unicode: one cell on most
+// terminals, two on one set up for CJK text (xterm -cjk_width). Frames, shades, blocks, Greek
+// letters and many accented letters are.
+bool hasAmbiguousWidth(std::uint8_t byte);
+
 }  // namespace console

@@ -37,15 +37,11 @@ constexpr std::array<int, 16> kPalette256 = [] {
 // PC colour bits are blue 1, green 2, red 4; ANSI colour bits are red 1, green 2, blue 4.
 constexpr int ansiFromPc(int pc) { return (pc & 2) | ((pc & 1) << 2) | ((pc & 4) >> 2); }
 
-std::string sgr(const std::string& parameters) { return "\x1b[0" + parameters + "m"; }
-
 std::string foreground(int colour, ColourDepth depth) {
     switch (depth) {
-        case ColourDepth::palette256: return ";38;5;" + std::to_string(kPalette256[colour]);
-        case ColourDepth::sixteen:
-            return ";" + std::to_string((colour & 8 ? 90 : 30) + ansiFromPc(colour & 7));
-        case ColourDepth::eight:
-            return (colour & 8 ? ";1;" : ";") + std::to_string(30 + ansiFromPc(colour & 7));
+        case ColourDepth::palette256: return "38;5;" + std::to_string(kPalette256[colour]);
+        case ColourDepth::sixteen: return std::to_string((colour & 8 ? 90 : 30) + ansiFromPc(colour & 7));
+        case ColourDepth::eight: return std::to_string(30 + ansiFromPc(colour & 7));
         case ColourDepth::none: break;
     }
     return {};
@@ -53,25 +49,30 @@ std::string foreground(int colour, ColourDepth depth) {
 
 std::string background(int colour, ColourDepth depth) {
     switch (depth) {
-        case ColourDepth::palette256: return ";48;5;" + std::to_string(kPalette256[colour]);
-        case ColourDepth::sixteen:
-            return ";" + std::to_string((colour & 8 ? 100 : 40) + ansiFromPc(colour & 7));
-        case ColourDepth::eight: return ";" + std::to_string(40 + ansiFromPc(colour & 7));
+        case ColourDepth::palette256: return "48;5;" + std::to_string(kPalette256[colour]);
+        case ColourDepth::sixteen: return std::to_string((colour & 8 ? 100 : 40) + ansiFromPc(colour & 7));
+        case ColourDepth::eight: return std::to_string(40 + ansiFromPc(colour & 7));
         case ColourDepth::none: break;
     }
     return {};
 }
 
-std::string monochromeSgr(std::uint8_t attribute) {
+Rendition monochromeRendition(std::uint8_t attribute) {
     const int fore = attribute & 7;
     const int back = (attribute >> 4) & 7;
-    std::string parameters;
-    if (attribute & 0x08) parameters += ";1";
-    if (attribute & 0x80) parameters += ";5";
-    if (fore == 0 && back == 7) return sgr(parameters + ";7");
-    if (fore == 0 && back == 0) return sgr(parameters + ";8");
-    if (fore == 1) parameters += ";4";
-    return sgr(parameters);
+    Rendition r;
+    r.bold = (attribute & 0x08) != 0;
+    r.blink = (attribute & 0x80) != 0;
+    r.reverse = fore == 0 && back == 7;
+    r.hidden = fore == 0 && back == 0;
+    r.underline = fore == 1;
+    return r;
+}
+
+void add(std::string& parameters, std::string_view parameter) {
+    if (parameter.empty()) return;
+    if (!parameters.empty()) parameters += ';';
+    parameters += parameter;
 }
 }  // namespace
 
@@ -82,17 +83,39 @@ ColourDepth colourDepthFor(int terminfoColours) {
     return ColourDepth::none;
 }
 
-std::string attributeSgr(std::uint8_t attribute, bool monochrome, ColourDepth depth) {
-    if (monochrome || depth == ColourDepth::none) return monochromeSgr(attribute);
-    std::string parameters = foreground(attribute & 0x0F, depth) + background((attribute >> 4) & 7, depth);
-    if (attribute & 0x80) parameters += ";5";
-    return sgr(parameters);
+Rendition attributeRendition(std::uint8_t attribute, bool monochrome, ColourDepth depth) {
+    if (monochrome || depth == ColourDepth::none) return monochromeRendition(attribute);
+    Rendition r;
+    r.foreground = foreground(attribute & 0x0F, depth);
+    r.background = background((attribute >> 4) & 7, depth);
+    r.bold = depth == ColourDepth::eight && (attribute & 0x08) != 0;
+    r.blink = (attribute & 0x80) != 0;
+    return r;
 }
 
-std::string borderSgr(int border, ColourDepth depth) {
-    if (depth == ColourDepth::none) return sgr("");
-    const int colour = depth == ColourDepth::eight ? border & 7 : border & 15;
-    return sgr(background(colour, depth));
+Rendition borderRendition(int border, ColourDepth depth) {
+    Rendition r;
+    r.background = background(depth == ColourDepth::eight ? border & 7 : border & 15, depth);
+    return r;
+}
+
+std::string renditionChange(const Rendition* from, const Rendition& to) {
+    // What is switched off takes a reset, and after it everything that stays on is named again.
+    const bool reset = from == nullptr || (from->bold && !to.bold) || (from->underline && !to.underline) ||
+                       (from->blink && !to.blink) || (from->reverse && !to.reverse) ||
+                       (from->hidden && !to.hidden) || (!from->foreground.empty() && to.foreground.empty()) ||
+                       (!from->background.empty() && to.background.empty());
+    std::string parameters = reset ? "0" : "";
+    const auto changed = [&](const std::string& before, const std::string& after) { return reset || before != after; };
+    const auto turnedOn = [&](bool before, bool after) { return after && (reset || !before); };
+    if (changed(from ? from->foreground : "", to.foreground)) add(parameters, to.foreground);
+    if (changed(from ? from->background : "", to.background)) add(parameters, to.background);
+    if (turnedOn(from && from->bold, to.bold)) add(parameters, "1");
+    if (turnedOn(from && from->underline, to.underline)) add(parameters, "4");
+    if (turnedOn(from && from->blink, to.blink)) add(parameters, "5");
+    if (turnedOn(from && from->reverse, to.reverse)) add(parameters, "7");
+    if (turnedOn(from && from->hidden, to.hidden)) add(parameters, "8");
+    return parameters.empty() ? std::string() : "\x1b[" + parameters + "m";
 }
 
 }  // namespace console

@@ -16,14 +16,30 @@ enum class ColourDepth {
 
 ColourDepth colourDepthFor(int terminfoColours);
 
-// The complete SGR sequence for a cell attribute, starting from the terminal's default
-// rendition, so that it never depends on what was sent before. On a monochrome display, or
-// a terminal without colours, the attribute is read as the monochrome adapter reads it:
-// underline for foreground 1, intensity from bit 3, reverse for background 7 with
-// foreground 0, nothing visible for black on black.
-std::string attributeSgr(std::uint8_t attribute, bool monochrome, ColourDepth depth);
+// What a terminal draws a cell in: the SGR parameters of its colours (empty: the terminal's
+// default) and the attributes that are on.
+struct Rendition {
+    std::string foreground;
+    std::string background;
+    bool bold = false;
+    bool underline = false;
+    bool blink = false;
+    bool reverse = false;
+    bool hidden = false;
+    friend bool operator==(const Rendition&, const Rendition&) = default;
+};
 
-// The SGR sequence for blanks in the border colour (0 to 15).
-std::string borderSgr(int border, ColourDepth depth);
+// A cell attribute as the terminal draws it. On a monochrome display, or a terminal without
+// colours, the attribute is read as the monochrome adapter reads it: underline for foreground
+// 1, intensity from bit 3, reverse for background 7 with foreground 0, nothing visible for
+// black on black. On 8 colours a bright foreground is bold.
+Rendition attributeRendition(std::uint8_t attribute, bool monochrome, ColourDepth depth);
+
+// Blanks in the border colour (0 to 15).
+Rendition borderRendition(int border, ColourDepth depth);
+
+// The shortest SGR sequence from one rendition to the other, naming only what changes;
+// empty when nothing does. Without a rendition to start from (nullptr) it starts with a reset.
+std::string renditionChange(const Rendition* from, const Rendition& to);
 
 }  // namespace console

@@ -142,6 +142,9 @@ KeyDecoder::Match KeyDecoder::matchEscape() const {
     int number = 0;
     for (std::size_t k = 0; k < parameters.size() && parameters[k] >= '0' && parameters[k] <= '9'; ++k)
         number = std::min(number * 10 + (parameters[k] - '0'), 1000);
+    // A cursor position report (a late answer to the width probe) gives a row, never the 1
+    // that F3 with a modifier key sends.
+    if (final == 'R' && number != 1 && parameters.find(';') != std::string::npos) return Match{Match::skip, length};
     if (final == '~') {
         if (auto key = tildeKey(number)) return Match{Match::key, length, *key};
     } else if (final == 'Z') {

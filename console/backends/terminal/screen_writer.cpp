@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "console/backends/terminal/ascii_glyphs.hpp"
 #include "console/screen/cp437.hpp"
@@ -9,10 +10,6 @@
 namespace console {
 
 namespace {
-// Unchanged cells up to this many are rewritten rather than skipped with a cursor placement,
-// which costs at least six bytes.
-constexpr int kLongestRewrittenGap = 4;
-
 bool isAscii(const std::string& glyph) { return glyph.size() == 1; }
 
 // Around the screen only this much of a larger terminal is drawn: more than any window shows
@@ -24,11 +21,13 @@ TerminalSize drawnPart(TerminalSize size) {
 }
 }  // namespace
 
-ScreenWriter::ScreenWriter(ColourDepth depth, bool utf8) : depth_(depth) {
-    for (int byte = 0; byte < 256; ++byte) {
+ScreenWriter::ScreenWriter(ColourDepth depth, bool utf8, AmbiguousWidth widths) : depth_(depth) {
+    for (std::size_t byte = 0; byte < 256; ++byte) {
         const char c = static_cast<char>(byte);
-        glyphs_[static_cast<std::size_t>(byte)] =
-            utf8 ? cp437ToUtf8(std::string_view(&c, 1)) : std::string(1, nearestAscii(static_cast<std::uint8_t>(byte)));
+        const auto code = static_cast<std::uint8_t>(byte);
+        const bool substitute = !utf8 || (widths == AmbiguousWidth::wide && hasAmbiguousWidth(code));
+        glyphs_[byte] = substitute ? std::string(1, nearestAscii(code)) : cp437ToUtf8(std::string_view(&c, 1));
+        oneCell_[byte] = isAscii(glyphs_[byte]) || widths != AmbiguousWidth::unknown;
     }
 }
 
@@ -36,6 +35,7 @@ void ScreenWriter::forget() {
     shown_.frame.reset();
     cursorRow_ = cursorColumn_ = 0;
     rendition_ = kUnknownRendition;
+    sent_.reset();
 }
 
 void ScreenWriter::assume(const ShownScreen& shown) {
@@ -46,8 +46,10 @@ void ScreenWriter::assume(const ShownScreen& shown) {
 }
 
 void ScreenWriter::placeCursor(std::string& out, int row, int column) {
+    // The column is left out where it is 1, which the sequence means without it.
     char sequence[24];
-    std::snprintf(sequence, sizeof sequence, "\x1b[%d;%dH", row, column);
+    if (column == 1) std::snprintf(sequence, sizeof sequence, "\x1b[%dH", row);
+    else std::snprintf(sequence, sizeof sequence, "\x1b[%d;%dH", row, column);
     out += sequence;
     cursorRow_ = row;
     cursorColumn_ = column;
@@ -55,61 +57,62 @@ void ScreenWriter::placeCursor(std::string& out, int row, int column) {
 
 void ScreenWriter::moveTo(std::string& out, const CellGrid& cells, int row, int column) {
     if (cursorRow_ == row && cursorColumn_ == column) return;
-    // On the same row after a wide-drawn glyph, the column alone is placed absolutely: half
-    // the bytes of a full placement, and the rest of the row still cannot shift.
-    if (cursorRow_ == row && cursorColumn_ == 0) {
-        char sequence[16];
-        std::snprintf(sequence, sizeof sequence, "\x1b[%dG", column);
-        out += sequence;
-        cursorColumn_ = column;
+    if (cursorRow_ != row) {
+        placeCursor(out, row, column);
         return;
     }
-    // A short run of unchanged ASCII cells in the rendition already set is cheaper to write
-    // again than to jump over.
+    // On the same row the cheapest of: the column alone (also right after a glyph of unknown
+    // width, whose column is not known), a move forward, or the unchanged cells between
+    // written again when each surely takes one cell and is in the rendition already set.
+    char sequence[16];
+    std::snprintf(sequence, sizeof sequence, "\x1b[%dG", column);
+    std::string jump = sequence;
     const int gap = column - cursorColumn_;
-    if (cursorRow_ == row && cursorColumn_ > 0 && gap > 0 && gap <= kLongestRewrittenGap) {
+    if (cursorColumn_ > 0 && gap > 0) {
+        if (gap == 1) std::snprintf(sequence, sizeof sequence, "\x1b[C");
+        else std::snprintf(sequence, sizeof sequence, "\x1b[%dC", gap);
+        if (std::strlen(sequence) < jump.size()) jump = sequence;
         std::string run;
-        for (int c = cursorColumn_; c < column; ++c) {
-            const std::string& glyph = glyphs_[cells.character(row, c)];
-            if (!isAscii(glyph) || cells.attribute(row, c) != rendition_) {
-                run.clear();
+        for (int c = cursorColumn_; c < column && run.size() < jump.size(); ++c) {
+            const std::uint8_t character = cells.character(row, c);
+            if (!oneCell_[character] || cells.attribute(row, c) != rendition_) {
+                run = jump;
                 break;
             }
-            run += glyph;
+            run += glyphs_[character];
         }
-        if (!run.empty()) {
-            out += run;
-            cursorColumn_ = column;
-            return;
-        }
+        if (run.size() < jump.size()) jump = std::move(run);
     }
-    placeCursor(out, row, column);
+    out += jump;
+    cursorColumn_ = column;
+}
+
+void ScreenWriter::sendRendition(std::string& out, int key, Rendition to) {
+    out += renditionChange(sent_ ? &*sent_ : nullptr, to);
+    sent_ = std::move(to);
+    rendition_ = key;
 }
 
 void ScreenWriter::setRendition(std::string& out, std::uint8_t attribute) {
-    if (rendition_ == attribute) return;
-    out += attributeSgr(attribute, monochrome_, depth_);
-    rendition_ = attribute;
+    if (rendition_ != attribute) sendRendition(out, attribute, attributeRendition(attribute, monochrome_, depth_));
 }
 
 void ScreenWriter::setBorderRendition(std::string& out, int border) {
-    if (rendition_ == kBorderRendition) return;
-    out += borderSgr(border, depth_);
-    rendition_ = kBorderRendition;
+    if (rendition_ != kBorderRendition) sendRendition(out, kBorderRendition, borderRendition(border, depth_));
 }
 
 void ScreenWriter::writeCell(std::string& out, const Frame& frame, int row, int column) {
     moveTo(out, frame.cells, row, column);
     setRendition(out, frame.cells.attribute(row, column));
-    const std::string& glyph = glyphs_[frame.cells.character(row, column)];
-    out += glyph;
-    // A terminal may draw a block or line glyph two cells wide; the next cell is then placed
-    // absolutely, so that the rest of the row cannot shift. Past column 80 the terminal's own
-    // wrap rules would decide, so not even the row is assumed.
+    const std::uint8_t character = frame.cells.character(row, column);
+    out += glyphs_[character];
+    // A terminal whose widths are unknown may draw a block or line glyph two cells wide; the
+    // next cell is then placed absolutely, so that the rest of the row cannot shift. Past
+    // column 80 the terminal's own wrap rules would decide, so not even the row is assumed.
     if (column == kColumns) {
         cursorRow_ = cursorColumn_ = 0;
     } else {
-        cursorColumn_ = isAscii(glyph) ? column + 1 : 0;
+        cursorColumn_ = oneCell_[character] ? column + 1 : 0;
     }
 }
 
@@ -149,8 +152,7 @@ std::string ScreenWriter::render(const Frame& frame, TerminalSize size) {
         }
     }
     if (!before || before->border != frame.border) writeBorder(out, frame.border, size);
-    if (cursorRow_ != frame.cursorRow || cursorColumn_ != frame.cursorColumn)
-        placeCursor(out, frame.cursorRow, frame.cursorColumn);
+    moveTo(out, frame.cells, frame.cursorRow, frame.cursorColumn);
     shown_ = ShownScreen{frame, size};
     return out;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Brings a terminal from what it shows to a new frame of the 80 x 25 model, sending only
-// the cells that changed. It speaks only three things: cursor placement (CUP), renditions
-// (SGR) and UTF-8 glyphs, never an erase, so what is shown never depends on the terminal's
-// back-colour-erase behaviour.
+// the cells that changed. It speaks only three things: cursor placement and moves (CUP, CHA,
+// CUF), renditions (SGR) and glyphs, never an erase, so what is shown never depends on the
+// terminal's back-colour-erase behaviour.
 
 #include <array>
 #include <cstdint>
@@ -21,6 +21,14 @@ struct TerminalSize {
     friend bool operator==(const TerminalSize&, const TerminalSize&) = default;
 };
 
+// How the terminal draws the glyphs of East Asian ambiguous width (frames, shades, blocks):
+// asked once at the start (see width_probe.hpp).
+enum class AmbiguousWidth : std::uint8_t {
+    unknown,  // the terminal did not say: the column is placed again after every such glyph
+    narrow,   // one cell, as nearly every terminal draws them
+    wide,     // two cells (a terminal set up for CJK text): they go as narrow substitutes
+};
+
 // What the terminal shows, as far as the writer has drawn it.
 struct ShownScreen {
     std::optional<Frame> frame;  // none: not known, the next frame is drawn whole
@@ -30,7 +38,7 @@ struct ShownScreen {
 class ScreenWriter {
 public:
     // Without UTF-8 every glyph goes as its nearest ASCII character.
-    explicit ScreenWriter(ColourDepth depth, bool utf8 = true);
+    explicit ScreenWriter(ColourDepth depth, bool utf8 = true, AmbiguousWidth widths = AmbiguousWidth::unknown);
 
     // The bytes that turn what is shown into the frame on a terminal of that size (which must
     // fit the screen); empty when nothing changed.
@@ -47,6 +55,7 @@ public:
 private:
     void placeCursor(std::string& out, int row, int column);
     void moveTo(std::string& out, const CellGrid& cells, int row, int column);
+    void sendRendition(std::string& out, int key, Rendition to);
     void setRendition(std::string& out, std::uint8_t attribute);
     void setBorderRendition(std::string& out, int border);
     void writeCell(std::string& out, const Frame& frame, int row, int column);
@@ -55,12 +64,18 @@ private:
     ColourDepth depth_;
     ShownScreen shown_;
     std::array<std::string, 256> glyphs_;
+    // Whether the glyph sent for a byte surely takes one cell: ASCII always, the others when
+    // the terminal's widths are known.
+    std::array<bool, 256> oneCell_{};
     // Where the terminal's cursor stands; 0 where that is not known. A known row with an
     // unknown column follows a glyph that the terminal may have drawn two cells wide.
     int cursorRow_ = 0;
     int cursorColumn_ = 0;
     // The rendition last sent: an attribute 0 to 255, kBorderRendition, or kUnknownRendition.
     int rendition_ = kUnknownRendition;
+    // The rendition the terminal draws in now, whatever rendition_ stands for; unset when
+    // that is not known.
+    std::optional<Rendition> sent_;
     bool monochrome_ = false;
 
     static constexpr int kUnknownRendition = -1;

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <ctime>
 
+#include "console/backends/terminal/width_probe.hpp"
+
 namespace console {
 
 namespace {
@@ -20,7 +22,7 @@ timespec timeoutUntil(MachineTime now, MachineTime until) {
 }  // namespace
 
 TerminalBackend::TerminalBackend(TerminalSession& session, const TerminalCapabilities& caps,
-                                 const ShownScreen* inherited)
+                                 const TerminalHandover* inherited)
     : session_(session),
       colours_(caps.colours),
       bell_(caps.bell),
@@ -28,7 +30,18 @@ TerminalBackend::TerminalBackend(TerminalSession& session, const TerminalCapabil
       decoder_(caps.keys),
       size_(querySize()),
       epoch_(std::chrono::steady_clock::now()) {
-    if (inherited) writer_.assume(*inherited);
+    if (inherited) {
+        ambiguousWidth_ = inherited->ambiguousWidth;
+    } else if (caps.utf8 && !caps.cursorReportRequest.empty()) {
+        // Asked once in a run: a resumed program keeps the answer, a chained one inherits it.
+        const WidthProbe probe = probeAmbiguousWidth(
+            session_.inputFd(), [this](std::string_view bytes) { session_.write(bytes); },
+            caps.cursorReportRequest);
+        ambiguousWidth_ = probe.width;
+        decoder_.feed(probe.typedMeanwhile, now());
+    }
+    writer_ = ScreenWriter(caps.colours, caps.utf8, ambiguousWidth_);
+    if (inherited) writer_.assume(inherited->shown);
 }
 
 Platform TerminalBackend::platform() {
@@ -45,7 +58,9 @@ DisplayFacts TerminalBackend::facts() const {
 }
 
 std::vector<std::uint8_t> TerminalBackend::handOver() const {
-    return session_.handOver(writer_.shown()).serialize();
+    TerminalHandover handover = session_.handOver(writer_.shown());
+    handover.ambiguousWidth = ambiguousWidth_;
+    return handover.serialize();
 }
 
 TerminalSize TerminalBackend::querySize() const {

@@ -18,10 +18,12 @@ namespace console {
 
 class TerminalBackend final : public Display, public KeySource, public TickClock, public Speaker {
 public:
-    // The session must outlive the backend. With the screen a chaining program left, the
-    // first frame is sent as a diff against it.
+    // The session must outlive the backend. A program started afresh asks the terminal how
+    // wide it draws glyphs of ambiguous width; one started by a chain takes that and the
+    // screen the chaining program left from the handover, and sends its first frame as a
+    // diff.
     TerminalBackend(TerminalSession& session, const TerminalCapabilities& caps,
-                    const ShownScreen* inherited = nullptr);
+                    const TerminalHandover* inherited = nullptr);
     Platform platform();
     // A terminal with colours is a colour display (2), one without is monochrome (3); no
     // graphics mode is offered.
@@ -55,6 +57,7 @@ private:
     std::string bell_;
     ScreenWriter writer_;
     KeyDecoder decoder_;
+    AmbiguousWidth ambiguousWidth_ = AmbiguousWidth::unknown;
     std::optional<Frame> frame_;
     TerminalSize size_;  // asked again on every resize and resume
     bool inputClosed_ = false;

@@ -80,6 +80,7 @@ TerminalCapabilities readTerminalCapabilities(int fd) {
         caps.enterAlternateScreen.clear(), caps.leaveAlternateScreen.clear();
     if (const std::string reset = capability("sgr0"); !reset.empty()) caps.resetRendition = reset;
     if (std::string sound = capability("bel"); !sound.empty()) caps.bell = sound;
+    caps.cursorReportRequest = capability("u7");
     for (const NamedKey& named : kNamedKeys)
         if (std::string bytes = capability(named.capability); !bytes.empty())
             caps.keys.push_back(KeySequence{std::move(bytes), named.key});

@@ -17,6 +17,7 @@ struct TerminalCapabilities {
     std::string leaveAlternateScreen;
     std::string resetRendition = "\x1b[0m";
     std::string bell = "\a";
+    std::string cursorReportRequest;  // asks for ESC [ row ; column R; empty when it has none
     std::vector<KeySequence> keys;
 };
 

@@ -10,7 +10,7 @@ namespace console {
 
 namespace {
 // "KAMTTY" and a layout version.
-constexpr std::uint8_t kSignature[] = {'K', 'A', 'M', 'T', 'T', 'Y', 1};
+constexpr std::uint8_t kSignature[] = {'K', 'A', 'M', 'T', 'T', 'Y', 2};
 
 int within(int value, int low, int high) {
     if (value < low || value > high) throw std::invalid_argument("terminal handover: field out of range");
@@ -35,6 +35,7 @@ std::vector<std::uint8_t> TerminalHandover::serialize() const {
     out.u8(static_cast<std::uint8_t>(frame.border));
     out.u8(frame.monochrome);
     out.raw(frame.cells.bytes());
+    out.u8(static_cast<std::uint8_t>(ambiguousWidth));
     return out.take();
 }
 
@@ -58,6 +59,7 @@ TerminalHandover TerminalHandover::deserialize(std::span<const std::uint8_t> byt
     frame.monochrome = within(in.u8(), 0, 1) != 0;
     std::ranges::copy(in.raw(CellGrid::kByteCount), frame.cells.bytes().begin());
     if (known) h.shown.frame = frame;
+    h.ambiguousWidth = static_cast<AmbiguousWidth>(within(in.u8(), 0, static_cast<int>(AmbiguousWidth::wide)));
     if (!in.atEnd()) throw std::invalid_argument("terminal handover: trailing bytes");
     return h;
 }

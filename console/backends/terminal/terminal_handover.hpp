@@ -8,7 +8,8 @@
 //
 // The bytes only make sense to a process on the same terminal right after the exec: they
 // hold the terminal settings found at the start, whether the alternate screen is on, the
-// descriptor the real standard error was kept on, and the screen as last drawn.
+// descriptor the real standard error was kept on, the screen as last drawn, and how the
+// terminal draws glyphs of ambiguous width, so that no program of the chain asks again.
 
 #include <cstdint>
 #include <span>
@@ -25,6 +26,7 @@ struct TerminalHandover {
     bool alternateScreen = false;   // whether the screen is up on the terminal's alternate screen
     int realStandardError = -1;     // the descriptor the real standard error is kept on, or -1
     ShownScreen shown;              // what the terminal shows
+    AmbiguousWidth ambiguousWidth = AmbiguousWidth::unknown;  // as the first program asked it
 
     std::vector<std::uint8_t> serialize() const;
     // Throws std::invalid_argument for bytes that are not a terminal handover.

@@ -29,7 +29,7 @@ int run(const ChainHandover* handover, const TerminalHandover* inherited, const 
     ProgramOutcome outcome;
     {
         TerminalSession session(caps, inherited);
-        TerminalBackend backend(session, caps, inherited ? &inherited->shown : nullptr);
+        TerminalBackend backend(session, caps, inherited);
         outcome = handover ? runChainedProgram(backend.platform(), *handover, body)
                            : runProgram(backend.platform(), body);
         session.restore();
