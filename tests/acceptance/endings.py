@@ -1,6 +1,7 @@
-"""The ways both programs end, on a pseudo-terminal of their own: every signal whose default
-action ends a program, a file size limit met while chaining, and each time the terminal is
-found as it was, off the alternate screen.
+"""The ways both programs end, on a pseudo-terminal of their own, each time with the terminal
+found as it was, off the alternate screen: every signal whose default action ends a program,
+a file size limit met while chaining, a suspend that nothing could resume, a reader that
+stopped reading, a hang-up that sends no SIGHUP.
 
     endings.py CONVERT NOTICE DEMO_FOLDER
 """
@@ -11,14 +12,16 @@ import shutil
 import signal
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from pty_session import PtySession  # noqa: E402
+from pty_session import LEAVE_ALTERNATE, PtySession  # noqa: E402
 
 convert, notice, demo = (os.path.abspath(path) for path in sys.argv[1:4])
 work = tempfile.mkdtemp()
 failures = 0
 TITLE = b"KAM Conversieprogramma"
+MENU = b"Temperatuur"
 
 
 def check(what, passed, detail=""):
@@ -72,6 +75,66 @@ try:
     expect_restored("ulimit -f 0", session)
 finally:
     session.close()
+
+# --- Ctrl+Z in a program that leads its own session (ssh -t host convert, a tmux pane that
+# runs it): nothing could continue it, so the suspend is ignored and the screen stays.
+session = PtySession([convert], work)
+try:
+    if session.wait_for(MENU):
+        shown = len(session.output)
+        session.send(b"\x1a")
+        time.sleep(0.5)
+        check("orphaned Ctrl+Z: the program lives on", session.alive())
+        check("orphaned Ctrl+Z: the screen stays", LEAVE_ALTERNATE not in session.output[shown:])
+        check("orphaned Ctrl+Z: the keys stay the program's", not session.settings_restored())
+        session.send(b"\x1b")
+        if session.wait_for(b"Programmeur"):
+            session.send(b"x")
+        status = session.wait_end()
+        check("orphaned Ctrl+Z: a normal end afterwards", status == 0, "status %s" % status)
+        expect_restored("orphaned Ctrl+Z", session)
+    else:
+        check("orphaned Ctrl+Z: the menu came up", False)
+finally:
+    session.close()
+
+# --- A reader that stopped reading, with the program's writes blocked on it (a storm of
+# resizes, each a whole redraw): SIGTERM and SIGHUP still end it at once.
+for name, number in (("TERM", signal.SIGTERM), ("HUP", signal.SIGHUP)):
+    session = PtySession([convert], work)
+    try:
+        if not session.wait_for(MENU):
+            check("stalled reader, SIG%s: the menu came up" % name, False)
+            continue
+        session.stop_reading()
+        for size in range(60):
+            session.resize(25 + size % 2 * 5, 80 + size % 2 * 20)
+            time.sleep(0.01)
+        time.sleep(0.3)
+        sent = time.monotonic()
+        session.kill(number)
+        status = session.wait_end(3)
+        took = time.monotonic() - sent
+        check("stalled reader, SIG%s: ended by it within half a second" % name,
+              status == -number and took < 0.5, "status %s after %.2f s" % (status, took))
+        check("stalled reader, SIG%s: terminal settings restored" % name, session.settings_restored())
+    finally:
+        session.close()
+
+# --- The terminal closed without a SIGHUP: ignored (nohup), or the terminal not the
+# controlling one (setsid -w). The program ends as the hang-up's SIGHUP would end it.
+for what, options in (("SIGHUP ignored", {"ignored": [signal.SIGHUP]}),
+                      ("no controlling terminal", {"controlling": False})):
+    session = PtySession([convert], work, **options)
+    try:
+        if not session.wait_for(MENU):
+            check("hang-up, %s: the menu came up" % what, False)
+            continue
+        session.hang_up()
+        status = session.wait_end(3)
+        check("hang-up, %s: the program ends" % what, status == -signal.SIGHUP, "status %s" % status)
+    finally:
+        session.close()
 
 shutil.rmtree(work)
 print("%d check(s) failed" % failures if failures else "all checks passed")

@@ -25,7 +25,7 @@ LEAVE_ALTERNATE = b"\x1b[?1049l"
 
 class PtySession:
     def __init__(self, argv, folder, env=None, limits=(), ignored=(), rows=25, columns=80,
-                 session_leader=True):
+                 controlling=True):
         self.master, self.slave = os.openpty()
         fcntl.ioctl(self.master, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
         self.before = termios.tcgetattr(self.slave)
@@ -39,8 +39,9 @@ class PtySession:
         environment.update(env or {})
 
         def in_child():
-            if session_leader:
-                # The terminal becomes the controlling terminal of the new session.
+            # The program leads a session of its own; the terminal is its controlling
+            # terminal unless told (as setsid -w starts it).
+            if controlling:
                 fcntl.ioctl(0, termios.TIOCSCTTY, 0)
             for which, value in limits:
                 resource.setrlimit(which, (value, value))
@@ -50,7 +51,7 @@ class PtySession:
         with open(self.error_path, "wb") as errors:
             self.process = subprocess.Popen(
                 argv, cwd=folder, env=environment, stdin=self.slave, stdout=self.slave,
-                stderr=errors, start_new_session=session_leader, preexec_fn=in_child,
+                stderr=errors, start_new_session=True, preexec_fn=in_child,
                 restore_signals=True)
         self.reader = threading.Thread(target=self._read, daemon=True)
         self.reader.start()
@@ -71,6 +72,9 @@ class PtySession:
 
     def stop_reading(self):
         self.reading.clear()
+
+    def alive(self):
+        return self.process.poll() is None
 
     def wait_for(self, text, seconds=10):
         deadline = time.monotonic() + seconds

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
 
 #include "console/backends/terminal/width_probe.hpp"
@@ -112,23 +113,18 @@ void TerminalBackend::present(const Frame& frame) {
 }
 
 bool TerminalBackend::inputReadable() {
-    if (inputClosed_) return false;
     pollfd input{session_.inputFd(), POLLIN, 0};
     if (::poll(&input, 1, 0) <= 0) return false;
-    if (input.revents & (POLLHUP | POLLERR | POLLNVAL)) {
-        // The terminal is gone: waits no longer watch it, so they cannot spin on it.
-        inputClosed_ = true;
-        return false;
-    }
+    if (input.revents & (POLLHUP | POLLERR | POLLNVAL)) session_.endOnHangUp();
     return (input.revents & POLLIN) != 0;
 }
 
 void TerminalBackend::block(MachineTime until, bool forKeys) {
-    pollfd fds[2] = {{session_.wakeFd(), POLLIN, 0}, {session_.inputFd(), POLLIN, 0}};
-    const nfds_t count = forKeys && !inputClosed_ ? 2 : 1;
+    // The keyboard is watched for a hang-up even when keys are not waited for.
+    pollfd fds[2] = {{session_.wakeFd(), POLLIN, 0}, {session_.inputFd(), static_cast<short>(forKeys ? POLLIN : 0), 0}};
     const timespec timeout = timeoutUntil(now(), until);
-    const int ready = ::ppoll(fds, count, until == MachineTime::max() ? nullptr : &timeout, nullptr);
-    if (ready > 0 && count == 2 && (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL))) inputClosed_ = true;
+    const int ready = ::ppoll(fds, 2, until == MachineTime::max() ? nullptr : &timeout, nullptr);
+    if (ready > 0 && (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL))) session_.endOnHangUp();
 }
 
 std::optional<KeyCode> TerminalBackend::takeKey() {
@@ -137,10 +133,12 @@ std::optional<KeyCode> TerminalBackend::takeKey() {
         // One byte at a time, so that keys typed ahead stay in the terminal until they are
         // taken, and are left for whatever runs next if the program never takes them.
         std::uint8_t byte;
-        if (!inputClosed_ && ::read(session_.inputFd(), &byte, 1) == 1) {
+        const ssize_t read = ::read(session_.inputFd(), &byte, 1);
+        if (read == 1) {
             decoder_.feed(std::span(&byte, 1), now());
             continue;
         }
+        if (read < 0 && errno == EIO) session_.endOnHangUp();
         if (!decoder_.incomplete()) return std::nullopt;
         // An Esc that may begin a sequence: the rest comes at once, or it is the Esc key.
         block(decoder_.deadline(), true);

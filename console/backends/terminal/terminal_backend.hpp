@@ -60,7 +60,6 @@ private:
     AmbiguousWidth ambiguousWidth_ = AmbiguousWidth::unknown;
     std::optional<Frame> frame_;
     TerminalSize size_;  // asked again on every resize and resume
-    bool inputClosed_ = false;
     bool showingTooSmall_ = false;
     TerminalSize tooSmallShown_{0, 0};
     // A Ctrl+Break came while waiting for the terminal to be enlarged: no more waits for it.

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -39,6 +40,21 @@ termios rawFrom(const termios& found) {
     return raw;
 }
 
+// A file description of the terminal of our own, so that its writes can be non-blocking
+// without changing anything for the shell that shares the one it gave us.
+// Nothing when there is none: the output is then written as it came, blocking.
+FileDescriptor openOwnOutput() {
+    FileDescriptor own(::open("/proc/self/fd/1", O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (own.valid() && !::isatty(own.get())) own.reset();
+    return own;
+}
+
+bool sameTerminal(int one, int other) {
+    struct stat a {}, b {};
+    return ::fstat(one, &a) == 0 && ::fstat(other, &b) == 0 && S_ISCHR(a.st_mode) && S_ISCHR(b.st_mode) &&
+           a.st_rdev == b.st_rdev;
+}
+
 // Standard error goes to an anonymous file while the screen is up; a file rather than a
 // pipe, so that a writer can never block on it.
 void captureStandardError(const TerminalHandover* inherited) {
@@ -47,15 +63,17 @@ void captureStandardError(const TerminalHandover* inherited) {
         shared.realStderr.reset(inherited->realStandardError);
         ::fcntl(shared.realStderr.get(), F_SETFD, FD_CLOEXEC);
         shared.captureFd.reset(::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3));
-        return;
+    } else {
+        FileDescriptor capture(::memfd_create("standard error", MFD_CLOEXEC));
+        if (!capture.valid()) capture.reset(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+        if (!capture.valid()) return;
+        shared.realStderr.reset(::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3));
+        if (!shared.realStderr.valid()) return;
+        ::dup2(capture.get(), STDERR_FILENO);
+        shared.captureFd = std::move(capture);
     }
-    FileDescriptor capture(::memfd_create("standard error", MFD_CLOEXEC));
-    if (!capture.valid()) capture.reset(::open("/dev/null", O_WRONLY | O_CLOEXEC));
-    if (!capture.valid()) return;
-    shared.realStderr.reset(::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3));
-    if (!shared.realStderr.valid()) return;
-    ::dup2(capture.get(), STDERR_FILENO);
-    shared.captureFd = std::move(capture);
+    // Passed on to the terminal, it goes the way that cannot block.
+    shared.passOnFd = sameTerminal(shared.realStderr.get(), shared.output) ? shared.output : shared.realStderr.get();
 }
 }  // namespace
 
@@ -69,6 +87,7 @@ TerminalSession::TerminalSession(const TerminalCapabilities& caps, const Termina
     shared.resumed = 0;
     shared.realStderr.reset();
     shared.captureFd.reset();
+    shared.passOnFd = -1;
 
     if (inherited) {
         shared.found = inherited->found;
@@ -89,6 +108,8 @@ TerminalSession::TerminalSession(const TerminalCapabilities& caps, const Termina
     }
     shared.wakeRead.reset(wakePipe[0]);
     shared.wakeWrite.reset(wakePipe[1]);
+    shared.ownOutput = openOwnOutput();
+    shared.output = shared.ownOutput.valid() ? shared.ownOutput.get() : kOutput;
 
     // Handlers first, with their signals held back, so that no way out finds the terminal
     // half set up.
@@ -112,6 +133,8 @@ TerminalSession::~TerminalSession() {
     uninstallSignalHandlers();
     shared.wakeRead.reset();
     shared.wakeWrite.reset();
+    shared.ownOutput.reset();
+    shared.output = kOutput;
     sessionLives = false;
 }
 
@@ -122,6 +145,7 @@ void TerminalSession::restore() {
     restoreAll();
     shared.captureFd.reset();
     shared.realStderr.reset();
+    shared.passOnFd = -1;
     ::sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
@@ -130,9 +154,13 @@ void TerminalSession::write(std::string_view bytes) {
     const sigset_t held = heldSignals();
     sigset_t before;
     ::sigprocmask(SIG_BLOCK, &held, &before);
-    if (shared.up) writeAll(kOutput, bytes.data(), bytes.size());
+    const sigset_t waiting = heldWhileWaiting(before);
+    const bool gone = shared.up && !writeAll(shared.output, bytes.data(), bytes.size(), &waiting);
     ::sigprocmask(SIG_SETMASK, &before, nullptr);
+    if (gone) endOnHangUp();
 }
+
+void TerminalSession::endOnHangUp() { console::endOnHangUp(); }
 
 int TerminalSession::inputFd() const { return kInput; }
 int TerminalSession::outputFd() const { return kOutput; }

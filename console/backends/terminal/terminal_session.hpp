@@ -26,8 +26,12 @@ public:
     // was written to it meanwhile. Only the first call does anything.
     void restore();
 
-    // Writes in one go, unless the terminal is handed back for a suspend.
+    // Writes in one go, unless the terminal is handed back for a suspend. A terminal that
+    // stopped reading holds it up, but never the signals that end the program.
     void write(std::string_view bytes);
+    // The terminal hung up without a SIGHUP (ignored, or not the controlling terminal): the
+    // program ends as if it had come.
+    [[noreturn]] void endOnHangUp();
 
     int inputFd() const;
     int outputFd() const;

@@ -1,6 +1,7 @@
 #include "console/backends/terminal/terminal_signals.hpp"
 
 #include <poll.h>
+#include <time.h>
 
 #include <cerrno>
 
@@ -11,6 +12,8 @@ SignalShared signalShared;
 namespace {
 // What was written to standard error while the screen was up is passed on up to this much.
 constexpr off_t kLongestPassedOn = 64 * 1024;
+// How long a restore waits for a terminal that stopped reading before it gives up on it.
+constexpr int kRestoreWaitMilliseconds = 200;
 
 // Every signal whose default action ends the program, besides Ctrl+Break and the crashes; the
 // real-time signals, numbered only at run time, end it too.
@@ -36,7 +39,7 @@ void wake() {
 void giveTerminalBack() {
     if (!shared.up) return;
     shared.up = 0;
-    writeAll(kTerminalOutput, shared.leave, shared.leaveLength);
+    writeAll(shared.output, shared.leave, shared.leaveLength, nullptr, kRestoreWaitMilliseconds);
     // TCSANOW: keys typed ahead stay for whatever reads the terminal next.
     ::tcsetattr(kTerminalInput, TCSANOW, &shared.found);
 }
@@ -49,7 +52,8 @@ void passOnStandardError() {
         off_t at = 0;
         ssize_t n;
         while (at < kLongestPassedOn && (n = ::pread(shared.captureFd.get(), buffer, sizeof buffer, at)) > 0) {
-            writeAll(STDERR_FILENO, buffer, static_cast<std::size_t>(n));
+            if (!writeAll(shared.passOnFd, buffer, static_cast<std::size_t>(n), nullptr, kRestoreWaitMilliseconds))
+                break;
             at += n;
         }
     }
@@ -91,8 +95,25 @@ void onResize(int, siginfo_t*, void*) {
     errno = savedErrno;
 }
 
+// Whether nothing could continue the program after a stop: its process group is orphaned,
+// with no shell of the session outside it to bring it back, and the kernel would not even
+// stop it. Judged from the parent, the one link a process sees: a parent in the same
+// session and another group keeps the group; one in the same group only if it does not lead
+// the session, whose own parent is outside it (a terminal window's -e, ssh -t, a tmux pane).
+bool nothingCanResume() {
+    const pid_t parent = ::getppid();
+    if (::getsid(parent) != ::getsid(0)) return true;
+    if (::getpgid(parent) != ::getpgrp()) return false;
+    return parent == ::getsid(0);
+}
+
 void onSuspend(int, siginfo_t*, void*) {
     const int savedErrno = errno;
+    // The suspend is ignored then: the screen stays as it is.
+    if (nothingCanResume()) {
+        errno = savedErrno;
+        return;
+    }
     giveTerminalBack();
     // Stop as the default action would; SIGCONT's handler sets the terminal up again.
     struct sigaction ours;
@@ -133,25 +154,38 @@ void install(int signal, void (*handler)(int, siginfo_t*, void*), int flags) {
 }
 }  // namespace
 
-void writeAll(int fd, const char* data, std::size_t size) {
+bool writeAll(int fd, const char* data, std::size_t size, const sigset_t* waitMask, int limitMilliseconds) {
+    timespec started{};
+    ::clock_gettime(CLOCK_MONOTONIC, &started);
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size);
         if (n > 0) {
             data += n, size -= static_cast<std::size_t>(n);
         } else if (n < 0 && errno == EAGAIN) {
+            int waitMilliseconds = -1;
+            if (limitMilliseconds >= 0) {
+                timespec now{};
+                ::clock_gettime(CLOCK_MONOTONIC, &now);
+                const long passed = (now.tv_sec - started.tv_sec) * 1000 + (now.tv_nsec - started.tv_nsec) / 1000000;
+                if (passed >= limitMilliseconds) return true;  // given up on, though still there
+                waitMilliseconds = limitMilliseconds - static_cast<int>(passed);
+            }
             pollfd p{fd, POLLOUT, 0};
-            ::poll(&p, 1, 100);
+            const timespec wait{waitMilliseconds / 1000, (waitMilliseconds % 1000) * 1000000L};
+            ::ppoll(&p, 1, waitMilliseconds < 0 ? nullptr : &wait, waitMask);
+            if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) return false;
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else {
-            return;  // the terminal is gone
+            return false;  // the terminal is gone
         }
     }
+    return true;
 }
 
 void takeTerminal() {
     ::tcsetattr(kTerminalInput, TCSANOW, &shared.raw);
-    writeAll(kTerminalOutput, shared.enter, shared.enterLength);
+    writeAll(shared.output, shared.enter, shared.enterLength, nullptr, kRestoreWaitMilliseconds);
     shared.up = 1;
 }
 
@@ -168,6 +202,23 @@ sigset_t heldSignals() {
     forEachEndingSignal([&](int signal) { sigaddset(&set, signal); });
     for (const int signal : kOtherHeldSignals) sigaddset(&set, signal);
     return set;
+}
+
+sigset_t heldWhileWaiting(const sigset_t& before) {
+    sigset_t set = before;
+    for (const int signal : kOtherHeldSignals) sigaddset(&set, signal);
+    return set;
+}
+
+void endOnHangUp() {
+    restoreAll();
+    ::signal(SIGHUP, SIG_DFL);
+    sigset_t hangUp;
+    sigemptyset(&hangUp);
+    sigaddset(&hangUp, SIGHUP);
+    ::sigprocmask(SIG_UNBLOCK, &hangUp, nullptr);
+    ::raise(SIGHUP);
+    ::_exit(128 + SIGHUP);
 }
 
 void installSignalHandlers() {

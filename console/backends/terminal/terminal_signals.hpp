@@ -25,10 +25,13 @@ struct SignalShared {
     std::size_t enterLength = 0;
     char leave[128]{};  // what gives the screen back
     std::size_t leaveLength = 0;
+    FileDescriptor ownOutput;      // the terminal's output on a file description of our own
+    int output = kTerminalOutput;  // what the terminal is written on: that, non-blocking, if it could be had
     FileDescriptor wakeRead;
     FileDescriptor wakeWrite;
     FileDescriptor realStderr;  // where standard error went before the screen was up
     FileDescriptor captureFd;   // what stands in for it meanwhile
+    int passOnFd = -1;          // where what it caught is passed on: the output when it is the same terminal
     volatile sig_atomic_t up = 0;  // the terminal is in the screen's settings
     volatile sig_atomic_t restored = 0;
     volatile sig_atomic_t breakPressed = 0;
@@ -39,8 +42,11 @@ struct SignalShared {
 };
 extern SignalShared signalShared;
 
-// Writes all of it, unless the terminal is gone.
-void writeAll(int fd, const char* data, std::size_t size);
+// Writes all of it to a descriptor that may be non-blocking; false when the terminal is gone.
+// While it waits for a terminal that stopped reading, only the signals in waitMask stay held,
+// so that a signal that ends the program is never held up by it; with a time limit it gives
+// up once that has passed.
+bool writeAll(int fd, const char* data, std::size_t size, const sigset_t* waitMask, int limitMilliseconds = -1);
 // Puts the terminal in the screen's settings and the screen up.
 void takeTerminal();
 // Gives the terminal back as found and standard error back where it went, passing on what
@@ -50,6 +56,13 @@ void restoreAll();
 // The signals held back while a frame is written, so that a restore never lands inside a
 // sequence.
 sigset_t heldSignals();
+// What stays held while a frame's write waits for the terminal: all but the signals that end
+// the program. One of those may then land inside a sequence; the Esc that begins the restore
+// cancels any sequence a terminal was in the middle of.
+sigset_t heldWhileWaiting(const sigset_t& before);
+// The terminal hung up (POLLHUP, EIO) though no SIGHUP came (it is ignored, or the terminal
+// is not the controlling one): the program ends as that signal's default action would.
+[[noreturn]] void endOnHangUp();
 void installSignalHandlers();
 void uninstallSignalHandlers();
 
