@@ -140,17 +140,30 @@ else
   fail "the chained program never showed"
 fi
 
-# --- Suspend and resume, resizes: the screen comes back whole.
-start resize "$work" "$program wait"
+# --- Suspend and resume from a shell with job control (one that can resume it), resizes:
+# the screen comes back whole.
+scenario=resize
+cat >"$work/resize.sh" <<SCRIPT
+cd '$work'
+export TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 PS1='shell\$ '
+stty -g >'$work/resize.before'
+exec sh -i
+SCRIPT
+tmuxc new-window -d -t kam -n resize "sh $work/resize.sh" 2>/dev/null ||
+  tmuxc new-session -d -s kam -n resize -x 80 -y 25 "sh $work/resize.sh"
+target=kam:resize
+wait_for 'shell$' && type_text "sh -c 'echo \$\$ >$work/resize.pid; exec $program wait'" && keys Enter
 if wait_for "waiting"; then
   tty=$(tmuxc display-message -p -t "$target" '#{pane_tty}')
   pid=$(cat "$work/resize.pid")
   kill -TSTP "$pid"
+  wait_for "Stopped" 5 || wait_for "stopped" 1
   # Suspended, the program gives the terminal back as it was and its screen goes.
   settings_back() { [ "$(stty -F "$tty" -g)" = "$(cat "$work/resize.before")" ]; }
   if poll 5 settings_back; then pass "terminal settings restored while suspended"; else fail "settings while suspended differ"; fi
   wait_gone "KAM terminal check" 2 || fail "the screen stayed while suspended"
-  kill -CONT "$pid"
+  type_text fg
+  keys Enter
   wait_for "KAM terminal check" && pass "screen back after resume" || fail "no screen after resume"
 
   tmuxc resize-window -t "$target" -x 70 -y 20
@@ -166,6 +179,9 @@ if wait_for "waiting"; then
     fail "no screen after the terminal was enlarged"
   fi
   keys q
+  wait_gone "KAM terminal check" 5
+  type_text "echo \$? >'$work/resize.code'; stty -g >'$work/resize.after'; touch '$work/resize.done'"
+  keys Enter
   if wait_done; then
     expect_code 0
     expect_ended
