@@ -9,35 +9,20 @@ constexpr ScreenMode kStartMode{0, true};
 }  // namespace
 
 Console::Console(Platform platform) : platform_(platform) {
-    mode_ = startMode_ = kStartMode;
+    state_.mode = state_.startMode = kStartMode;
 }
 
-Console::Console(Platform platform, const ConsoleState& inherited) : platform_(platform) {
-    pages_[0] = inherited.cells;
-    cursorRow_ = inherited.cursorRow;
-    cursorColumn_ = inherited.cursorColumn;
-    deferredWrap_ = inherited.deferredWrap;
-    attribute_ = inherited.attribute;
-    border_ = inherited.border;
-    mode_ = inherited.mode;
-    startMode_ = inherited.startMode;
-}
+Console::Console(Platform platform, const ConsoleState& inherited) : platform_(platform), state_(inherited) {}
 
 ConsoleState Console::state() const {
-    ConsoleState state;
-    state.cells = pages_[visiblePage_];
-    state.cursorRow = cursorRow_;
-    state.cursorColumn = cursorColumn_;
-    state.deferredWrap = deferredWrap_;
-    state.attribute = attribute_;
-    state.border = border_;
-    state.mode = mode_;
-    state.startMode = startMode_;
-    return state;
+    // A chained module takes over the page on view as its page 0.
+    ConsoleState shown = state_;
+    if (visiblePage_ != 0) shown.cells = page(visiblePage_);
+    return shown;
 }
 
 Frame Console::visibleFrame() const {
-    return Frame{pages_[visiblePage_], cursorRow_, cursorColumn(), border_, biosVideoMode() == 7};
+    return Frame{page(visiblePage_), state_.cursorRow, cursorColumn(), state_.border, biosVideoMode() == 7};
 }
 
 void Console::present() { platform_.display.present(visibleFrame()); }
@@ -55,8 +40,8 @@ void Console::finishSound() {
 void Console::finishEnding() {
     finishSound();
     files_.closeAll();
-    if (biosVideoMode() != biosModeOf(startMode_, platform_.facts))
-        setMode(startMode_);
+    if (biosVideoMode() != biosModeOf(state_.startMode, platform_.facts))
+        setMode(state_.startMode);
     present();
 }
 

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/program/arithmetic.hpp"
@@ -32,7 +33,9 @@ struct ScreenMode {
 // colour text mode with and without colour burst, 4 and up for graphics.
 int biosModeOf(const ScreenMode& mode, const DisplayFacts& facts);
 
-// Everything of the console that passes to a chained module: the screen, exactly as shown.
+// The console's screen as a program sees it: a page of cells, the cursor, the colours and the
+// modes. A console holds its own state in one of these (its page 0), and a chained module
+// takes the whole of it over, with the page on view as its page 0.
 struct ConsoleState {
     CellGrid cells;
     int cursorRow = 1;
@@ -59,13 +62,13 @@ public:
 
     // --- Cursor and colours
     void placeCursor(std::optional<int> row, std::optional<int> column);
-    int cursorRow() const { return cursorRow_; }
-    int cursorColumn() const { return deferredWrap_ ? 1 : cursorColumn_; }
-    bool inDeferredWrap() const { return deferredWrap_; }
+    int cursorRow() const { return state_.cursorRow; }
+    int cursorColumn() const { return state_.deferredWrap ? 1 : state_.cursorColumn; }
+    bool inDeferredWrap() const { return state_.deferredWrap; }
     void setColours(std::optional<int> foreground, std::optional<int> background = std::nullopt,
                     std::optional<int> border = std::nullopt);
-    std::uint8_t attribute() const { return attribute_; }
-    int border() const { return border_; }
+    std::uint8_t attribute() const { return state_.attribute; }
+    int border() const { return state_.border; }
 
     // --- Printing
     void clearScreen();
@@ -89,7 +92,7 @@ public:
     void selectScreenMode(std::optional<int> mode, std::optional<int> colourSwitch = std::nullopt,
                           std::optional<int> activePage = std::nullopt,
                           std::optional<int> visiblePage = std::nullopt);
-    ScreenMode screenMode() const { return mode_; }
+    ScreenMode screenMode() const { return state_.mode; }
     int biosVideoMode() const;
     // Register image: 1 AX, 2 BX, 3 CX, 4 DX, 5 SI, 6 DI, 7 BP, 8 DS, 9 ES.
     void setRegister(int number, double value);
@@ -121,7 +124,7 @@ public:
     // shown where it stands and the start mode restored.
     void finishEnding();
     ConsoleState state() const;
-    const CellGrid& cells() const { return pages_[visiblePage_]; }
+    const CellGrid& cells() const { return page(visiblePage_); }
     const DisplayFacts& displayFacts() const { return platform_.facts; }
     // The platform the console runs on, for the services that reach past the screen (a chain).
     const Platform& platform() const { return platform_; }
@@ -151,19 +154,19 @@ private:
     void waitAfterEmptyPoll(bool pure);
     void setMode(const ScreenMode& mode);
     int highestPage() const;
+    const CellGrid& page(int number) const {
+        return number == 0 ? state_.cells : higherPages_[static_cast<std::size_t>(number - 1)];
+    }
+    CellGrid& page(int number) { return const_cast<CellGrid&>(std::as_const(*this).page(number)); }
     void scrollWindow(bool up);
 
     Platform platform_;
-    std::array<CellGrid, 4> pages_;
     int activePage_ = 0;
     int visiblePage_ = 0;
-    int cursorRow_ = 1;
-    int cursorColumn_ = 1;
-    bool deferredWrap_ = false;
-    std::uint8_t attribute_ = kStartAttribute;
-    int border_ = 0;
-    ScreenMode mode_;
-    ScreenMode startMode_;
+    // The cursor, colours and modes, and page 0, the page at the start of video memory.
+    ConsoleState state_;
+    // Pages 1 to 3, which only the colour text mode has.
+    std::array<CellGrid, 3> higherPages_;
     bool lastPollEmpty_ = false;  // polls in a row that found no key wait in the kernel
     // What the program could observe at the last poll: the screen as shown with the video
     // mode (none before the first poll), and whether it has read the clock since.

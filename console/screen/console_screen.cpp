@@ -13,23 +13,23 @@ bool isControlCharacter(std::uint8_t c) {
 
 int Console::characterAt(int row, int column) const {
     if (row < 1 || row > kRows || column < 1 || column > kColumns) raiseError(error::kIllegalArgument);
-    return pages_[activePage_].character(row, column);
+    return page(activePage_).character(row, column);
 }
 
 std::uint8_t Console::attributeAt(int row, int column) const {
     if (row < 1 || row > kRows || column < 1 || column > kColumns) raiseError(error::kIllegalArgument);
-    return pages_[activePage_].attribute(row, column);
+    return page(activePage_).attribute(row, column);
 }
 
 void Console::placeCursor(std::optional<int> row, std::optional<int> column) {
-    const int newRow = row.value_or(cursorRow_);
+    const int newRow = row.value_or(state_.cursorRow);
     const int newColumn = column.value_or(cursorColumn());
     if (newRow < 1 || newRow > kRows || newColumn < 1 || newColumn > kColumns)
         raiseError(error::kIllegalArgument);
-    cursorRow_ = newRow;
+    state_.cursorRow = newRow;
     if (column) {
-        cursorColumn_ = newColumn;
-        deferredWrap_ = false;
+        state_.cursorColumn = newColumn;
+        state_.deferredWrap = false;
     }
 }
 
@@ -40,68 +40,68 @@ void Console::setColours(std::optional<int> foreground, std::optional<int> backg
         if (*foreground < 0 || *foreground > 31) raiseError(error::kIllegalArgument);
         // Foregrounds 16 to 31 are 0 to 15 blinking.
         const int blink = *foreground >= 16 ? 0x80 : 0;
-        attribute_ = static_cast<std::uint8_t>((attribute_ & 0x70) | blink | (*foreground & 0x0F));
+        state_.attribute = static_cast<std::uint8_t>((state_.attribute & 0x70) | blink | (*foreground & 0x0F));
     }
     if (background) {
         if (*background < 0 || *background > 15) raiseError(error::kIllegalArgument);
-        attribute_ = static_cast<std::uint8_t>((attribute_ & 0x8F) | ((*background & 7) << 4));
+        state_.attribute = static_cast<std::uint8_t>((state_.attribute & 0x8F) | ((*background & 7) << 4));
     }
     if (border) {
         if (*border < 0 || *border > 15) raiseError(error::kIllegalArgument);
-        border_ = *border;
+        state_.border = *border;
     }
 }
 
 void Console::scrollPrintArea() {
-    auto& page = pages_[activePage_];
+    CellGrid& active = page(activePage_);
     for (int row = 1; row < kPrintAreaRows; ++row)
-        std::ranges::copy(page.rowBytes(row + 1), page.rowBytes(row).begin());
-    for (int column = 1; column <= kColumns; ++column) page.blank(kPrintAreaRows, column, attribute_);
+        std::ranges::copy(active.rowBytes(row + 1), active.rowBytes(row).begin());
+    for (int column = 1; column <= kColumns; ++column) active.blank(kPrintAreaRows, column, state_.attribute);
 }
 
 void Console::clearScreen() {
-    pages_[activePage_].blankAll(attribute_);
-    cursorRow_ = cursorColumn_ = 1;
-    deferredWrap_ = false;
+    page(activePage_).blankAll(state_.attribute);
+    state_.cursorRow = state_.cursorColumn = 1;
+    state_.deferredWrap = false;
 }
 
 // A wrap deferred at the end of row 24 or 25 happens now: the print area scrolls and the
 // cursor starts row 24.
 void Console::takeUpDeferredWrap() {
-    if (!deferredWrap_) return;
+    if (!state_.deferredWrap) return;
     scrollPrintArea();
-    cursorRow_ = kPrintAreaRows, cursorColumn_ = 1, deferredWrap_ = false;
+    state_.cursorRow = kPrintAreaRows, state_.cursorColumn = 1, state_.deferredWrap = false;
 }
 
 void Console::lineEnd() {
-    if (cursorRow_ >= kPrintAreaRows) {
+    if (state_.cursorRow >= kPrintAreaRows) {
         scrollPrintArea();
-        cursorRow_ = kPrintAreaRows;
+        state_.cursorRow = kPrintAreaRows;
     } else {
-        ++cursorRow_;
+        ++state_.cursorRow;
     }
-    cursorColumn_ = 1;
-    deferredWrap_ = false;
+    state_.cursorColumn = 1;
+    state_.deferredWrap = false;
 }
 
 void Console::fillBlanks(int count) {
     takeUpDeferredWrap();
-    const int startRow = cursorRow_;
-    const int first = (cursorRow_ - 1) * kColumns + cursorColumn_ - 1;
+    const int startRow = state_.cursorRow;
+    const int first = (state_.cursorRow - 1) * kColumns + state_.cursorColumn - 1;
     const int last = std::min(first + count, kCellCount);
     // The blanks run on into the next row, as in video memory.
     for (int index = first; index < last; ++index)
-        pages_[activePage_].blank(1 + index / kColumns, 1 + index % kColumns, attribute_);
-    cursorColumn_ += count;
+        page(activePage_).blank(1 + index / kColumns, 1 + index % kColumns, state_.attribute);
+    state_.cursorColumn += count;
     // The end of the row is checked once, after the last blank.
-    if (cursorColumn_ > kColumns) {
+    if (state_.cursorColumn > kColumns) {
         if (startRow >= kPrintAreaRows) {
-            cursorRow_ = kPrintAreaRows;
-            deferredWrap_ = true;
+            state_.cursorRow = kPrintAreaRows;
+            state_.deferredWrap = true;
         } else {
-            cursorRow_ = startRow + 1;
+            state_.cursorRow = startRow + 1;
         }
-        cursorColumn_ = 1;
+        state_.cursorColumn = 1;
     }
 }
 
@@ -112,26 +112,26 @@ void Console::printCharacters(std::string_view text) {
         if (isControlCharacter(c)) {
             switch (c) {
                 case 7: beep(); break;
-                case 9: fillBlanks(8 - (cursorColumn_ - 1) % 8); break;
+                case 9: fillBlanks(8 - (state_.cursorColumn - 1) % 8); break;
                 case 10:
                 case 13: lineEnd(); break;
-                case 11: cursorRow_ = cursorColumn_ = 1; break;
+                case 11: state_.cursorRow = state_.cursorColumn = 1; break;
                 case 12: clearScreen(); break;
                 case 28:
-                    if (++cursorColumn_ > kColumns) {
-                        if (cursorRow_ >= kPrintAreaRows) cursorColumn_ = kColumns;
-                        else ++cursorRow_, cursorColumn_ = 1;
+                    if (++state_.cursorColumn > kColumns) {
+                        if (state_.cursorRow >= kPrintAreaRows) state_.cursorColumn = kColumns;
+                        else ++state_.cursorRow, state_.cursorColumn = 1;
                     }
                     break;
                 case 29:
-                    if (cursorColumn_ > 1) --cursorColumn_;
-                    else if (cursorRow_ > 1) --cursorRow_, cursorColumn_ = kColumns;
+                    if (state_.cursorColumn > 1) --state_.cursorColumn;
+                    else if (state_.cursorRow > 1) --state_.cursorRow, state_.cursorColumn = kColumns;
                     break;
                 case 30:
-                    if (cursorRow_ > 1) --cursorRow_;
+                    if (state_.cursorRow > 1) --state_.cursorRow;
                     break;
                 case 31:
-                    if (cursorRow_ < kPrintAreaRows) ++cursorRow_;
+                    if (state_.cursorRow < kPrintAreaRows) ++state_.cursorRow;
                     break;
             }
             // A tab ending the text at the end of row 24 or 25 leaves the deferred wrap; a
@@ -139,17 +139,17 @@ void Console::printCharacters(std::string_view text) {
             if (i + 1 < text.size()) takeUpDeferredWrap();
             continue;
         }
-        pages_[activePage_].set(cursorRow_, cursorColumn_, c, attribute_);
-        if (++cursorColumn_ <= kColumns) continue;
-        cursorColumn_ = 1;
-        if (cursorRow_ < kPrintAreaRows) {
-            ++cursorRow_;
+        page(activePage_).set(state_.cursorRow, state_.cursorColumn, c, state_.attribute);
+        if (++state_.cursorColumn <= kColumns) continue;
+        state_.cursorColumn = 1;
+        if (state_.cursorRow < kPrintAreaRows) {
+            ++state_.cursorRow;
         } else if (i + 1 < text.size()) {
             scrollPrintArea();
-            cursorRow_ = kPrintAreaRows;
+            state_.cursorRow = kPrintAreaRows;
         } else {
-            cursorRow_ = kPrintAreaRows;
-            deferredWrap_ = true;
+            state_.cursorRow = kPrintAreaRows;
+            state_.deferredWrap = true;
         }
     }
 }
@@ -163,7 +163,7 @@ void Console::checkBreak() {
 void Console::print(std::string_view text) {
     checkBreak();
     if (text.empty()) return;
-    const int column = deferredWrap_ ? 0 : cursorColumn_;
+    const int column = state_.deferredWrap ? 0 : state_.cursorColumn;
     if (text.size() <= kColumns && column + static_cast<int>(text.size()) - 1 > kColumns) lineEnd();
     printCharacters(text);
 }

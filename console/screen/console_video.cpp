@@ -48,27 +48,28 @@ int biosModeOf(const ScreenMode& mode, const DisplayFacts& facts) {
     }
 }
 
-int Console::biosVideoMode() const { return biosModeOf(mode_, platform_.facts); }
+int Console::biosVideoMode() const { return biosModeOf(state_.mode, platform_.facts); }
 
 int Console::highestPage() const {
-    if (mode_.mode != 0) return 0;
+    if (state_.mode.mode != 0) return 0;
     return platform_.facts.displayType == 3 ? 0 : 3;
 }
 
 void Console::setMode(const ScreenMode& mode) {
-    mode_ = mode;
-    attribute_ = kStartAttribute;
-    border_ = 0;
+    state_.mode = mode;
+    state_.attribute = kStartAttribute;
+    state_.border = 0;
     activePage_ = visiblePage_ = 0;
-    for (auto& page : pages_) page.blankAll(kStartAttribute);
-    cursorRow_ = cursorColumn_ = 1;
-    deferredWrap_ = false;
+    state_.cells.blankAll(kStartAttribute);
+    for (auto& higher : higherPages_) higher.blankAll(kStartAttribute);
+    state_.cursorRow = state_.cursorColumn = 1;
+    state_.deferredWrap = false;
     graphicsWindow_.reset();
 }
 
 void Console::selectScreenMode(std::optional<int> mode, std::optional<int> colourSwitch,
                                std::optional<int> activePage, std::optional<int> visiblePage) {
-    ScreenMode requested = mode_;
+    ScreenMode requested = state_.mode;
     if (mode) {
         if (!modeExists(*mode)) raiseError(error::kIllegalArgument);
         if (*mode != 0 && !platform_.facts.acceptedGraphicsModes.contains(*mode))
@@ -127,13 +128,13 @@ void Console::scrollWindow(bool up) {
     // Zero lines, or as many as the window holds, blank the whole window.
     const int shift = (lines == 0 || lines >= height) ? height : lines;
     // The registers count rows and columns from 0.
-    auto& page = pages_[activePage_];
+    CellGrid& active = page(activePage_);
     auto copyRow = [&](int from, int to) {
-        std::ranges::copy(page.rowBytes(from + 1, left + 1, right + 1),
-                          page.rowBytes(to + 1, left + 1, right + 1).begin());
+        std::ranges::copy(active.rowBytes(from + 1, left + 1, right + 1),
+                          active.rowBytes(to + 1, left + 1, right + 1).begin());
     };
     auto blankRow = [&](int row) {
-        for (int column = left; column <= right; ++column) page.blank(row + 1, column + 1, fill);
+        for (int column = left; column <= right; ++column) active.blank(row + 1, column + 1, fill);
     };
     if (up) {
         for (int row = top; row + shift <= bottom; ++row) copyRow(row + shift, row);
@@ -162,35 +163,35 @@ int Console::peek(double offset) const {
         return (platform_.facts.displayType & 3) << 4 | 0x01;  // bit 0: a diskette drive
     if (address == kVideoModeByteAddress) return biosVideoMode();
     const long videoBase = biosVideoMode() == 7 ? 0xB0000 : 0xB8000;
-    if (mode_.mode == 0 && address >= videoBase && address < videoBase + static_cast<long>(CellGrid::kByteCount))
-        return pages_[0].bytes()[static_cast<std::size_t>(address - videoBase)];
+    if (state_.mode.mode == 0 && address >= videoBase && address < videoBase + static_cast<long>(CellGrid::kByteCount))
+        return page(0).bytes()[static_cast<std::size_t>(address - videoBase)];
     return 0;
 }
 
 std::span<std::uint8_t> Console::videoMemory(std::uint16_t segment) {
-    if (mode_.mode != 0) return {};
+    if (state_.mode.mode != 0) return {};
     const std::uint16_t textSegment = biosVideoMode() == 7 ? 0xB000 : 0xB800;
     if (segment != textSegment) return {};
-    return pages_[0].bytes();
+    return page(0).bytes();
 }
 
 void Console::setGraphicsWindow(double x1, double y1, double x2, double y2, bool yDownward) {
-    if (mode_.mode == 0 || x1 == x2 || y1 == y2) raiseError(error::kIllegalArgument);
+    if (state_.mode.mode == 0 || x1 == x2 || y1 == y2) raiseError(error::kIllegalArgument);
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
     graphicsWindow_ = GraphicsWindow{x1, y1, x2, y2, yDownward};
 }
 
 void Console::removeGraphicsWindow() {
-    if (mode_.mode == 0) raiseError(error::kIllegalArgument);
+    if (state_.mode.mode == 0) raiseError(error::kIllegalArgument);
     graphicsWindow_.reset();
 }
 
 double Console::mapCoordinate(double c, int selector) const {
-    if (mode_.mode == 0 || selector < 0 || selector > 3) raiseError(error::kIllegalArgument);
+    if (state_.mode.mode == 0 || selector < 0 || selector > 3) raiseError(error::kIllegalArgument);
     if (!graphicsWindow_) return c;
     const auto& w = *graphicsWindow_;
-    const PixelSize size = pixelSizeOf(mode_.mode, platform_.facts);
+    const PixelSize size = pixelSizeOf(state_.mode.mode, platform_.facts);
     const double lastColumn = size.width - 1, lastRow = size.height - 1;
     switch (selector) {
         case 0: return (c - w.x1) * lastColumn / (w.x2 - w.x1);
