@@ -1,24 +1,37 @@
 #!/bin/sh
 # Builds the fuzz targets with clang's libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer
-# and runs each for a bounded time: FUZZ_SECONDS seconds each, 60 unless told.
-# The corpus grows in build-fuzz/corpus/<target>; inputs that break a target land in
-# build-fuzz/artifacts/, and the script then ends with a failure.
+# and runs each for a bounded time: FUZZ_SECONDS seconds each, 60 unless told; FUZZ_TARGETS
+# names fewer targets. Each starts from its seeds in tests/fuzz/seeds/ and its dictionary,
+# if it has one; the corpus grows in build-fuzz/corpus/<target>. Inputs that break a target
+# land in build-fuzz/artifacts/, and the script then ends with a failure.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-fuzz"
+fuzz="$root/tests/fuzz"
 seconds="${FUZZ_SECONDS:-60}"
-targets="text_to_number_fuzz number_template_fuzz"
+targets="${FUZZ_TARGETS:-text_to_number_fuzz number_template_fuzz key_decoder_fuzz text_file_fuzz box_spec_fuzz module_header_fuzz chain_handover_fuzz}"
 
-cmake -S "$root/tests/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build"
+# The seeds and the dictionary of a target: the two number-text targets share theirs.
+material() {
+  case "$1" in
+    text_to_number_fuzz|number_template_fuzz) echo number_text ;;
+    *) echo "${1%_fuzz}" ;;
+  esac
+}
+
+cmake -S "$fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# shellcheck disable=SC2086 # the target names are words
+cmake --build "$build" --target $targets
 
 mkdir -p "$build/artifacts"
 for target in $targets; do
+  name=$(material "$target")
   corpus="$build/corpus/$target"
   mkdir -p "$corpus"
+  set -- -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    -artifact_prefix="$build/artifacts/$target-"
+  [ -f "$fuzz/$name.dict" ] && set -- "$@" -dict="$fuzz/$name.dict"
   echo "== $target: $seconds s" >&2
-  "$build/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    -dict="$root/tests/fuzz/number_text.dict" -artifact_prefix="$build/artifacts/$target-" \
-    "$corpus" "$root/tests/fuzz/seeds"
+  "$build/$target" "$@" "$corpus" "$fuzz/seeds/$name"
 done
 echo "fuzzing clean: $targets, $seconds s each" >&2
