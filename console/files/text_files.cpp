@@ -183,7 +183,11 @@ void TextFiles::adopt(std::span<const std::uint8_t> handover) {
         auto sameNumber = [&](const OpenFile& open) { return open.fileNumber == file.fileNumber; };
         const bool numberTaken = std::any_of(files_.begin(), files_.end(), sameNumber) ||
                                  std::any_of(adopted.begin(), it, sameNumber);
-        if (file.fill > kBufferSize + 1 || file.readPosition > file.fill || numberTaken ||
+        // A handle has one owner: two files on it would close it twice.
+        const bool handleTaken =
+            std::count(handles.begin(), handles.end(), handle) > 1 ||
+            std::any_of(files_.begin(), files_.end(), [&](const OpenFile& open) { return open.handle.get() == handle; });
+        if (file.fill > kBufferSize + 1 || file.readPosition > file.fill || numberTaken || handleTaken ||
             ::fcntl(handle, F_GETFD) < 0)
             throw std::invalid_argument("a handed-over file is not usable");
     }

@@ -183,6 +183,30 @@ TEST_F(TextFilesTest, AHandOverOfOpenFilesIsCheckedBeforeItIsTaken) {
     expectError(error::kFileNotOpen, [&] { other.atEnd(1); });
 }
 
+TEST_F(TextFilesTest, AHandOverThatNamesAHandleTwiceIsRefused) {
+    files.openForInput(1, folder.write("one", "a\r\n"));
+    const std::size_t oneFile = files.handOver().size();
+    files.openForInput(2, folder.write("two", "b\r\n"));
+    const std::vector<std::uint8_t> bytes = files.handOver();
+    // Each file's record: its number, then its handle, 4 bytes each.
+    const std::size_t recordSize = bytes.size() - oneFile, firstRecord = oneFile - recordSize;
+    auto withHandle = [&](std::size_t record, const std::vector<std::uint8_t>& from, std::size_t fromRecord) {
+        std::vector<std::uint8_t> changed = bytes;
+        const std::size_t to = firstRecord + record * recordSize + 4, source = firstRecord + fromRecord * recordSize + 4;
+        std::copy(from.begin() + static_cast<std::ptrdiff_t>(source), from.begin() + static_cast<std::ptrdiff_t>(source + 4),
+                  changed.begin() + static_cast<std::ptrdiff_t>(to));
+        return changed;
+    };
+    TextFiles other, holding;
+    EXPECT_THROW(other.adopt(withHandle(1, bytes, 0)), std::invalid_argument) << "both files on one handle";
+    expectError(error::kFileNotOpen, [&] { other.atEnd(1); });
+    holding.openForInput(7, folder.write("own", "c\r\n"));
+    EXPECT_THROW(holding.adopt(withHandle(0, holding.handOver(), 0)), std::invalid_argument)
+        << "a handle the program holds already";
+    expectError(error::kFileNotOpen, [&] { holding.atEnd(1); });
+    EXPECT_EQ(holding.readLine(7), "c");
+}
+
 int signalWritesTo = -1;
 void writeTheRest(int) { [[maybe_unused]] const ssize_t n = ::write(signalWritesTo, "def", 3); }
 
