@@ -62,6 +62,12 @@ public:
         return part;
     }
     std::span<const std::uint8_t> counted() { return raw(u32()); }
+    // A yes or no as one byte, 1 or 0; any other byte is no such layout.
+    bool flag() {
+        const std::uint8_t value = u8();
+        if (value > 1) throw std::invalid_argument("a flag that is neither 0 nor 1");
+        return value == 1;
+    }
     // Whether the bytes go on with the signature; reads past it when they do, and reads
     // nothing when they do not (too few bytes included).
     bool takeSignature(std::span<const std::uint8_t> signature) {

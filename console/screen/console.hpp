@@ -29,6 +29,9 @@ struct ScreenMode {
     friend bool operator==(const ScreenMode&, const ScreenMode&) = default;
 };
 
+// Whether a program can ask for the mode at all: 0, 1, 2 and 7 to 12.
+bool modeExists(int mode);
+
 // The number the video firmware gives a mode: 7 for the monochrome text mode, 3 and 2 for the
 // colour text mode with and without colour burst, 4 and up for graphics.
 int biosModeOf(const ScreenMode& mode, const DisplayFacts& facts);

@@ -35,15 +35,16 @@ ConsoleState ConsoleState::deserialize(std::span<const std::uint8_t> bytes) {
     std::ranges::copy(in.raw(CellGrid::kByteCount), state.cells.bytes().begin());
     state.cursorRow = in.u8();
     state.cursorColumn = in.u8();
-    state.deferredWrap = in.u8() != 0;
+    state.deferredWrap = in.flag();
     state.attribute = in.u8();
     state.border = in.u8();
     state.mode.mode = in.u8();
-    state.mode.colourBurst = in.u8() != 0;
+    state.mode.colourBurst = in.flag();
     state.startMode.mode = in.u8();
-    state.startMode.colourBurst = in.u8() != 0;
+    state.startMode.colourBurst = in.flag();
     if (!in.atEnd() || state.cursorRow < 1 || state.cursorRow > kRows || state.cursorColumn < 1 ||
-        state.cursorColumn > kColumns || state.border > 15)
+        state.cursorColumn > kColumns || state.border > 15 || !modeExists(state.mode.mode) ||
+        !modeExists(state.startMode.mode))
         throw std::invalid_argument("console state out of range");
     return state;
 }

@@ -25,12 +25,12 @@ PixelSize pixelSizeOf(int mode, const DisplayFacts& facts) {
     }
 }
 
-bool modeExists(int mode) { return mode == 0 || mode == 1 || mode == 2 || (mode >= 7 && mode <= 12); }
-
 constexpr int kEquipmentByteAddress = 0x410;
 constexpr int kVideoModeByteAddress = 0x449;
 using video::kRegisterAX, video::kRegisterBX, video::kRegisterCX, video::kRegisterDX;
 }  // namespace
+
+bool modeExists(int mode) { return mode == 0 || mode == 1 || mode == 2 || (mode >= 7 && mode <= 12); }
 
 int biosModeOf(const ScreenMode& mode, const DisplayFacts& facts) {
     switch (mode.mode) {

@@ -33,5 +33,33 @@ TEST_F(ConsoleStateTest, BytesThatAreNotAConsoleStateAreRefused) {
     EXPECT_THROW(ConsoleState::deserialize(bytes), std::invalid_argument);
 }
 
+TEST_F(ConsoleStateTest, AStateWithAFieldNoConsoleHasIsRefused) {
+    const std::vector<std::uint8_t> good = console.state().serialize();
+    // The fields behind the cells, from the end: the start mode's colour burst and mode, the
+    // mode's colour burst and mode, the border, the attribute, the deferred wrap, the cursor.
+    struct Case {
+        std::size_t fromEnd;
+        std::uint8_t value;
+        const char* why;
+    };
+    const Case cases[] = {
+        {1, 2, "the start mode's colour burst is a flag"},
+        {2, 13, "a start mode that does not exist"},
+        {3, 0x2C, "the colour burst is a flag"},
+        {4, 3, "a mode that does not exist"},
+        {5, 16, "a border beyond colour 15"},
+        {7, 2, "the deferred wrap is a flag"},
+        {8, 81, "a cursor beyond column 80"},
+        {9, 0, "a cursor above row 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::vector<std::uint8_t> bytes = good;
+        bytes[bytes.size() - c.fromEnd] = c.value;
+        EXPECT_THROW(ConsoleState::deserialize(bytes), std::invalid_argument);
+    }
+    EXPECT_NO_THROW(ConsoleState::deserialize(good));
+}
+
 }  // namespace
 }  // namespace console
