@@ -1,6 +1,6 @@
 """The ways both programs end, on a pseudo-terminal of their own, each time with the terminal
 found as it was, off the alternate screen: every signal whose default action ends a program,
-a file size limit met while chaining, a suspend that nothing could resume, a reader that
+a file size limit met while chaining, too few file handles, a suspend that nothing could resume, a reader that
 stopped reading, a hang-up that sends no SIGHUP.
 
     endings.py CONVERT NOTICE DEMO_FOLDER
@@ -15,7 +15,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from pty_session import LEAVE_ALTERNATE, PtySession  # noqa: E402
+from pty_session import ENTER_ALTERNATE, LEAVE_ALTERNATE, PtySession  # noqa: E402
 
 convert, notice, demo = (os.path.abspath(path) for path in sys.argv[1:4])
 work = tempfile.mkdtemp()
@@ -75,6 +75,25 @@ try:
     expect_restored("ulimit -f 0", session)
 finally:
     session.close()
+
+# --- Too few file handles (ulimit -n): the error report of error 67 and status 1, with the
+# terminal as it was, however far the program got. Below 4 the system's loader itself cannot
+# open the libraries, before the program starts.
+for name, program, handles in (("convert", convert, 4), ("notice", notice, 4), ("notice", notice, 5),
+                               ("notice", notice, 7)):
+    what = "%s with %d file handles" % (name, handles)
+    session = PtySession([program], demo_folder("handles-%s-%d" % (name, handles)),
+                         limits=[(resource.RLIMIT_NOFILE, handles)])
+    try:
+        status = session.wait_end(10)
+        check(what + ": status 1", status == 1, "status %s" % status)
+        check(what + ": the report of error 67", session.standard_error().startswith(b"Error 67 "),
+              repr(session.standard_error()[:200]))
+        check(what + ": terminal settings restored", session.settings_restored())
+        check(what + ": nothing left on the alternate screen",
+              ENTER_ALTERNATE not in session.output or session.left_alternate_screen())
+    finally:
+        session.close()
 
 # --- Ctrl+Z in a program that leads its own session (ssh -t host convert, a tmux pane that
 # runs it): nothing could continue it, so the suspend is ignored and the screen stays.

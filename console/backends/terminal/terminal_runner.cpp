@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "console/backends/terminal/terminal_backend.hpp"
+#include "console/screen/cp437.hpp"
 
 namespace console {
 
@@ -26,14 +27,21 @@ int run(const ChainHandover* handover, const TerminalHandover* inherited, const 
     const TerminalCapabilities caps = readTerminalCapabilities(STDOUT_FILENO);
     if (!caps.canPlaceCursor) return refuse("the terminal (TERM) cannot place the cursor");
 
+    std::optional<TerminalSession> session;
     ProgramOutcome outcome;
-    {
-        TerminalSession session(caps, inherited);
-        TerminalBackend backend(session, caps, inherited);
+    try {
+        session.emplace(caps, inherited);
+    } catch (const Error& error) {
+        // Nothing was drawn yet: the report is all the program shows.
+        outcome = ProgramOutcome{1, cp437ToUtf8(errorReportText(error))};
+    }
+    if (session) {
+        TerminalBackend backend(*session, caps, inherited);
         outcome = handover ? runChainedProgram(backend.platform(), *handover, body)
                            : runProgram(backend.platform(), body);
-        session.restore();
+        session->restore();
     }
+    session.reset();
     // After the restore, so that the report outlives the screen.
     if (outcome.errorReport) std::fprintf(stderr, "%s\n", outcome.errorReport->c_str());
     return outcome.exitStatus;

@@ -12,6 +12,8 @@
 #include <utility>
 
 #include "console/backends/terminal/terminal_signals.hpp"
+#include "console/error.hpp"
+#include "console/files/text_files.hpp"
 
 namespace console {
 
@@ -104,7 +106,8 @@ TerminalSession::TerminalSession(const TerminalCapabilities& caps, const Termina
     int wakePipe[2];
     if (::pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         sessionLives = false;
-        throw std::runtime_error("cannot make the wake-up pipe");
+        // Too few file handles, most likely: error 67, reported with the terminal untouched.
+        raiseError(fileSystemErrorNumber(errno));
     }
     shared.wakeRead.reset(wakePipe[0]);
     shared.wakeWrite.reset(wakePipe[1]);

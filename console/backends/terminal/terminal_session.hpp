@@ -16,7 +16,8 @@ class TerminalSession {
 public:
     // Sets up the terminal on standard input and output. With a handover, the terminal is
     // taken over from the program that chained here: its settings found at the start and its
-    // alternate screen carry on.
+    // alternate screen carry on. Raises the file error (67: too many files) when what it
+    // needs cannot be had; the terminal is untouched then.
     TerminalSession(const TerminalCapabilities& caps, const TerminalHandover* inherited);
     ~TerminalSession();
     TerminalSession(const TerminalSession&) = delete;
