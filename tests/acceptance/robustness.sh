@@ -57,16 +57,7 @@ fi
 
 # --- Ctrl+Z and fg from an interactive shell, in every screen: the shell gets the terminal
 # back as it was, and fg brings the screen back whole.
-scenario=suspend
-cat >"$work/suspend.sh" <<SCRIPT
-cd '$work'
-export TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 PS1='shell\$ '
-stty -g >'$work/suspend.before'
-exec sh -i
-SCRIPT
-tmuxc new-window -d -t kam -n suspend "sh $work/suspend.sh" 2>/dev/null ||
-    tmuxc new-session -d -s kam -n suspend -x 80 -y 25 "sh $work/suspend.sh"
-target=kam:suspend
+start_shell suspend
 if wait_for 'shell$'; then
     type_text "'$convert'"
     keys Enter

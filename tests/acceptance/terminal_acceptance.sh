@@ -142,16 +142,7 @@ fi
 
 # --- Suspend and resume from a shell with job control (one that can resume it), resizes:
 # the screen comes back whole.
-scenario=resize
-cat >"$work/resize.sh" <<SCRIPT
-cd '$work'
-export TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 PS1='shell\$ '
-stty -g >'$work/resize.before'
-exec sh -i
-SCRIPT
-tmuxc new-window -d -t kam -n resize "sh $work/resize.sh" 2>/dev/null ||
-  tmuxc new-session -d -s kam -n resize -x 80 -y 25 "sh $work/resize.sh"
-target=kam:resize
+start_shell resize
 wait_for 'shell$' && type_text "sh -c 'echo \$\$ >$work/resize.pid; exec $program wait'" && keys Enter
 if wait_for "waiting"; then
   tty=$(tmuxc display-message -p -t "$target" '#{pane_tty}')

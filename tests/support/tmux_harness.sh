@@ -94,6 +94,24 @@ SCRIPT
     poll 3 test -s "$work/$1.pid"
 }
 
+# start_shell SCENARIO: a new window with an interactive shell (job control on, prompt
+# "shell$ ") in the work folder; the terminal's settings before go to SCENARIO.before.
+start_shell() {
+    scenario=$1
+    cat >"$work/$1.sh" <<SCRIPT
+cd '$work'
+export TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 PS1='shell\$ '
+stty -g >'$work/$1.before'
+exec sh -i
+SCRIPT
+    if tmuxc has-session 2>/dev/null; then
+        tmuxc new-window -d -t kam -n "$1" "sh $work/$1.sh"
+    else
+        tmuxc new-session -d -s kam -n "$1" -x 80 -y 25 "sh $work/$1.sh"
+    fi
+    target="kam:$1"
+}
+
 pid_of() { cat "$work/$scenario.pid"; }
 keys() { tmuxc send-keys -t "$target" "$@"; }
 type_text() { tmuxc send-keys -t "$target" -l "$1"; }
