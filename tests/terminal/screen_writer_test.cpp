@@ -234,6 +234,63 @@ TEST(ScreenWriter, ATooSmallTerminalShowsOneRequestLineAndThenTheScreenWhole) {
     expectShows(fits, screen);
 }
 
+// The rows of a terminal as text, trailing blanks left off.
+std::vector<std::string> shownRows(const VirtualTerminal& terminal, int rows, int columns) {
+    std::vector<std::string> shown;
+    for (int row = 1; row <= rows; ++row) {
+        std::string line;
+        for (int column = 1; column <= columns; ++column) line += static_cast<char>(terminal.cell(row, column).glyph);
+        shown.push_back(line.substr(0, line.find_last_not_of(' ') + 1));
+    }
+    return shown;
+}
+
+struct TooSmallCase {
+    TerminalSize size;
+    std::vector<std::string> rows;
+    const char* why;
+};
+
+const TooSmallCase kTooSmallCases[] = {
+    {{24, 49}, {"Maak het venster minstens 80 x 25 groot", "(nu 49 x 24)."}, "wrapped, the current size kept whole"},
+    {{25, 24}, {"Maak het venster", "minstens 80 x 25 groot", "(nu 24 x 25)."}, "narrow: three rows"},
+    {{1, 30}, {"Minstens 80 x 25 (nu 30 x 1)."}, "too few rows for the whole request: the shorter form"},
+    {{1, 12}, {"80x25 12x1"}, "one short row: the shortest form"},
+    {{2, 12}, {"80x25", "(nu 12x2)"}, "the two sizes on two rows"},
+    {{3, 3}, {"80x", "25", "3x3"}, "a size broken only where a line cannot hold it"},
+    {{1, 1}, {"8"}, "a single cell: the request as far as it goes"},
+};
+
+TEST(ScreenWriter, TheRequestToEnlargeTheTerminalFitsAnySizeAndKeepsBothSizes) {
+    ScreenWriter writer(ColourDepth::sixteen);
+    for (const TooSmallCase& c : kTooSmallCases) {
+        SCOPED_TRACE(c.why);
+        VirtualTerminal terminal(c.size.rows, c.size.columns);
+        terminal.feed(writer.renderTooSmall(c.size));
+        std::vector<std::string> shown = shownRows(terminal, c.size.rows, c.size.columns);
+        shown.resize(c.rows.size());
+        EXPECT_EQ(shown, c.rows);
+        EXPECT_TRUE(terminal.faults().empty());
+    }
+    // Every size with room for the shortest form shows both sizes, and nothing goes off the
+    // terminal at any size.
+    for (int rows = 1; rows < kRows; ++rows)
+        for (int columns = 1; columns < kColumns; ++columns) {
+            SCOPED_TRACE(std::to_string(columns) + " x " + std::to_string(rows));
+            VirtualTerminal terminal(rows, columns);
+            terminal.feed(writer.renderTooSmall(TerminalSize{rows, columns}));
+            ASSERT_TRUE(terminal.faults().empty()) << terminal.faults().front();
+            std::string all;
+            for (const std::string& line : shownRows(terminal, rows, columns)) all += line;
+            std::erase(all, ' ');
+            const std::string now = std::to_string(columns) + "x" + std::to_string(rows);
+            if (columns >= 5 && rows >= 2) {
+                ASSERT_NE(all.find("80x25"), std::string::npos) << all;
+                ASSERT_NE(all.find(now), std::string::npos) << all;
+            }
+        }
+}
+
 struct ColourCase {
     std::uint8_t attribute;
     ColourDepth depth;

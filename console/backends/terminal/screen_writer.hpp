@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/backends/terminal/colour_map.hpp"
 #include "console/platform.hpp"
@@ -35,6 +36,12 @@ struct ShownScreen {
     TerminalSize size;           // the terminal's size when the frame was drawn
 };
 
+// The request to make a terminal at least 80 x 25, as the lines that fit in the room it has
+// (its drawn part): wrapped over its rows, or in a shorter form where that does not fit.
+//   49 x 24: "Maak het venster minstens 80 x 25 groot" / "(nu 49 x 24)."
+//   12 x 2:  "80x25" / "(nu 12x2)"        3 x 3: "80x" / "25" / "3x3"
+std::vector<std::string> tooSmallRequest(TerminalSize terminal, TerminalSize room);
+
 class ScreenWriter {
 public:
     // Without UTF-8 every glyph goes as its nearest ASCII character.
@@ -43,7 +50,7 @@ public:
     // The bytes that turn what is shown into the frame on a terminal of that size (which must
     // fit the screen); empty when nothing changed.
     std::string render(const Frame& frame, TerminalSize size);
-    // The whole terminal blanked with a one-line request to make it at least 80 x 25.
+    // The whole terminal blanked with the request to make it at least 80 x 25.
     std::string renderTooSmall(TerminalSize size);
     // The terminal's contents are no longer known (resized, resumed): the next frame is whole.
     void forget();
