@@ -42,12 +42,14 @@ if pyte:
 
 
 class PtySession:
-    def __init__(self, argv, cwd=None):
+    def __init__(self, argv, cwd=None, term="xterm-256color"):
         self.argv = argv
+        self.term = term
         self.output = bytearray()
         self.application_keys = False
-        self.screen = AnsweringScreen(COLUMNS, ROWS) if pyte else None
-        self.stream = pyte.ByteStream(self.screen) if pyte else None
+        self._screen = AnsweringScreen(COLUMNS, ROWS) if pyte else None
+        self.stream = pyte.ByteStream(self._screen) if pyte else None
+        self._unseen = bytearray()  # read, not yet fed to the screen model
         self.exit_status = None
         self.started = time.monotonic()
         pid, fd = os.forkpty()
@@ -55,24 +57,40 @@ class PtySession:
             try:
                 # The size is set on the child's own side before the program can ask for it.
                 fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
-                os.environ.update(TERM="xterm-256color", LANG="C.UTF-8", LC_ALL="C.UTF-8")
+                os.environ.update(TERM=term, LANG="C.UTF-8", LC_ALL="C.UTF-8")
                 if cwd:
                     os.chdir(cwd)
                 os.execvp(argv[0], argv)
             finally:
                 os._exit(127)
         self.pid, self.fd = pid, fd
-        if self.screen:
-            self.screen.fd = fd
+        if self._screen:
+            self._screen.fd = fd
 
     def _take(self, data):
         self.output += data
+        # The model is slow; it reads what came only when the screen is looked at, so that the
+        # program is never held up by it, or at once when the program asks for an answer.
         if self.stream:
-            self.stream.feed(data)
+            self._unseen += data
+            if b"\x1b[6n" in data:
+                self._catch_up()
         # The last of the cursor-key mode switches in this chunk decides how keys are sent.
         on, off = data.rfind(b"\x1b[?1h"), data.rfind(b"\x1b[?1l")
         if on != off:
             self.application_keys = on > off
+
+    def _catch_up(self):
+        if self._unseen:
+            self.stream.feed(bytes(self._unseen))
+            self._unseen.clear()
+
+    @property
+    def screen(self):
+        """The screen model with everything read so far, or None without pyte."""
+        if self._screen:
+            self._catch_up()
+        return self._screen
 
     def read_available(self, timeout):
         """Reads what the program wrote within timeout seconds; returns (bytes, time of the
@@ -157,6 +175,11 @@ class PtySession:
             with open(f"/proc/{self.pid}/stat") as stat:
                 fields = stat.read().rsplit(")", 1)[1].split()
             return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+    def wake_ups(self):
+        """How often the program has gone to sleep and been woken so far: its voluntary
+        context switches."""
+        return self._proc_kib("status", "voluntary_ctxt_switches")
 
     def _proc_kib(self, name, field):
         try:

@@ -14,11 +14,14 @@ for benchmark in "$build"/bench/*; do
 done
 [ "$found" -eq 1 ] || { echo "no benchmark executables in $build/bench" >&2; exit 1; }
 
-# The peer and the terminal model the comparison needs, both Debian packages.
+# The peer, the terminal model and the 16-colour terminal entry (xterm-16color) the
+# comparison needs, all Debian packages.
 missing=""
 command -v dialog >/dev/null 2>&1 || missing="$missing dialog"
-dpkg-query -W -f='${Status}' python3-pyte 2>/dev/null | grep -q "install ok installed" ||
-  missing="$missing python3-pyte"
+for package in python3-pyte ncurses-term; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+    missing="$missing $package"
+done
 if [ -n "$missing" ]; then
   if [ "$(id -u)" -eq 0 ]; then
     echo "Installing:$missing" >&2

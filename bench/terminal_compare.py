@@ -97,15 +97,18 @@ def step(session, key, first_within=3.0):
 
 
 def idle_cpu(figures, sessions):
-    """CPU share of one core while every session waits for a key, over the same seconds."""
-    start = {name: s.cpu_seconds() for name, s in sessions.items()}
+    """CPU share of one core and wake-ups per second while every session waits for a key,
+    over the same seconds."""
+    start = {name: (s.cpu_seconds(), s.wake_ups()) for name, s in sessions.items()}
     began = time.monotonic()
     while time.monotonic() - began < IDLE_SECONDS:
         for s in sessions.values():
             s.drain(0.05)
     wall = time.monotonic() - began
     for name, s in sessions.items():
-        figures.add(name + ".idle_cpu", (s.cpu_seconds() - start[name]) / wall * 100)
+        cpu, wake_ups = start[name]
+        figures.add(name + ".idle_cpu", (s.cpu_seconds() - cpu) / wall * 100)
+        figures.add(name + ".wake_ups", (s.wake_ups() - wake_ups) / wall)
 
 
 def memory(figures, prefix, session):
@@ -135,15 +138,11 @@ def measure_convert(figures, build, peer):
     expect(convert, "Preposities", "main menu")
     idle_cpu(figures, {"convert": convert, **({"dialog": dialog} if dialog else {})})
     if dialog:
-        for _ in range(REPEATS):
-            keyed(figures, "dialog.down", dialog, "down")
-            step(dialog, "up")
+        bar_moves(figures, "dialog.down", dialog)
         memory(figures, "dialog", dialog)
         keyed(figures, "dialog.esc", dialog, "esc")
         dialog.wait_end()
-    for _ in range(REPEATS):
-        keyed(figures, "convert.down", convert, "down")
-        step(convert, "up")
+    bar_moves(figures, "convert.down", convert)
     # To "Afstand", then one mile's worth of metres through both result pages, again and again.
     step(convert, "down")
     step(convert, "down")
@@ -172,6 +171,41 @@ def measure_convert(figures, build, peer):
         convert = PtySession(program)
         first_paint(figures, "convert", convert)
         convert.terminate()
+
+
+def bar_moves(figures, prefix, session):
+    for _ in range(REPEATS):
+        keyed(figures, prefix, session, "down")
+        step(session, "up")
+
+
+def measure_colours(figures, build, term, depth, peer):
+    """The bar move and a page again on a terminal of fewer colours, convert and the peer."""
+    convert = PtySession([os.path.join(build, "convert")], term=term)
+    convert.settle(QUIET, 5.0)  # the title
+    convert.settle(QUIET, 5.0)  # the menu, after the title's pause
+    expect(convert, "Preposities", f"main menu, {depth} colours")
+    bar_moves(figures, f"convert.down.{depth}", convert)
+    step(convert, "down")
+    step(convert, "down")
+    for _ in range(REPEATS):
+        for key in ("enter", "enter", "1", "enter"):
+            step(convert, key)
+        keyed(figures, f"convert.page.{depth}", convert, "space")
+        step(convert, "space")
+    convert.terminate()
+    if not peer:
+        return
+    menu = PtySession(dialog_menu("Kies een categorie", 14, 32, 8, MENU_ITEMS), term=term)
+    menu.settle(QUIET, 5.0)
+    bar_moves(figures, f"dialog.down.{depth}", menu)
+    menu.terminate()
+    pages = PtySession(dialog_menu("Afstand", 17, 40, 10, DISTANCE_UNITS * 6), term=term)
+    pages.settle(QUIET, 5.0)
+    step(pages, "pagedown")
+    for _ in range(REPEATS):
+        keyed(figures, f"dialog.page.{depth}", pages, "pagedown")
+    pages.terminate()
 
 
 def measure_notice(figures, build):
@@ -230,18 +264,25 @@ def with_least(bytes_, least):
 
 def table(f, peer_note):
     m = f.median
+    def bytes_row(name, measure):
+        return (name, with_least(m(f"convert.{measure}.bytes"), m(f"convert.{measure}.least")), "",
+                with_least(m(f"dialog.{measure}.bytes"), m(f"dialog.{measure}.least")),
+                m(f"convert.{measure}.bytes"), m(f"dialog.{measure}.bytes"))
+
     rows = [
-        ("CPU while waiting for a key, 10 s (% of one core; goal < 0.5)",
+        ("Wake-ups per second while waiting for a key, 10 s (voluntary context switches; goal 0)",
+         show(m("convert.wake_ups"), 1) + " (main menu)", "", show(m("dialog.wake_ups"), 1),
+         m("convert.wake_ups"), m("dialog.wake_ups")),
+        ("CPU while waiting for a key, 10 s (% of one core; goal 0.00)",
          show(m("convert.idle_cpu"), 3) + " (main menu)", "", show(m("dialog.idle_cpu"), 3),
          m("convert.idle_cpu"), m("dialog.idle_cpu")),
-        ("Bytes for one bar move (Down in the menu)",
-         with_least(m("convert.down.bytes"), m("convert.down.least")), "",
-         with_least(m("dialog.down.bytes"), m("dialog.down.least")),
-         m("convert.down.bytes"), m("dialog.down.bytes")),
-        ("Bytes for one page (convert: Space to the 2nd result page; dialog: PageDown)",
-         with_least(m("convert.page.bytes"), m("convert.page.least")), "",
-         with_least(m("dialog.page.bytes"), m("dialog.page.least")),
-         m("convert.page.bytes"), m("dialog.page.bytes")),
+        bytes_row("Bytes for one bar move (Down in the menu), 256 colours", "down"),
+        bytes_row("Bytes for one bar move, 16 colours (TERM=xterm-16color)", "down.16"),
+        bytes_row("Bytes for one bar move, 8 colours (TERM=xterm)", "down.8"),
+        bytes_row("Bytes for one page (convert: Space to the 2nd result page; dialog: PageDown), 256 colours",
+                  "page"),
+        bytes_row("Bytes for one page, 16 colours", "page.16"),
+        bytes_row("Bytes for one page, 8 colours", "page.8"),
         ("Bytes for the first full paint",
          with_least(m("convert.paint_bytes"), m("convert.paint_least")),
          with_least(m("notice.paint_bytes"), m("notice.paint_least")),
@@ -309,6 +350,8 @@ def main():
     figures = Figures()
     measure_notice(figures, build)
     measure_convert(figures, build, peer)
+    measure_colours(figures, build, "xterm-16color", 16, peer)
+    measure_colours(figures, build, "xterm", 8, peer)
     if peer:
         measure_dialog(figures)
         note = os.popen("dialog --version").read().strip().replace("Version: ", "")

@@ -1,5 +1,6 @@
-// CPU a program costs while it waits for a key on a real terminal (a pseudo-terminal here):
-// the programs poll the keyboard in a loop, so every wait must sleep in the kernel.
+// CPU and wake-ups a program costs while it waits for a key on a real terminal (a
+// pseudo-terminal here): the programs poll the keyboard in a loop, and a loop that only polls
+// must sleep in the kernel until the key comes.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <pty.h>
@@ -19,13 +20,17 @@ using Clock = std::chrono::steady_clock;
 
 enum class Poll { readKey, keyWaiting };
 
-// Runs a program that polls for a key for the given time on a pseudo-terminal and returns
-// the share of one core it used.
-double idleCpuShare(Poll poll, std::chrono::seconds length) {
+struct IdleCost {
+    double cpuShare = -1;          // of one core
+    double wakeUpsPerSecond = -1;  // voluntary context switches
+};
+
+// Runs a program that polls for a key for the given time on a pseudo-terminal.
+IdleCost idleCost(Poll poll, std::chrono::seconds length) {
     winsize size{25, 80, 0, 0};
     int masterHandle = -1;
     const pid_t child = ::forkpty(&masterHandle, nullptr, nullptr, &size);
-    if (child < 0) return -1;
+    if (child < 0) return {};
     if (child == 0) {
         ::setenv("TERM", "xterm-256color", 1);
         const int status = console::runOnTerminal([poll](console::Console& c) {
@@ -59,18 +64,19 @@ double idleCpuShare(Poll poll, std::chrono::seconds length) {
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
     const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                        static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    return cpu / wall;
+    return IdleCost{cpu / wall, static_cast<double>(usage.ru_nvcsw) / wall};
 }
 
 void BM_IdleWaitingForAKey(benchmark::State& state) {
     const Poll poll = static_cast<Poll>(state.range(0));
     state.SetLabel(poll == Poll::readKey ? "read a key without waiting, in a loop" : "test for a waiting key, in a loop");
-    double share = 0;
+    IdleCost cost;
     for (auto _ : state) {
-        share = idleCpuShare(poll, std::chrono::seconds(3));
+        cost = idleCost(poll, std::chrono::seconds(3));
         state.SetIterationTime(3);
     }
-    state.counters["cpu_percent_of_a_core"] = share * 100;
+    state.counters["cpu_percent_of_a_core"] = cost.cpuShare * 100;
+    state.counters["wake_ups_per_second"] = cost.wakeUpsPerSecond;
 }
 
 BENCHMARK(BM_IdleWaitingForAKey)

@@ -34,16 +34,23 @@ Frame menuScreen(int barRow) {
     return screen;
 }
 
-void setDepth(benchmark::State& state, ColourDepth& depth) {
-    depth = static_cast<ColourDepth>(state.range(0));
-    state.SetLabel(depth == ColourDepth::palette256 ? "256 colours" : depth == ColourDepth::sixteen ? "16 colours" : "8 colours");
+// The colour depth from the first argument, how wide the terminal draws glyphs of ambiguous
+// width from the second.
+ScreenWriter writerFor(benchmark::State& state) {
+    const auto depth = static_cast<ColourDepth>(state.range(0));
+    const auto widths = static_cast<AmbiguousWidth>(state.range(1));
+    state.SetLabel(std::string(depth == ColourDepth::palette256 ? "256 colours"
+                               : depth == ColourDepth::sixteen  ? "16 colours"
+                                                                : "8 colours") +
+                   (widths == AmbiguousWidth::unknown  ? ", widths unknown"
+                    : widths == AmbiguousWidth::narrow ? ", narrow"
+                                                       : ", wide"));
+    return ScreenWriter(depth, true, widths);
 }
 
 void BM_FullRepaint(benchmark::State& state) {
-    ColourDepth depth;
-    setDepth(state, depth);
     const Frame screen = menuScreen(6);
-    ScreenWriter writer(depth);
+    ScreenWriter writer = writerFor(state);
     std::size_t bytes = 0;
     for (auto _ : state) {
         writer.forget();
@@ -55,11 +62,9 @@ void BM_FullRepaint(benchmark::State& state) {
 }
 
 void BM_AttributeBarMoved(benchmark::State& state) {
-    ColourDepth depth;
-    setDepth(state, depth);
     const Frame before = menuScreen(6);
     const Frame after = menuScreen(7);
-    ScreenWriter writer(depth);
+    ScreenWriter writer = writerFor(state);
     std::size_t bytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -73,13 +78,15 @@ void BM_AttributeBarMoved(benchmark::State& state) {
     state.counters["bytes_per_frame"] = static_cast<double>(bytes);
 }
 
-BENCHMARK(BM_FullRepaint)
-    ->Arg(static_cast<int>(ColourDepth::eight))
-    ->Arg(static_cast<int>(ColourDepth::sixteen))
-    ->Arg(static_cast<int>(ColourDepth::palette256));
-BENCHMARK(BM_AttributeBarMoved)
-    ->Arg(static_cast<int>(ColourDepth::eight))
-    ->Arg(static_cast<int>(ColourDepth::sixteen))
-    ->Arg(static_cast<int>(ColourDepth::palette256));
+// Every colour depth with the widths unknown and known narrow, and 256 colours drawn wide.
+void depthsAndWidths(benchmark::internal::Benchmark* benchmark) {
+    for (const AmbiguousWidth widths : {AmbiguousWidth::unknown, AmbiguousWidth::narrow})
+        for (const ColourDepth depth : {ColourDepth::eight, ColourDepth::sixteen, ColourDepth::palette256})
+            benchmark->Args({static_cast<int>(depth), static_cast<int>(widths)});
+    benchmark->Args({static_cast<int>(ColourDepth::palette256), static_cast<int>(AmbiguousWidth::wide)});
+}
+
+BENCHMARK(BM_FullRepaint)->Apply(depthsAndWidths);
+BENCHMARK(BM_AttributeBarMoved)->Apply(depthsAndWidths);
 
 }  // namespace
