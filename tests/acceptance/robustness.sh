@@ -55,6 +55,35 @@ else
     fail "no entry window"
 fi
 
+# --- Keys typed while the terminal is too small are dropped: the program waits with its
+# state untouched (Up and Enter would open another list), and the request wraps over the
+# rows of a narrow terminal with both sizes whole.
+start small-keys "$work" "$convert"
+if menu_shown; then
+    tmuxc resize-window -t "$target" -x 24 -y 25
+    if wait_row 3 "(nu 24 x 25)."; then
+        [ "$(screen_row 1 | sed 's/ *$//')" = "Maak het venster" ] &&
+            [ "$(screen_row 2 | sed 's/ *$//')" = "minstens 80 x 25 groot" ] &&
+            pass "the request wrapped over three rows" || fail "request: $(head -3 "$work/small-keys.screen")"
+    else
+        fail "no wrapped request at 24 columns"
+    fi
+    keys Up Enter
+    # A resize after the keys: the program has seen them by the time it shows the new size.
+    tmuxc resize-window -t "$target" -x 60 -y 20
+    wait_for "(nu 60 x 20)." || fail "no request at 60 x 20"
+    tmuxc resize-window -t "$target" -x 80 -y 25
+    menu_shown || fail "no menu after enlarging"
+    # The bar is still on the first item: Enter opens its list.
+    if to_list; then pass "keys typed while too small were dropped"; else fail "keys typed while too small were acted on"; fi
+    keys Escape
+    menu_shown && keys Escape
+    wait_for "Programmeur" && keys x
+    if wait_done; then expect_code 0; expect_restored; else fail "no end"; fi
+else
+    fail "no menu"
+fi
+
 # --- Ctrl+Z and fg from an interactive shell, in every screen: the shell gets the terminal
 # back as it was, and fg brings the screen back whole.
 start_shell suspend

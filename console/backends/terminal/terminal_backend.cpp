@@ -87,29 +87,39 @@ bool TerminalBackend::draw() {
     return true;
 }
 
-void TerminalBackend::handleSignals() {
+bool TerminalBackend::takeResize() {
     const TerminalSession::Events events = session_.takeEvents();
-    if (!events.resized && !events.resumed) return;
+    if (!events.resized && !events.resumed) return false;
     // The terminal may have reflowed or been drawn over: everything is drawn again.
     size_ = querySize();
     writer_.forget();
     showingTooSmall_ = false;
-    draw();
+    return true;
+}
+
+void TerminalBackend::handleSignals() {
+    if (takeResize()) draw();
+    waitWhileTooSmall();
+}
+
+void TerminalBackend::waitWhileTooSmall() {
+    if (!showingTooSmall_ || gaveWayToBreak_) return;
+    while (!draw()) {
+        if (session_.breakPending()) {
+            gaveWayToBreak_ = true;
+            return;
+        }
+        block(MachineTime::max(), false);
+        takeResize();
+    }
+    // Typed at a screen nobody could see.
+    discardKeys();
 }
 
 void TerminalBackend::present(const Frame& frame) {
     frame_ = frame;
     handleSignals();
-    // On a terminal too small for the screen the program waits, untouched, until it fits;
-    // a Ctrl+Break meanwhile lets it go on to its end undrawn.
-    while (!draw()) {
-        if (gaveWayToBreak_ || session_.breakPending()) {
-            gaveWayToBreak_ = true;
-            return;
-        }
-        block(MachineTime::max(), false);
-        handleSignals();
-    }
+    if (!draw()) waitWhileTooSmall();
 }
 
 bool TerminalBackend::inputReadable() {
@@ -128,6 +138,7 @@ void TerminalBackend::block(MachineTime until, bool forKeys) {
 }
 
 std::optional<KeyCode> TerminalBackend::takeKey() {
+    handleSignals();
     for (;;) {
         if (std::optional<KeyCode> key = decoder_.take(now())) return key;
         // One byte at a time, so that keys typed ahead stay in the terminal until they are
@@ -146,6 +157,7 @@ std::optional<KeyCode> TerminalBackend::takeKey() {
 }
 
 bool TerminalBackend::keyWaiting() {
+    handleSignals();
     // Looks without reading, so that a key the program tests for but never reads stays.
     return decoder_.pending() || inputReadable();
 }

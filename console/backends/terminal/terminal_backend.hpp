@@ -43,8 +43,16 @@ private:
     // What a program chained to from here needs to take the terminal over: the platform's
     // handOverBackend.
     std::vector<std::uint8_t> handOver() const;
-    // Redraws after a resize or a resume; shows the request to enlarge a small terminal.
+    // Redraws after a resize or a resume; shows the request to enlarge a small terminal and
+    // waits while it is shown.
     void handleSignals();
+    // Takes the news of a resize or a resume: the size asked again, everything to be drawn
+    // again. False when there was none.
+    bool takeResize();
+    // On a terminal too small for the screen the program waits, its state untouched, until
+    // the screen fits; keys typed meanwhile are dropped, not queued. A Ctrl+Break meanwhile
+    // lets it go on to its end undrawn.
+    void waitWhileTooSmall();
     // Draws the last frame; false when the terminal is too small for it.
     bool draw();
     TerminalSize querySize() const;
