@@ -1,5 +1,6 @@
 # make run     builds and starts the converter
-# make test    builds and runs every test
+# make test    builds and runs every test, the WebAssembly build's too where emscripten is installed
+# make web-test  only the WebAssembly build (build-web/) and its tests under node
 # make notice  builds and runs the start-up notice in the demo folder
 # make bench   builds and runs the benchmarks
 # make package builds the Debian package build/package/kam_VERSION_ARCH.deb
@@ -10,8 +11,10 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
+# no: make test leaves the WebAssembly build out (the sanitizer run does).
+WEB_TEST ?= yes
 
-.PHONY: all build run test notice bench fuzz sanitize warnings clean packages package
+.PHONY: all build run test web-test notice bench fuzz sanitize warnings clean packages package
 
 all: build
 
@@ -30,9 +33,13 @@ notice: build
 
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@[ "$(WEB_TEST)" = no ] || JOBS=$(JOBS) sh tools/web-test.sh $(BUILD)
+
+web-test: build
+	@JOBS=$(JOBS) sh tools/web-test.sh $(BUILD)
 
 sanitize: packages
-	@$(MAKE) --no-print-directory test BUILD=build-sanitize CMAKE_FLAGS="-DKAM_SANITIZE=ON -DKAM_BUILD_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug"
+	@$(MAKE) --no-print-directory test BUILD=build-sanitize WEB_TEST=no CMAKE_FLAGS="-DKAM_SANITIZE=ON -DKAM_BUILD_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug"
 
 # Every target with clang, warnings as errors (the default build uses the system's g++).
 warnings: packages
@@ -49,4 +56,4 @@ fuzz: packages
 	@sh tools/fuzz.sh
 
 clean:
-	rm -rf build build-sanitize build-clang build-fuzz
+	rm -rf build build-sanitize build-clang build-fuzz build-web

@@ -71,7 +71,8 @@ std::vector<double> edgeCases() {
                                   0.95, 0.5, 1.5, 2.5, 0.125, 1.0 / 3.0, -2.0 / 3.0, 36.6, 1609.344, 65535,
                                   -32768, 1E-36, 1E-37, 9.5E-37, 1E305, 1.7E305, 1.234567890123456E-290};
     for (int exponent = -323; exponent <= 308; ++exponent) {
-        const double power = std::pow(10.0, exponent);
+        // Read from text, which the C libraries round alike; their pow functions differ.
+        const double power = std::strtod(("1E" + std::to_string(exponent)).c_str(), nullptr);
         for (const double value : {power, std::nextafter(power, 0.0), std::nextafter(power, limits::infinity())}) {
             values.push_back(value);
             values.push_back(-value);

@@ -1,5 +1,6 @@
 #include "console/files/chain.hpp"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -40,6 +41,14 @@ void writeFully(int handle, const std::uint8_t* from, std::size_t count, int fai
 
 // An anonymous file in memory. Memory that runs out means the module does not fit.
 FileDescriptor memoryFile(const char* name, bool keepAcrossStart, bool executable, RaiseSite where) {
+#if defined(__EMSCRIPTEN__)
+    // The browser's file system is all in memory: a file of its own, its name gone at once.
+    (void)executable;
+    static int made = 0;
+    const std::string path = std::string("/tmp/") + name + "-" + std::to_string(++made);
+    const int handle = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | (keepAcrossStart ? 0 : O_CLOEXEC), 0600);
+    if (handle >= 0) ::unlink(path.c_str());
+#else
     unsigned flags = keepAcrossStart ? 0u : MFD_CLOEXEC;
 #ifdef MFD_EXEC
     // Where memory files are not executable by default, ask for it; older systems do not
@@ -49,6 +58,7 @@ FileDescriptor memoryFile(const char* name, bool keepAcrossStart, bool executabl
 #else
     (void)executable;
     int handle = ::memfd_create(name, flags);
+#endif
 #endif
     if (handle < 0) raiseError(errno == EMFILE || errno == ENFILE ? error::kTooManyFiles : error::kModuleTooLarge, where);
     return FileDescriptor(handle);

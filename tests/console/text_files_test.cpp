@@ -78,21 +78,24 @@ TEST_F(TextFilesTest, AnEmptyFileRaises62OnTheFirstRead) {
 TEST_F(TextFilesTest, FileSystemFailuresBecomeTheirErrorNumbers) {
     folder.write("plain", "text\r\n");
     std::filesystem::create_directory(folder.file("folder"));
-    ASSERT_EQ(::mkfifo(folder.file("fifo").c_str(), 0600), 0);
     struct Case {
         std::string name;
         int number;
         const char* why;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {folder.file("missing"), error::kFileNotFound, "a missing file"},
         {folder.file("nowhere/K2.ASC"), error::kPathNotFound, "a missing directory"},
         {folder.file("plain/K2.ASC"), error::kPathNotFound, "a file standing where a directory should"},
         {folder.file("folder"), error::kAccessDenied, "a directory is no file to read"},
-        {folder.file("fifo"), error::kAccessDenied, "a FIFO with no writer: no file, and no wait"},
         {std::string("K2\0.ASC", 7), error::kBadFileName, "a name with a NUL in it"},
-        {std::string(5000, 'n'), error::kBadFileName, "a name too long for the file system"},
     };
+#ifndef __EMSCRIPTEN__
+    // WebAssembly's file systems have no FIFOs, and node's reports a name too long as missing.
+    ASSERT_EQ(::mkfifo(folder.file("fifo").c_str(), 0600), 0);
+    cases.push_back({folder.file("fifo"), error::kAccessDenied, "a FIFO with no writer: no file, and no wait"});
+    cases.push_back({std::string(5000, 'n'), error::kBadFileName, "a name too long for the file system"});
+#endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         expectError(c.number, [&] { files.openForInput(1, c.name); });
@@ -101,6 +104,9 @@ TEST_F(TextFilesTest, FileSystemFailuresBecomeTheirErrorNumbers) {
 }
 
 TEST_F(TextFilesTest, AFileThatMayNotBeReadRaises75) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "WebAssembly has no processes and no users to take the right away";
+#endif
     const std::string name = folder.write("secret", "x");
     std::filesystem::permissions(name, std::filesystem::perms::none);
     // The superuser may read every file, so the open runs in a child without that right.
@@ -150,6 +156,9 @@ TEST_F(TextFilesTest, FileNumbersAreOpenOnceAndOnlyAfterOpening) {
 TEST_F(TextFilesTest, RunningOutOfHandlesRaises67) {
 #ifdef KAM_SANITIZED
     GTEST_SKIP() << "the sanitizers need free handles while the error is raised";
+#endif
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "WebAssembly has no limit on handles to lower";
 #endif
     rlimit saved{};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
@@ -211,6 +220,9 @@ int signalWritesTo = -1;
 void writeTheRest(int) { [[maybe_unused]] const ssize_t n = ::write(signalWritesTo, "def", 3); }
 
 TEST(FileDescriptorTest, AReadGoesOnAfterASignalAndStopsWhereAsked) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "WebAssembly has no signals to interrupt a read";
+#endif
     int ends[2];
     ASSERT_EQ(::pipe(ends), 0);
     const FileDescriptor readEnd(ends[0]), writeEnd(ends[1]);

@@ -197,6 +197,9 @@ TEST_F(ChainTest, TheErrorTrapIsOffBeforeTheModuleIsOpened) {
 }
 
 TEST_F(ChainTest, AGoodModuleReceivesTheBlockTheOpenFilesAndTheScreen) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the module here is a native program, started as a process of its own";
+#endif
     const std::string program = fileBytes(CHAIN_RECEIVER);
     ModuleHeader header;
     header.facilities = console::processorFacilityOf(bytesOf(program)).value_or(0);
@@ -251,6 +254,9 @@ std::string withMissingLoader(std::string program) {
 }
 
 TEST_F(ChainTest, AStartThatFailsAfterTheHandOverIsReportedAndTheProgramEnds) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the module here is a native program, started as a process of its own";
+#endif
     const std::string receiver = fileBytes(CHAIN_RECEIVER);
     const std::string missingLoader = withMissingLoader(receiver);
     ASSERT_FALSE(missingLoader.empty()) << "the receiver is a program with a loader";
