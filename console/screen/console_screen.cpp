@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "console/screen/console.hpp"
+#include "console/standard_library.hpp"
 
 namespace console {
 
@@ -55,7 +56,7 @@ void Console::setColours(std::optional<int> foreground, std::optional<int> backg
 void Console::scrollPrintArea() {
     CellGrid& active = page(activePage_);
     for (int row = 1; row < kPrintAreaRows; ++row)
-        std::ranges::copy(active.rowBytes(row + 1), active.rowBytes(row).begin());
+        copyRange(active.rowBytes(row + 1), active.rowBytes(row).begin());
     for (int column = 1; column <= kColumns; ++column) active.blank(kPrintAreaRows, column, state_.attribute);
 }
 

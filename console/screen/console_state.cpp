@@ -4,6 +4,7 @@
 
 #include "console/byte_layout.hpp"
 #include "console/screen/console.hpp"
+#include "console/standard_library.hpp"
 
 namespace console {
 
@@ -32,7 +33,7 @@ ConsoleState ConsoleState::deserialize(std::span<const std::uint8_t> bytes) {
     ByteReader in(bytes);
     if (!in.takeSignature(kSignature)) throw std::invalid_argument("not a console state");
     ConsoleState state;
-    std::ranges::copy(in.raw(CellGrid::kByteCount), state.cells.bytes().begin());
+    copyRange(in.raw(CellGrid::kByteCount), state.cells.bytes().begin());
     state.cursorRow = in.u8();
     state.cursorColumn = in.u8();
     state.deferredWrap = in.flag();

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "console/screen/console.hpp"
+#include "console/standard_library.hpp"
 #include "console/screen/video_firmware.hpp"
 
 namespace console {
@@ -130,8 +131,8 @@ void Console::scrollWindow(bool up) {
     // The registers count rows and columns from 0.
     CellGrid& active = page(activePage_);
     auto copyRow = [&](int from, int to) {
-        std::ranges::copy(active.rowBytes(from + 1, left + 1, right + 1),
-                          active.rowBytes(to + 1, left + 1, right + 1).begin());
+        copyRange(active.rowBytes(from + 1, left + 1, right + 1),
+                  active.rowBytes(to + 1, left + 1, right + 1).begin());
     };
     auto blankRow = [&](int row) {
         for (int column = left; column <= right; ++column) active.blank(row + 1, column + 1, fill);

@@ -15,6 +15,7 @@
 
 #include "console/backends/headless/headless_backend.hpp"
 #include "console/screen/cp437.hpp"
+#include "console/standard_library.hpp"
 #include "console/program/program.hpp"
 #include "convert/convert_program.hpp"
 #include "tests/support/screen_dump.hpp"
@@ -145,7 +146,7 @@ inline std::string differingRows(const console::CellGrid& a, const console::Cell
                                  int lastRow) {
     std::string report;
     for (int row = firstRow; row <= lastRow; ++row) {
-        if (!std::ranges::equal(a.rowBytes(row), b.rowBytes(row)))
+        if (!console::equalRanges(a.rowBytes(row), b.rowBytes(row)))
             report += "row " + std::to_string(row) + ":\n  " + textOf(a, row) + "\n  " + textOf(b, row) + "\n";
     }
     return report;

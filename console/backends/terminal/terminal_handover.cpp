@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "console/byte_layout.hpp"
+#include "console/standard_library.hpp"
 
 namespace console {
 
@@ -57,7 +58,7 @@ TerminalHandover TerminalHandover::deserialize(std::span<const std::uint8_t> byt
     frame.cursorColumn = within(in.u8(), 1, kColumns);
     frame.border = within(in.u8(), 0, 15);
     frame.monochrome = within(in.u8(), 0, 1) != 0;
-    std::ranges::copy(in.raw(CellGrid::kByteCount), frame.cells.bytes().begin());
+    copyRange(in.raw(CellGrid::kByteCount), frame.cells.bytes().begin());
     if (known) h.shown.frame = frame;
     h.ambiguousWidth = static_cast<AmbiguousWidth>(within(in.u8(), 0, static_cast<int>(AmbiguousWidth::wide)));
     if (!in.atEnd()) throw std::invalid_argument("terminal handover: trailing bytes");
