@@ -8,12 +8,14 @@
 
 #include "console/backends/terminal/terminal_runner.hpp"
 #include "console/files/chain_handover.hpp"
+#include "console/screen/cp437.hpp"
 #include "console/text/number_text.hpp"
 #include "notice/chain_block.hpp"
 
 namespace {
 
 using console::Console;
+using namespace console::literals;
 
 // One full row, so that the panel hides what it covers and nothing else.
 void showRow(Console& console, int row, std::string text) {
@@ -39,7 +41,10 @@ void showBlock(Console& console, const notice::ChainBlock& block) {
     showField(console, 7, "ChainWord2", block.ChainWord2);
     showField(console, 8, "ChainReal", block.ChainReal);
     console.setColours(15, 1);
-    showRow(console, 9, " Druk op een toets om te stoppen.");
+    // The panel's lower edge runs on from the last line.
+    std::string last = " Druk op een toets om te stoppen. ";
+    last.resize(console::kColumns, "═"_cp437[0]);
+    showRow(console, 9, last);
 }
 
 int refuse(const char* why) {

@@ -1,0 +1,74 @@
+"""The question the console asks the terminal at the start, how wide it draws frames and
+shades: asked once in a run, the answer passed on through the chain to the main menu
+module, and never a key, however late it comes.
+
+    width_question.py NOTICE DEMO_FOLDER
+"""
+
+import os
+import shutil
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from pty_session import PtySession  # noqa: E402
+
+notice, demo = (os.path.abspath(path) for path in sys.argv[1:3])
+work = tempfile.mkdtemp()
+failures = 0
+QUESTION = b"\x1b[6n"
+# The notice's side bars and the module's lower edge.
+FRAME_GLYPHS = ("█".encode(), "═".encode())
+MODULE = b"ChainWord1"
+
+
+def check(what, passed, detail=""):
+    global failures
+    if passed:
+        print("ok   %s" % what)
+    else:
+        failures += 1
+        print("FAIL %s%s" % (what, ": " + detail if detail else ""))
+
+
+def demo_folder(name):
+    folder = os.path.join(work, name)
+    os.mkdir(folder)
+    for file in ("K2.ASC", "MAIN.CHN"):
+        shutil.copy(os.path.join(demo, file), folder)
+    return folder
+
+
+# Each case: the answer the terminal gives (None: none in time), whether the notice and the
+# module then send the frame glyphs themselves, and why.
+cases = [
+    (b"\x1b[2;2R", True, "a terminal that draws them narrow"),
+    (b"\x1b[2;3R", False, "one that draws them wide: narrow substitutes, in the module too"),
+    (None, True, "one that does not answer"),
+]
+for answer, blocks, why in cases:
+    session = PtySession([notice], demo_folder("answer-%d" % len(os.listdir(work))))
+    try:
+        asked = session.wait_for(QUESTION)
+        check(why + ": the question is asked", asked)
+        if answer is not None:
+            session.send(answer)
+        check(why + ": the chain reaches the main menu module", session.wait_for(MODULE, 15))
+        if answer is None:
+            # The answer comes after all, once the module waits for a key: it is no key.
+            session.send(b"\x1b[2;3R")
+        time.sleep(0.5)
+        check(why + ": the answer reached no program as a key", session.alive())
+        check(why + ": asked once in the whole run", session.output.count(QUESTION) == 1,
+              "%d times" % session.output.count(QUESTION))
+        sent = [glyph in session.output for glyph in FRAME_GLYPHS]
+        check(why + (": frame glyphs drawn as they are" if blocks else ": no frame glyph sent"),
+              sent == [blocks, blocks], repr(sent))
+        session.send(b"x")
+        check(why + ": a key ends the module", session.wait_end() == 0)
+    finally:
+        session.close()
+
+shutil.rmtree(work, ignore_errors=True)
+sys.exit(1 if failures else 0)
