@@ -1,9 +1,9 @@
 """The ways both programs end, on a pseudo-terminal of their own, each time with the terminal
 found as it was, off the alternate screen: every signal whose default action ends a program,
 a file size limit met while chaining, too few file handles, a suspend that nothing could resume, a reader that
-stopped reading, a hang-up that sends no SIGHUP.
+stopped reading, a hang-up that sends no SIGHUP, a chained module that takes no hand-over.
 
-    endings.py CONVERT NOTICE DEMO_FOLDER
+    endings.py CONVERT NOTICE DEMO_FOLDER FOREIGN_MODULE
 """
 
 import os
@@ -17,7 +17,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from pty_session import ENTER_ALTERNATE, LEAVE_ALTERNATE, PtySession  # noqa: E402
 
-convert, notice, demo = (os.path.abspath(path) for path in sys.argv[1:4])
+convert, notice, demo, foreign = (os.path.abspath(path) for path in sys.argv[1:5])
 work = tempfile.mkdtemp()
 failures = 0
 TITLE = b"KAM Conversieprogramma"
@@ -152,6 +152,26 @@ for what, options in (("SIGHUP ignored", {"ignored": [signal.SIGHUP]}),
         session.hang_up()
         status = session.wait_end(3)
         check("hang-up, %s: the program ends" % what, status == -signal.SIGHUP, "status %s" % status)
+    finally:
+        session.close()
+
+# --- A chained module whose program is none of ours, taking no hand-over: when it ends the
+# terminal is as the notice found it, what it wrote on standard error reaches the user, and
+# its exit status is the notice's.
+for way, expected, message in (("message", 3, b"foreign module: no hand-over taken\n"),
+                               ("crash", -signal.SIGSEGV, b""), ("quiet", 0, b"")):
+    folder = demo_folder("foreign-" + way)
+    shutil.copy(foreign, os.path.join(folder, "MAIN.CHN"))
+    session = PtySession([notice], folder, env={"KAM_FOREIGN_MODULE": way},
+                         limits=[(resource.RLIMIT_CORE, 0)])
+    try:
+        status = session.wait_end(15)
+        what = "a foreign module that ends %s" % ("with a message" if way == "message" else
+                                                 "on a crash" if way == "crash" else "at once")
+        check(what + ": its status is the notice's", status == expected, "status %s" % status)
+        expect_restored(what, session)
+        check(what + ": its standard error reaches the user", session.standard_error() == message,
+              repr(session.standard_error()[:200]))
     finally:
         session.close()
 

@@ -79,7 +79,8 @@ void captureStandardError(const TerminalHandover* inherited) {
 }
 }  // namespace
 
-TerminalSession::TerminalSession(const TerminalCapabilities& caps, const TerminalHandover* inherited) {
+TerminalSession::TerminalSession(const TerminalCapabilities& caps, const TerminalHandover* inherited)
+    : chained_(inherited != nullptr) {
     if (sessionLives) throw std::logic_error("a terminal session already lives");
     sessionLives = true;
     shared.restored = 0;
@@ -187,7 +188,9 @@ bool TerminalSession::takeBreak() {
 
 bool TerminalSession::breakPending() const { return shared.breakPressed != 0; }
 
-TerminalHandover TerminalSession::handOver(const ShownScreen& shown) const {
+TerminalHandover TerminalSession::handOver(const ShownScreen& shown) {
+    // A chained program's keeper waits upstream already.
+    if (!chained_) leaveKeeperBehind();
     TerminalHandover handover;
     handover.found = shared.found;
     handover.alternateScreen = shared.enterLength > 0;

@@ -48,7 +48,12 @@ public:
 
     // What a program chained to from here needs. The terminal stays as it is, and the real
     // standard error stays open across the exec.
-    TerminalHandover handOver(const ShownScreen& shown) const;
+    // The first program of a chain leaves a keeper behind that gives the terminal back after
+    // the chain's last module, whatever that does (see leaveKeeperBehind).
+    TerminalHandover handOver(const ShownScreen& shown);
+
+private:
+    bool chained_;
 };
 
 }  // namespace console

@@ -63,6 +63,13 @@ sigset_t heldWhileWaiting(const sigset_t& before);
 // The terminal hung up (POLLHUP, EIO) though no SIGHUP came (it is ignored, or the terminal
 // is not the controlling one): the program ends as that signal's default action would.
 [[noreturn]] void endOnHangUp();
+// Before the first program of a chain starts a module: the process splits in two; the child
+// returns to become the module, the parent stays behind as its keeper and never returns. When
+// the module ends, however it ends, the keeper gives the terminal back as found if the module
+// did not (with the standard error the module wrote meanwhile), then ends with the module's
+// exit status or by its signal: a module that is no program of ours, or one that crashes at
+// once, leaves the terminal as the first program found it.
+void leaveKeeperBehind();
 void installSignalHandlers();
 void uninstallSignalHandlers();
 
