@@ -11,6 +11,8 @@ constexpr std::uint8_t kExecutableMagic[4] = {0x7F, 'E', 'L', 'F'};
 constexpr std::size_t kMachineFieldOffset = 18;
 constexpr std::uint16_t kMachineX86_64 = 62;
 constexpr std::uint16_t kMachineAArch64 = 183;
+// A WebAssembly binary: its magic and version 1.
+constexpr std::uint8_t kWebAssemblyMagic[8] = {0x00, 'a', 's', 'm', 0x01, 0x00, 0x00, 0x00};
 }  // namespace
 
 std::vector<std::uint8_t> ModuleHeader::encode() const {
@@ -40,6 +42,8 @@ std::uint32_t facilitiesOfThisMachine(const DisplayFacts& display) {
     facilities |= facility::kX86_64;
 #elif defined(__aarch64__)
     facilities |= facility::kAArch64;
+#elif defined(__wasm__)
+    facilities |= facility::kWebAssembly;
 #endif
     if (!display.acceptedGraphicsModes.empty()) facilities |= facility::kGraphicsModes;
     return facilities;
@@ -47,6 +51,7 @@ std::uint32_t facilitiesOfThisMachine(const DisplayFacts& display) {
 
 std::optional<std::uint32_t> processorFacilityOf(std::span<const std::uint8_t> program) {
     ByteReader in(program);
+    if (in.takeSignature(kWebAssemblyMagic)) return facility::kWebAssembly;
     if (program.size() < kMachineFieldOffset + 2 || !in.takeSignature(kExecutableMagic)) return std::nullopt;
     in.raw(kMachineFieldOffset - sizeof kExecutableMagic);
     const std::uint16_t machine = in.u16();

@@ -12,11 +12,12 @@
 //                  common block, the screen and the open files are handed over
 //       12      4  facilities the module needs, one bit each (below)
 //       16      8  program length in bytes: exactly the rest of the file
-//       24      -  the program: an executable for this machine's processor
+//       24      -  the program: an executable for this machine's processor, or WebAssembly
 //
 // Facilities: bit 0 an x86-64 processor, bit 1 an AArch64 processor (the program's own
-// machine code), bit 2 a display with graphics modes. A bit this system does not know is a
-// facility no machine has.
+// machine code), bit 2 a display with graphics modes, bit 3 a WebAssembly machine (the
+// browser edition, where the program is the module's WebAssembly). A bit this system does not
+// know is a facility no machine has.
 //
 // Checking the header is what keeps a chain from starting anything but a module of this
 // system: a file whose header does not pass is never started.
@@ -41,6 +42,7 @@ namespace facility {
 inline constexpr std::uint32_t kX86_64 = 1u << 0;
 inline constexpr std::uint32_t kAArch64 = 1u << 1;
 inline constexpr std::uint32_t kGraphicsModes = 1u << 2;
+inline constexpr std::uint32_t kWebAssembly = 1u << 3;
 }  // namespace facility
 
 struct ModuleHeader {
@@ -58,8 +60,8 @@ struct ModuleHeader {
 // The facilities of this machine: its processor, and graphics when the display has them.
 std::uint32_t facilitiesOfThisMachine(const DisplayFacts& display);
 
-// The facility of a program's own machine code, read from its executable header; nothing
-// for a file that is not an executable of a processor this system knows.
+// The facility of a program's own machine code, read from its executable header (or the
+// WebAssembly magic); nothing for a file that is not a program of a machine this system knows.
 std::optional<std::uint32_t> processorFacilityOf(std::span<const std::uint8_t> program);
 
 // The error number that keeps a module from being started here, or 0 when none does:
