@@ -7,6 +7,7 @@
 # make fuzz    builds and runs the fuzzers for a bounded time
 # make sanitize  runs every test under AddressSanitizer and UndefinedBehaviorSanitizer
 # make warnings  builds everything with clang, warnings as errors
+# make web     builds the browser edition into build-web/site/
 
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -14,7 +15,7 @@ CMAKE_FLAGS ?=
 # no: make test leaves the WebAssembly build out (the sanitizer run does).
 WEB_TEST ?= yes
 
-.PHONY: all build run test web-test notice bench fuzz sanitize warnings clean packages package
+.PHONY: all build run test web-test notice bench fuzz sanitize warnings web clean packages package
 
 all: build
 
@@ -31,7 +32,8 @@ run: build
 notice: build
 	@cd $(BUILD)/demo && ../notice
 
-test: build
+# The browser test reads the site that make web builds.
+test: build web
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	@[ "$(WEB_TEST)" = no ] || JOBS=$(JOBS) sh tools/web-test.sh $(BUILD)
 
@@ -46,7 +48,15 @@ warnings: packages
 	@CXX=clang++ cmake -S . -B build-clang -G Ninja -DCMAKE_CXX_FLAGS=-Werror >/dev/null
 	@cmake --build build-clang -j $(JOBS)
 
-bench: build
+# The browser edition's site, in the same WebAssembly build as make web-test; the native
+# build's module packer packs the main menu module.
+web: build
+	@sh tools/check-emscripten-cache.sh
+	@emcmake cmake -S . -B build-web -G Ninja -DKAM_HOST_PACK_MODULE=$(CURDIR)/$(BUILD)/tools/pack_module >/dev/null
+	@cmake --build build-web -j $(JOBS) --target site
+
+# The browser edition's figures need its site.
+bench: build web
 	@sh bench/run.sh $(BUILD)
 
 package: build

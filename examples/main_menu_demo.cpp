@@ -6,7 +6,11 @@
 #include <optional>
 #include <string>
 
+#if defined(__EMSCRIPTEN__)
+#include "console/backends/web/web_runner.hpp"
+#else
 #include "console/backends/terminal/terminal_runner.hpp"
+#endif
 #include "console/files/chain_handover.hpp"
 #include "console/screen/cp437.hpp"
 #include "console/text/number_text.hpp"
@@ -64,9 +68,14 @@ int main() {
     } catch (const std::exception& failure) {
         return refuse(failure.what());
     }
-    return console::runChainedOnTerminal(*handover, [&](Console& console) {
+    const auto body = [&](Console& console) {
         showBlock(console, block);
         while (console.readKey().empty()) {
         }
-    });
+    };
+#if defined(__EMSCRIPTEN__)
+    return console::runChainedInPage(*handover, body);
+#else
+    return console::runChainedOnTerminal(*handover, body);
+#endif
 }

@@ -1,0 +1,383 @@
+// The page of a program of the browser edition: the 80 x 25 screen as real text, the PC keys
+// from the browser's key events, the clock, the beep, and the chain from one program's
+// WebAssembly to the next module's. The program's side is console/backends/web/.
+//
+// Keys: arrows, Home, End, PgUp, PgDn, Ins, Del, F1 to F12 (with Shift or Ctrl too), Enter,
+// Esc, Backspace, Tab and Shift+Tab, every character the code page has (accents included),
+// Ctrl+A to Ctrl+Z as control characters; Ctrl+Pause or Ctrl+B is Ctrl+Break (Ctrl+C copies).
+'use strict';
+
+const KamPage = (() => {
+  const kRows = 25;
+  const kColumns = 80;
+
+  // Scan codes of the keys that give no character: plain, with Shift, with Ctrl.
+  const kExtendedKeys = {
+    ArrowUp: [72, 72, 141], ArrowDown: [80, 80, 145], ArrowLeft: [75, 75, 115], ArrowRight: [77, 77, 116],
+    Home: [71, 71, 119], End: [79, 79, 117], PageUp: [73, 73, 132], PageDown: [81, 81, 118],
+    Insert: [82, 82, 146], Delete: [83, 83, 147],
+    F1: [59, 84, 94], F2: [60, 85, 95], F3: [61, 86, 96], F4: [62, 87, 97], F5: [63, 88, 98],
+    F6: [64, 89, 99], F7: [65, 90, 100], F8: [66, 91, 101], F9: [67, 92, 102], F10: [68, 93, 103],
+    F11: [133, 135, 137], F12: [134, 136, 138],
+  };
+  const kCharacterKeys = { Enter: 13, Escape: 27, Backspace: 8, Tab: 9 };
+
+  function key(character, scan) { return character | (scan << 8); }
+
+  // The screen element: 25 row elements of 80 characters, each row a run of spans, one for
+  // each stretch of cells in one attribute (its data-attribute), so that the element's text
+  // is the screen's text and the browser lays the text out itself. The cursor is drawn
+  // beside it, outside the text.
+  class Screen {
+    constructor(element, status) {
+      this.element = element;
+      this.status = status;
+      this.rows = [];
+      this.shown = new Uint8Array(kRows * kColumns * 2);
+      this.shownMonochrome = null;
+      element.textContent = '';
+      for (let row = 0; row < kRows; ++row) {
+        const line = document.createElement('div');
+        line.className = 'row';
+        line.textContent = ' '.repeat(kColumns);
+        element.appendChild(line);
+        this.rows.push(line);
+      }
+      this.cursor = document.createElement('div');
+      this.cursor.id = 'cursor';
+      element.parentElement.appendChild(this.cursor);
+      addEventListener('resize', () => this.fit());
+      this.fit();
+    }
+
+    setTables(glyphs, palette) {
+      this.glyphs = Array.from(glyphs, (codePoint) => String.fromCodePoint(codePoint));
+      this.palette = [];
+      for (let colour = 0; colour < 16; ++colour) {
+        const [red, green, blue] = palette.subarray(colour * 3, colour * 3 + 3);
+        this.palette.push(`rgb(${red}, ${green}, ${blue})`);
+      }
+      // The byte of each character the code page has; printable ASCII and the blank map to
+      // themselves, never to the look-alikes below 32.
+      this.byteOf = new Map();
+      for (let byte = 255; byte >= 1; --byte) this.byteOf.set(this.glyphs[byte], byte);
+      for (let byte = 32; byte < 127; ++byte) this.byteOf.set(this.glyphs[byte], byte);
+    }
+
+    // Foreground, background, underline and blink of an attribute; on a monochrome display
+    // as the monochrome adapter reads it.
+    look(attribute, monochrome) {
+      const blink = (attribute & 0x80) !== 0;
+      if (!monochrome)
+        return [this.palette[attribute & 15], this.palette[(attribute >> 4) & 7], false, blink];
+      const fore = attribute & 7;
+      const back = (attribute >> 4) & 7;
+      const light = this.palette[attribute & 8 ? 15 : 7];
+      if (fore === 0 && back === 7) return [this.palette[attribute & 8 ? 8 : 0], light, false, blink];
+      if (fore === 0 && back === 0) return [this.palette[0], this.palette[0], false, blink];
+      return [light, this.palette[0], fore === 1, blink];
+    }
+
+    drawRow(row, cells, monochrome) {
+      const line = this.rows[row];
+      line.textContent = '';
+      const first = row * kColumns;
+      for (let column = 0; column < kColumns;) {
+        const attribute = cells[(first + column) * 2 + 1];
+        let text = '';
+        let end = column;
+        for (; end < kColumns && cells[(first + end) * 2 + 1] === attribute; ++end)
+          text += this.glyphs[cells[(first + end) * 2]];
+        const run = document.createElement('span');
+        const [fore, back, underline, blink] = this.look(attribute, monochrome);
+        run.textContent = text;
+        run.dataset.attribute = attribute;
+        run.style.color = fore;
+        run.style.backgroundColor = back;
+        if (underline) run.classList.add('underline');
+        if (blink) run.classList.add('blink');
+        line.appendChild(run);
+        column = end;
+      }
+    }
+
+    present(cells, cursorRow, cursorColumn, border, monochrome) {
+      const redraw = monochrome !== this.shownMonochrome;
+      this.shownMonochrome = monochrome;
+      for (let row = 0; row < kRows; ++row) {
+        const from = row * kColumns * 2;
+        const to = from + kColumns * 2;
+        let same = !redraw;
+        for (let at = from; same && at < to; ++at) same = cells[at] === this.shown[at];
+        if (same) continue;
+        this.shown.set(cells.subarray(from, to), from);
+        this.drawRow(row, cells, monochrome);
+      }
+      this.cursor.style.setProperty('--row', cursorRow - 1);
+      this.cursor.style.setProperty('--column', cursorColumn - 1);
+      this.cursor.style.color = this.look(cells[((cursorRow - 1) * kColumns + cursorColumn - 1) * 2 + 1], monochrome)[0];
+      this.element.parentElement.style.backgroundColor = this.palette[monochrome ? 0 : border & 15];
+      this.element.dataset.border = border;
+      this.element.dataset.monochrome = monochrome;
+    }
+
+    // The largest whole-pixel font size at which 80 x 25 cells fit the window: the text stays
+    // text, drawn by the browser at its own size, so it is crisp at every size. The rows are
+    // as high as the font's block glyphs, so that blocks and frame lines join.
+    fit() {
+      const frame = this.element.parentElement;
+      const probe = document.createElement('span');
+      probe.style.cssText = 'position:absolute;visibility:hidden;white-space:pre;font-size:100px;line-height:normal';
+      probe.textContent = '\u2588'.repeat(kColumns);
+      this.element.appendChild(probe);
+      const box = probe.getBoundingClientRect();
+      probe.remove();
+      const widthAt100 = box.width / kColumns;
+      const heightAt100 = box.height;
+      const style = getComputedStyle(frame);
+      const spareWidth = innerWidth - 2 * parseFloat(style.paddingLeft) - 16;
+      const spareHeight = innerHeight - 2 * parseFloat(style.paddingTop) - this.status.offsetHeight - 60;
+      const size = Math.max(6, Math.floor(Math.min(spareWidth / kColumns / (widthAt100 / 100),
+                                                     spareHeight / kRows / (heightAt100 / 100))));
+      this.element.style.fontSize = `${size}px`;
+      this.element.style.lineHeight = `${Math.floor(size * heightAt100 / 100)}px`;
+      this.cursor.style.fontSize = `${size}px`;
+      this.cursor.style.setProperty('--line', this.element.style.lineHeight);
+    }
+  }
+
+  // The keyboard buffer, the break flag, the clock and the beep of the page: they belong to
+  // the machine, so they outlive a program that chains to the next.
+  class Machine {
+    constructor() {
+      this.keys = [];
+      this.breakPending = false;
+      this.wake = null;  // wakes the program that waits for a key
+      this.audio = null;
+      this.waits = 0;  // how many times a program began to wait, for those who watch the page
+      document.addEventListener('keydown', (event) => this.keyDown(event));
+      document.addEventListener('pointerdown', () => this.startAudio());
+    }
+
+    now() { return Math.floor(performance.now() * 1000); }
+
+    keyDown(event) {
+      this.startAudio();
+      const pressed = this.pcKey(event);
+      if (pressed === null) return;
+      event.preventDefault();
+      // A break wakes no wait, as on the terminal: the program sees it at its next output.
+      if (pressed === 'break') return void (this.breakPending = true);
+      this.keys.push(pressed);
+      if (this.wake) this.wake();
+    }
+
+    pcKey(event) {
+      if (event.metaKey || event.isComposing) return null;
+      const altGraph = event.getModifierState && event.getModifierState('AltGraph');
+      const ctrl = event.ctrlKey && !altGraph;
+      if (ctrl && (event.key === 'Pause' || event.key === 'Cancel' || event.code === 'Pause' ||
+                   event.key === 'b' || event.key === 'B')) return 'break';
+      if (event.altKey && !altGraph) return null;
+      const extended = kExtendedKeys[event.key];
+      if (extended) return key(0, extended[ctrl ? 2 : event.shiftKey ? 1 : 0]);
+      if (event.key === 'Tab' && event.shiftKey) return key(0, 15);
+      if (event.key in kCharacterKeys) return key(kCharacterKeys[event.key], 0);
+      if (ctrl) {
+        if (/^[a-zA-Z]$/.test(event.key)) return key(event.key.toUpperCase().charCodeAt(0) - 64, 0);
+        return null;  // the browser's own: Ctrl+C copies, Ctrl+V pastes
+      }
+      const byte = this.screen.byteOf.get(event.key);
+      return byte === undefined ? null : key(byte, 0);
+    }
+
+    takeKey() { return this.keys.length ? this.keys.shift() : -1; }
+    keyWaiting() { return this.keys.length > 0; }
+    takeBreak() { const taken = this.breakPending; this.breakPending = false; return taken; }
+    discardKeys() { this.keys.length = 0; }
+
+    // Yields until the time has come or, if keys may end the wait, a key comes.
+    waitUntil(until, byKey, wakeUp) {
+      ++this.waits;
+      if (byKey && this.keys.length) return wakeUp();
+      let timer = null;
+      page.waiting = true;
+      const done = () => {
+        clearTimeout(timer);
+        this.wake = null;
+        page.waiting = false;
+        wakeUp();
+      };
+      const check = () => {
+        const left = (until - this.now()) / 1000;
+        if (left <= 0) return done();
+        timer = setTimeout(check, Math.min(Math.ceil(left), 0x7FFFFFFF));
+      };
+      if (byKey) this.wake = done;
+      check();
+    }
+
+    startAudio() {
+      if (this.audio || typeof AudioContext === 'undefined') return;
+      this.audio = new AudioContext();
+    }
+
+    // A short square tone at the note's time; silent until the page had a key or a click,
+    // since browsers start sound only after the user did something.
+    play(frequencyHz, at, length) {
+      if (!this.audio) return;
+      const start = this.audio.currentTime + Math.max(0, (at - this.now()) / 1e6);
+      const tone = this.audio.createOscillator();
+      const volume = this.audio.createGain();
+      tone.type = 'square';
+      tone.frequency.value = frequencyHz;
+      volume.gain.value = 0.05;
+      tone.connect(volume).connect(this.audio.destination);
+      tone.start(start);
+      tone.stop(start + length / 1e6);
+    }
+  }
+
+  // Where the page is, for the reader of the status line and for tests.
+  const page = { state: 'loading', program: null, waiting: false, exitStatus: null, errorReport: null, machine: null,
+                 firstScreenAt: null };
+
+  function loadScript(source) {
+    return new Promise((resolve, reject) => {
+      const script = document.createElement('script');
+      script.src = source;
+      script.onload = resolve;
+      script.onerror = () => reject(new Error(`${source} cannot be loaded`));
+      document.head.appendChild(script);
+    });
+  }
+
+  // Starts a program: its WebAssembly instance with the page session, the files it finds in
+  // its folder, and for a chained module the files and the hand-over passed across the start.
+  async function start(config, program, passed) {
+    const machine = page.machine;
+    const screen = machine.screen;
+    page.state = 'running';
+    page.program = program.name;
+    page.waiting = false;
+    screen.status.textContent = '';
+    if (!window[program.factory]) await loadScript(program.script);
+    const session = {
+      setTables: (glyphs, palette) => screen.setTables(glyphs, palette),
+      present: (...frame) => {
+        screen.present(...frame);
+        // For the benchmark: when the page first showed a whole screen of a program.
+        if (page.firstScreenAt === null) page.firstScreenAt = performance.now();
+      },
+      now: () => machine.now(),
+      waitForKey: (until, wakeUp) => machine.waitUntil(until, true, wakeUp),
+      sleepUntil: (until, wakeUp) => machine.waitUntil(until, false, wakeUp),
+      takeKey: () => machine.takeKey(),
+      keyWaiting: () => machine.keyWaiting(),
+      takeBreak: () => machine.takeBreak(),
+      discardKeys: () => machine.discardKeys(),
+      play: (frequencyHz, at, length) => machine.play(frequencyHz, at, length),
+      chained: null,
+      startModule(name, programBytes, handover, openFiles) {
+        this.chained = { name, programBytes, handover, openFiles };
+      },
+      ended(exitStatus, errorReport) {
+        if (this.chained) return chain(config, this.chained);
+        page.state = 'ended';
+        page.exitStatus = exitStatus;
+        page.errorReport = errorReport;
+        showEnd(config, program.name, exitStatus, errorReport);
+      },
+    };
+    const options = {
+      kamPage: session,
+      print: (text) => console.log(text),
+      printErr: (text) => console.error(text),
+      preRun: [(module) => {
+        const fs = module.FS;
+        for (const [name, contents] of Object.entries(passed.files)) fs.writeFile(name, contents);
+        for (const file of passed.openFiles || []) {
+          fs.writeFile(file.path, file.contents);
+          const stream = fs.open(file.path, file.flags, 0, file.handle, file.handle);
+          stream.position = file.position;
+        }
+        if (passed.handover) {
+          fs.writeFile('/tmp/kam-chain-handover', passed.handover);
+          const stream = fs.open('/tmp/kam-chain-handover', 0);
+          module.ENV.KAM_CHAIN_HANDOVER = String(stream.fd);
+        }
+      }],
+    };
+    if (passed.wasmBinary) options.wasmBinary = passed.wasmBinary;
+    try {
+      await window[program.factory](options);
+    } catch (failure) {
+      page.state = 'failed';
+      screen.status.textContent = `${program.name} could not start: ${failure.message || failure}`;
+    }
+  }
+
+  // The module a chain named starts with the program bytes the chain checked and passed: the
+  // page knows which script builds the instance for it.
+  function chain(config, chained) {
+    const module = (config.modules || {})[chained.name];
+    if (!module) {
+      page.state = 'ended';
+      page.machine.screen.status.textContent = `The page has no script for the module ${chained.name}.`;
+      return;
+    }
+    start(config, module, { files: {}, openFiles: chained.openFiles, handover: chained.handover,
+                            wasmBinary: chained.programBytes });
+  }
+
+  // The end, below the screen: the error report line as the terminal writes it after its
+  // restore, the exit status, and a button that starts the program again.
+  function showEnd(config, name, exitStatus, errorReport) {
+    const status = page.machine.screen.status;
+    status.textContent = '';
+    if (errorReport) {
+      const report = document.createElement('pre');
+      report.className = 'report';
+      report.textContent = errorReport;
+      status.appendChild(report);
+    }
+    status.appendChild(document.createTextNode(`${name} ended, exit status ${exitStatus}. `));
+    const again = document.createElement('button');
+    again.textContent = 'Start again';
+    again.addEventListener('click', () => { again.blur(); run(config); });
+    status.appendChild(again);
+  }
+
+  async function fetchFiles(files) {
+    const fetched = {};
+    for (const [name, url] of Object.entries(files || {})) {
+      const response = await fetch(url);
+      if (!response.ok) throw new Error(`${url}: ${response.status}`);
+      fetched[name] = new Uint8Array(await response.arrayBuffer());
+    }
+    return fetched;
+  }
+
+  // config: { program: {name, script, factory}, files: {NAME: url}, modules: {NAME.CHN: program} }
+  async function run(config) {
+    if (!page.machine) {
+      page.machine = new Machine();
+      page.machine.screen = new Screen(document.getElementById('screen'), document.getElementById('status'));
+    }
+    page.machine.discardKeys();
+    page.machine.breakPending = false;
+    page.exitStatus = page.errorReport = null;
+    let files;
+    try {
+      files = await fetchFiles(config.files);
+    } catch (failure) {
+      page.state = 'failed';
+      page.machine.screen.status.textContent = `The program's files cannot be loaded: ${failure.message}`;
+      return;
+    }
+    await start(config, config.program, { files });
+  }
+
+  return { run, page };
+})();
+window.kamPage = KamPage.page;

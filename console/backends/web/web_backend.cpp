@@ -1,0 +1,53 @@
+#include "console/backends/web/web_backend.hpp"
+
+#include <cmath>
+
+#include "console/backends/web/page_imports.hpp"
+#include "console/screen/cp437.hpp"
+#include "console/screen/pc_palette.hpp"
+
+namespace console {
+
+namespace {
+double microseconds(MachineTime time) { return static_cast<double>(time.count()); }
+
+// The palette as the page reads it: red, green and blue bytes one after the other.
+constexpr std::array<std::uint8_t, 48> kPaletteBytes = [] {
+    std::array<std::uint8_t, 48> bytes{};
+    for (std::size_t colour = 0; colour < kPcPalette.size(); ++colour) {
+        bytes[colour * 3] = kPcPalette[colour].red;
+        bytes[colour * 3 + 1] = kPcPalette[colour].green;
+        bytes[colour * 3 + 2] = kPcPalette[colour].blue;
+    }
+    return bytes;
+}();
+}  // namespace
+
+WebBackend::WebBackend() { kam_page_tables(kCp437Glyphs.data(), kPaletteBytes.data()); }
+
+// A colour display without graphics modes: the page shows text only.
+Platform WebBackend::platform() { return Platform{*this, *this, *this, *this, DisplayFacts{}}; }
+
+void WebBackend::present(const Frame& frame) {
+    if (!showing_) return;
+    kam_page_present(frame.cells.bytes().data(), frame.cursorRow, frame.cursorColumn, frame.border, frame.monochrome);
+}
+
+std::optional<KeyCode> WebBackend::takeKey() {
+    const int key = kam_page_take_key();
+    if (key < 0) return std::nullopt;
+    return KeyCode{static_cast<std::uint8_t>(key & 0xFF), static_cast<std::uint8_t>(key >> 8)};
+}
+
+bool WebBackend::keyWaiting() { return kam_page_key_waiting() != 0; }
+void WebBackend::waitForKey(MachineTime until) { kam_page_wait_for_key(microseconds(until)); }
+bool WebBackend::takeBreak() { return kam_page_take_break() != 0; }
+void WebBackend::discardKeys() { kam_page_discard_keys(); }
+MachineTime WebBackend::now() { return MachineTime(static_cast<std::int64_t>(std::floor(kam_page_now()))); }
+void WebBackend::sleepUntil(MachineTime time) { kam_page_sleep_until(microseconds(time)); }
+
+void WebBackend::play(const Note& note, MachineTime at) {
+    kam_page_play(note.frequencyHz(), microseconds(at), microseconds(note.length()));
+}
+
+}  // namespace console

@@ -1,0 +1,31 @@
+#include "console/backends/web/web_runner.hpp"
+
+#include <string>
+
+#include "console/backends/web/page_imports.hpp"
+#include "console/backends/web/web_backend.hpp"
+
+namespace console {
+
+namespace {
+int run(const ChainHandover* inherited, const ProgramBody& body) {
+    WebBackend backend;
+    Platform platform = backend.platform();
+    platform.startModule = [&backend](std::string_view moduleName, int programHandle,
+                                      std::span<const std::uint8_t> handover) {
+        const std::string name(moduleName);
+        kam_page_start_module(name.c_str(), programHandle, handover.data(), handover.size());
+        backend.stopShowing();
+    };
+    const ProgramOutcome outcome = inherited ? runChainedProgram(platform, *inherited, body)
+                                             : runProgram(platform, body);
+    kam_page_ended(outcome.exitStatus, outcome.errorReport ? outcome.errorReport->c_str() : nullptr);
+    return outcome.exitStatus;
+}
+}  // namespace
+
+int runInPage(const ProgramBody& body) { return run(nullptr, body); }
+
+int runChainedInPage(const ChainHandover& handover, const ProgramBody& body) { return run(&handover, body); }
+
+}  // namespace console

@@ -1,0 +1,5 @@
+// The notice in a web page (the browser edition): it chains to the module the page knows.
+#include "console/backends/web/web_runner.hpp"
+#include "notice/notice_program.hpp"
+
+int main() { return console::runInPage(notice::runNotice); }
