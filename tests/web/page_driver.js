@@ -1,0 +1,112 @@
+// Drives the browser edition's pages in Debian's chromium through playwright-core: the site
+// served from its folder through request routing (no server), the page's clock under the
+// driver's control so that the programs' pauses cost no real time, and the screen read back
+// from the page cell for cell.
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const { chromium } = require('playwright-core');
+
+const kChromium = process.env.KAM_CHROMIUM || '/usr/bin/chromium';
+const kOrigin = 'http://kam.test';
+
+function chromiumPresent() { return fs.existsSync(kChromium); }
+
+async function launch() {
+  return chromium.launch({ executablePath: kChromium, args: ['--no-sandbox'] });
+}
+
+// A page of the site with its clock stopped at 0; `files` replaces files of the site.
+async function openPage(browser, site, pageName, { files = {}, viewport = { width: 1280, height: 800 } } = {}) {
+  const context = await browser.newContext({ viewport });
+  await context.route(`${kOrigin}/**`, (route) => {
+    const name = decodeURIComponent(new URL(route.request().url()).pathname).replace(/^\/+/, '');
+    const file = files[name] || path.join(site, name);
+    if (!fs.existsSync(file)) return route.fulfill({ status: 404, body: 'not found' });
+    const type = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
+    return route.fulfill({ path: file, contentType: type[path.extname(file)] || 'application/octet-stream' });
+  });
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(error.message));
+  await page.clock.install({ time: 0 });
+  await page.goto(`${kOrigin}/${pageName}`);
+  return { page, context, problems, now: 0 };
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Waits, in real time, until the page says so; the page's own clock does not move.
+async function until(driven, test, what, seconds = 20, argument = undefined) {
+  for (let waited = 0; waited < seconds * 1000; waited += 20) {
+    if (await driven.page.evaluate(test, argument)) return;
+    await sleep(20);
+  }
+  throw new Error(`the page never got to: ${what}${driven.problems.length ? ` (${driven.problems.join('; ')})` : ''}`);
+}
+
+// Until the program (by its name on the page) waits: it has started and drawn its screen;
+// or until the page has ended or failed.
+async function started(driven, program = undefined) {
+  await until(driven, (name) => window.kamPage && window.kamPage.state !== 'loading' &&
+                                ((window.kamPage.waiting && (!name || window.kamPage.program === name)) ||
+                                 window.kamPage.state !== 'running'),
+              `${program || 'the program'} waiting`, 20, program);
+}
+
+// Moves the page's clock on to the time (milliseconds since the page opened).
+async function advanceTo(driven, ms) {
+  if (ms > driven.now) await driven.page.clock.runFor(Math.round(ms - driven.now));
+  driven.now = Math.max(driven.now, ms);
+}
+
+// The key a user presses for a PC key of a key script.
+function browserKey({ character, scan }) {
+  const extended = { 72: 'ArrowUp', 80: 'ArrowDown', 75: 'ArrowLeft', 77: 'ArrowRight' };
+  const named = { 13: 'Enter', 27: 'Escape', 8: 'Backspace', 32: 'Space', 9: 'Tab' };
+  if (character === 0) return extended[scan];
+  return named[character] || String.fromCharCode(character);
+}
+
+// The keys of a script (as screen_picture keys gives them) at their times, then the clock
+// on to the picture's moment or, without one, far enough for every pause to be over.
+async function playScript(driven, script, settleMs = 30000) {
+  for (const key of script.keys) {
+    await advanceTo(driven, key.at / 1000);
+    const name = browserKey(key);
+    if (!name) throw new Error(`no browser key for ${JSON.stringify(key)}`);
+    await driven.page.keyboard.press(name);
+  }
+  const last = script.keys.length ? script.keys[script.keys.length - 1].at / 1000 : 0;
+  await advanceTo(driven, script.pictureAt !== null ? script.pictureAt / 1000 : last + settleMs);
+}
+
+// The screen as the page shows it: its text rows, each cell's attribute from its span, and
+// the cells whose drawn colours are not the palette's for their attribute.
+async function readScreen(driven) {
+  return driven.page.evaluate(() => {
+    const screen = document.getElementById('screen');
+    const machine = window.kamPage.machine;
+    const attributes = [];
+    const wrongColours = [];
+    const monochrome = screen.dataset.monochrome === 'true';
+    for (const row of screen.querySelectorAll('.row')) {
+      for (const run of row.children) {
+        const attribute = Number(run.dataset.attribute);
+        const style = getComputedStyle(run);
+        const [fore, back] = machine.screen.look(attribute, monochrome);
+        const wanted = document.createElement('i');
+        wanted.style.color = fore;
+        wanted.style.backgroundColor = back;
+        if (style.color !== wanted.style.color || style.backgroundColor !== wanted.style.backgroundColor)
+          wrongColours.push(`row ${attributes.length / 80 + 1 | 0}: ${style.color} on ${style.backgroundColor}`);
+        for (const _ of run.textContent) attributes.push(attribute);
+      }
+    }
+    return { lines: screen.innerText.split('\n'), attributes, wrongColours, border: Number(screen.dataset.border),
+             state: window.kamPage.state, program: window.kamPage.program, exitStatus: window.kamPage.exitStatus,
+             errorReport: window.kamPage.errorReport, status: document.getElementById('status').innerText };
+  });
+}
+
+module.exports = { chromiumPresent, launch, openPage, until, started, advanceTo, playScript, readScreen, sleep };
