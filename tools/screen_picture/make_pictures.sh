@@ -29,3 +29,13 @@ picture distance-result  convert "WAIT=4 DOWN DOWN ENTER DOWN DOWN DOWN DOWN DOW
 picture number-bases     convert "WAIT=4 DOWN ENTER ENTER 2024 ENTER" "$out/convert-number-bases.svg"
 picture credits          convert "WAIT=4 ESC" "$out/convert-credits.svg"
 picture notice           notice "" "$out/notice.svg" "$root/examples/demo/K2.ASC"
+
+# The browser edition's page, as headless chromium draws it, once make web has built the site.
+site=$root/build-web/site
+if [ -f "$site/convert.html" ] && [ -x /usr/bin/chromium ]; then
+    sh "$root/tests/web/install_playwright.sh"
+    node "$root/tests/web/screenshot.js" "$site" convert.html \
+        "$("$tool" keys "WAIT=4 DOWN DOWN ENTER DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN ENTER 1 ENTER")" \
+        "$out/browser-convert.png"
+    echo "make_pictures: browser-convert"
+fi
