@@ -42,3 +42,13 @@ else
   "$python" "$root/bench/terminal_compare.py" "$build" "$root/docs/performance.md" \
     --no-peer "dialog is not installed (sudo apt-get install dialog)"
 fi
+
+# The browser edition in headless chromium, once make web has built its site.
+site="$root/build-web/site"
+echo "== web_bench (the browser edition's pages in headless chromium)"
+if [ -f "$site/convert.html" ] && [ -x /usr/bin/chromium ]; then
+  sh "$root/tests/web/install_playwright.sh"
+  node "$root/bench/web/web_bench.js" "$site" "$root/docs/performance.md"
+else
+  echo "skipped: no site in $site (make web) or no chromium (apt-get install chromium)"
+fi

@@ -1,0 +1,123 @@
+// The browser edition measured in Debian's headless chromium: the bytes of each program's
+// files as a server sends them gzip-compressed, the time from opening the page to its first
+// whole screen, and the page's CPU while the converter's menu waits for a key. Writes its
+// table into docs/performance.md between its markers.
+//
+//   node web_bench.js SITE PERFORMANCE_MD
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const zlib = require('zlib');
+const driver = require('../../tests/web/page_driver');
+
+const [site, performanceFile] = process.argv.slice(2);
+const kShared = ['kam-page.js', 'kam-page.css'];
+const kPrograms = [
+  { name: 'convert', page: 'convert.html', files: ['convert.html', ...kShared, 'convert.js', 'convert.wasm'] },
+  { name: 'notice (with K2.ASC and the main menu module)', page: 'notice.html',
+    files: ['notice.html', ...kShared, 'notice.js', 'notice.wasm', 'demo/K2.ASC', 'demo/MAIN.CHN', 'main_menu.js'] },
+];
+const kOpenings = 15;
+const kIdleSeconds = 10;
+
+const kilobytes = (bytes) => `${(bytes / 1024).toFixed(1)} KB`;
+const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
+
+function sizes(program) {
+  let plain = 0;
+  let compressed = 0;
+  for (const file of program.files) {
+    const bytes = fs.readFileSync(path.join(site, file));
+    plain += bytes.length;
+    compressed += zlib.gzipSync(bytes, { level: 6 }).length;  // what a server's default gives
+  }
+  return { plain, compressed };
+}
+
+// In real time: the page's own clock from the start of its navigation to its first screen.
+async function firstScreen(browser, program) {
+  const times = [];
+  for (let opening = 0; opening < kOpenings; ++opening) {
+    const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+    await context.route('http://kam.test/**', (route) => {
+      const name = new URL(route.request().url()).pathname.replace(/^\/+/, '');
+      route.fulfill({ path: path.join(site, name), contentType: name.endsWith('.wasm') ? 'application/wasm' : undefined });
+    });
+    const page = await context.newPage();
+    await page.goto(`http://kam.test/${program.page}`);
+    await page.waitForFunction(() => window.kamPage && window.kamPage.firstScreenAt !== null, null, { timeout: 20000 });
+    times.push(await page.evaluate(() => window.kamPage.firstScreenAt));
+    await context.close();
+  }
+  return times;
+}
+
+// The converter's main menu waiting for a key: the main thread's busy time and the
+// renderer's CPU over a stretch of real time.
+async function idleCpu(browser) {
+  const context = await browser.newContext();
+  await context.route('http://kam.test/**', (route) => {
+    const name = new URL(route.request().url()).pathname.replace(/^\/+/, '');
+    route.fulfill({ path: path.join(site, name), contentType: name.endsWith('.wasm') ? 'application/wasm' : undefined });
+  });
+  const page = await context.newPage();
+  await page.goto('http://kam.test/convert.html');
+  await page.waitForFunction(() => window.kamPage && window.kamPage.firstScreenAt !== null);
+  await page.waitForTimeout(4000);  // past the title window, into the menu
+  await page.keyboard.press('ArrowDown');
+  await page.waitForTimeout(500);
+  const session = await context.newCDPSession(page);
+  await session.send('Performance.enable');
+  const metric = async () => Object.fromEntries((await session.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
+  const before = await metric();
+  const waitsBefore = await page.evaluate(() => window.kamPage.machine.waits);
+  await page.waitForTimeout(kIdleSeconds * 1000);
+  const after = await metric();
+  const waitsAfter = await page.evaluate(() => window.kamPage.machine.waits);
+  await context.close();
+  return { taskMs: (after.TaskDuration - before.TaskDuration) * 1000,
+           scriptMs: (after.ScriptDuration - before.ScriptDuration) * 1000,
+           wakeUps: waitsAfter - waitsBefore };
+}
+
+(async () => {
+  const browser = await driver.launch();
+  const rows = [];
+  try {
+    for (const program of kPrograms) {
+      const { plain, compressed } = sizes(program);
+      const times = await firstScreen(browser, program);
+      rows.push({ program, plain, compressed, times });
+      console.log(`${program.name}: ${kilobytes(compressed)} gzip (${kilobytes(plain)}), first screen median ` +
+                  `${median(times).toFixed(0)} ms (${Math.min(...times).toFixed(0)} to ${Math.max(...times).toFixed(0)})`);
+    }
+    const idle = await idleCpu(browser);
+    console.log(`menu waiting ${kIdleSeconds} s: main thread busy ${idle.taskMs.toFixed(1)} ms, script ${idle.scriptMs.toFixed(1)} ms, ` +
+                `${idle.wakeUps} wake-ups`);
+    const table = [
+      '| Program | Files | Sent gzip-compressed | Opening to first screen (median of 15) |',
+      '|---|---|---|---|',
+      ...rows.map(({ program, plain, compressed, times }) =>
+        `| ${program.name} | ${program.files.length} files, ${kilobytes(plain)} | ${kilobytes(compressed)} | ` +
+        `${median(times).toFixed(0)} ms (${Math.min(...times).toFixed(0)} to ${Math.max(...times).toFixed(0)}) |`),
+      '',
+      `While the converter's menu waits for a key, over ${kIdleSeconds} s: the page's main thread was busy ` +
+      `${idle.taskMs.toFixed(1)} ms in all (${idle.scriptMs.toFixed(1)} ms of script), and the program woke ` +
+      `${idle.wakeUps} times.`,
+    ].join('\n');
+    if (performanceFile) {
+      const begin = '<!-- browser edition figures: written by bench/web/web_bench.js -->';
+      const end = '<!-- end of browser edition figures -->';
+      const text = fs.readFileSync(performanceFile, 'utf8');
+      const at = text.indexOf(begin);
+      const until = text.indexOf(end);
+      if (at < 0 || until < at) throw new Error(`${performanceFile} has no markers for the browser figures`);
+      fs.writeFileSync(performanceFile, text.slice(0, at + begin.length) + '\n' + table + '\n' + text.slice(until));
+    }
+  } finally {
+    await browser.close();
+  }
+})().catch((failure) => {
+  console.error(`web_bench: ${failure.stack || failure.message}`);
+  process.exit(1);
+});
