@@ -79,15 +79,22 @@ finally:
 # --- Too few file handles (ulimit -n): the error report of error 67 and status 1, with the
 # terminal as it was, however far the program got. Below 4 the system's loader itself cannot
 # open the libraries, before the program starts.
-for name, program, handles in (("convert", convert, 4), ("notice", notice, 4), ("notice", notice, 5),
-                               ("notice", notice, 7)):
+# The sanitizers' runtime needs handles of its own (its checks of memory make pipes), so under
+# it these runs end on its false reports instead.
+tight_handles = [("convert", convert, 4), ("notice", notice, 4), ("notice", notice, 5), ("notice", notice, 7)]
+if os.environ.get("KAM_SANITIZED"):
+    print("skip too few file handles: the sanitizers' runtime cannot work with them")
+    tight_handles = []
+for name, program, handles in tight_handles:
     what = "%s with %d file handles" % (name, handles)
     session = PtySession([program], demo_folder("handles-%s-%d" % (name, handles)),
                          limits=[(resource.RLIMIT_NOFILE, handles)])
     try:
         status = session.wait_end(10)
         check(what + ": status 1", status == 1, "status %s" % status)
-        check(what + ": the report of error 67", session.standard_error().startswith(b"Error 67 "),
+        # A line of its own: under the sanitizers their runtime, short of handles too, may
+        # complain before it.
+        check(what + ": the report of error 67", b"\nError 67 " in b"\n" + session.standard_error(),
               repr(session.standard_error()[:200]))
         check(what + ": terminal settings restored", session.settings_restored())
         check(what + ": nothing left on the alternate screen",
@@ -159,7 +166,7 @@ for what, options in (("SIGHUP ignored", {"ignored": [signal.SIGHUP]}),
 # terminal is as the notice found it, what it wrote on standard error reaches the user, and
 # its exit status is the notice's.
 for way, expected, message in (("message", 3, b"foreign module: no hand-over taken\n"),
-                               ("crash", -signal.SIGSEGV, b""), ("quiet", 0, b"")):
+                               ("crash", -signal.SIGABRT, b""), ("quiet", 0, b"")):
     folder = demo_folder("foreign-" + way)
     shutil.copy(foreign, os.path.join(folder, "MAIN.CHN"))
     session = PtySession([notice], folder, env={"KAM_FOREIGN_MODULE": way},

@@ -1,6 +1,6 @@
 // A module of the chain's format whose program is none of ours: it takes no hand-over and
 // ends at once as KAM_FOREIGN_MODULE says: "message" with a line on standard error and status
-// 3, "crash" on SIGSEGV, anything else with status 0.
+// 3, "crash" on an abort (SIGABRT), anything else with status 0.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +13,6 @@ int main() {
         std::fputs("foreign module: no hand-over taken\n", stderr);
         return 3;
     }
-    if (way == "crash") std::raise(SIGSEGV);
+    if (way == "crash") std::abort();
     return 0;
 }

@@ -143,6 +143,43 @@ else
     fail "no interactive shell"
 fi
 
+# --- Ctrl+Z and fg in the module the notice chained to: the notice, waiting behind it,
+# stops with it, so that the shell sees the job stopped, and fg brings both back.
+start_shell module-suspend
+mkdir -p "$work/module-suspend-folder"
+cp "$demo/K2.ASC" "$demo/MAIN.CHN" "$work/module-suspend-folder/"
+if wait_for 'shell$'; then
+    type_text "cd '$work/module-suspend-folder' && '$notice'"
+    keys Enter
+    if wait_for "ChainWord1" 15; then
+        keys C-z
+        if wait_for "Stopped" 5; then
+            pass "the chained module and the notice stopped"
+            tty=$(tmuxc display-message -p -t "$target" '#{pane_tty}')
+            [ "$(stty -F "$tty" -g)" = "$(cat "$work/module-suspend.before")" ] &&
+                pass "terminal settings restored while suspended" || fail "settings differ while suspended"
+            type_text fg
+            keys Enter
+            wait_for "ChainWord1" 5 && pass "fg brought the module back" || fail "no module after fg"
+        else
+            fail "Ctrl+Z did not stop the job"
+        fi
+        keys x
+        wait_gone "ChainWord1" 5
+        type_text 'echo "ended $?"'
+        keys Enter
+        wait_for "ended 0" && pass "normal end after the suspend" || fail "no normal end after the suspend"
+        type_text "stty -g >'$work/module-suspend.after'"
+        keys Enter
+        poll 2 test -s "$work/module-suspend.after"
+        expect_restored
+    else
+        fail "no chained module"
+    fi
+else
+    fail "no interactive shell"
+fi
+
 # --- SIGTERM and SIGHUP in every screen of both programs: the terminal is restored and the
 # signal ends the program as it would without it.
 for signal in TERM HUP; do

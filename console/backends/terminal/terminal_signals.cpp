@@ -182,8 +182,13 @@ bool givenBackAlready() {
         if (ended < 0 && errno == EINTR) continue;
         if (ended < 0) ::_exit(1);
         if (!WIFSTOPPED(status)) break;
-        // Stopped with the module, so that the shell sees the job stopped; fg continues both.
-        if (!nothingCanResume()) ::raise(SIGSTOP);
+        // Stopped with the module and by its signal, so that the shell sees the job stopped
+        // as usual; fg continues both.
+        if (nothingCanResume()) continue;
+        const int stop = WSTOPSIG(status);
+        ::signal(stop, SIG_DFL);
+        ::raise(stop);
+        if (stop != SIGSTOP) ::signal(stop, SIG_IGN);
     }
     if (givenBackAlready()) {
         shared.restored = 1;
