@@ -40,6 +40,12 @@ TEST(TerminalHandover, RoundTripsEveryField) {
     EXPECT_EQ(back.ambiguousWidth, AmbiguousWidth::wide) << "a chained module does not ask again";
 }
 
+TEST(TerminalHandover, AScreenNotKnownRoundTrips) {
+    TerminalHandover h = sample();
+    h.shown.frame.reset();
+    EXPECT_FALSE(TerminalHandover::deserialize(h.serialize()).shown.frame.has_value());
+}
+
 TEST(TerminalHandover, RefusesBytesThatAreNoHandover) {
     const std::vector<std::uint8_t> good = sample().serialize();
     struct Case {
@@ -53,9 +59,13 @@ TEST(TerminalHandover, RefusesBytesThatAreNoHandover) {
         {good, "another signature"},
     };
     cases.push_back({good, "a width that is none"});
+    TerminalHandover notKnown = sample();
+    notKnown.shown.frame.reset();
+    cases.push_back({notKnown.serialize(), "a screen not known, yet drawn"});
     cases[2].bytes.push_back(0);
     cases[3].bytes[0] = 'X';
     cases[4].bytes.back() = 3;
+    cases[5].bytes[cases[5].bytes.size() - 2] = 'x';  // the last cell's attribute
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         EXPECT_THROW(TerminalHandover::deserialize(c.bytes), std::invalid_argument);

@@ -59,7 +59,9 @@ TerminalHandover TerminalHandover::deserialize(std::span<const std::uint8_t> byt
     frame.border = within(in.u8(), 0, 15);
     frame.monochrome = within(in.u8(), 0, 1) != 0;
     copyRange(in.raw(CellGrid::kByteCount), frame.cells.bytes().begin());
+    // A screen that is not known goes as a blank one: cells there are not this layout.
     if (known) h.shown.frame = frame;
+    else if (frame != Frame{}) throw std::invalid_argument("terminal handover: a screen not known, yet drawn");
     h.ambiguousWidth = static_cast<AmbiguousWidth>(within(in.u8(), 0, static_cast<int>(AmbiguousWidth::wide)));
     if (!in.atEnd()) throw std::invalid_argument("terminal handover: trailing bytes");
     return h;
