@@ -21,7 +21,7 @@ material() {
 
 cmake -S "$fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 # shellcheck disable=SC2086 # the target names are words
-cmake --build "$build" --target $targets
+cmake --build "$build" --target $targets handover_seeds
 
 mkdir -p "$build/artifacts"
 for target in $targets; do
@@ -31,6 +31,8 @@ for target in $targets; do
   set -- -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$build/artifacts/$target-"
   [ -f "$fuzz/$name.dict" ] && set -- "$@" -dict="$fuzz/$name.dict"
+  # The hand-over layouts change with the code: seeds in today's layouts join the corpus.
+  [ "$target" = chain_handover_fuzz ] && "$build/handover_seeds" "$corpus"
   echo "== $target: $seconds s" >&2
   "$build/$target" "$@" "$corpus" "$fuzz/seeds/$name"
 done
