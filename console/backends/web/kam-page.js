@@ -4,7 +4,8 @@
 //
 // Keys: arrows, Home, End, PgUp, PgDn, Ins, Del, F1 to F12 (with Shift or Ctrl too), Enter,
 // Esc, Backspace, Tab and Shift+Tab, every character the code page has (accents included),
-// Ctrl+A to Ctrl+Z as control characters; Ctrl+Pause or Ctrl+B is Ctrl+Break (Ctrl+C copies).
+// Ctrl+A to Ctrl+Z as control characters but Ctrl+C, which copies the selected text; Ctrl+Pause
+// or Ctrl+B is Ctrl+Break.
 'use strict';
 
 const KamPage = (() => {
@@ -184,8 +185,9 @@ const KamPage = (() => {
       if (event.key === 'Tab' && event.shiftKey) return key(0, 15);
       if (event.key in kCharacterKeys) return key(kCharacterKeys[event.key], 0);
       if (ctrl) {
-        if (/^[a-zA-Z]$/.test(event.key)) return key(event.key.toUpperCase().charCodeAt(0) - 64, 0);
-        return null;  // the browser's own: Ctrl+C copies, Ctrl+V pastes
+        // Ctrl+C stays the browser's: it copies the selected screen text.
+        if (/^[abd-zABD-Z]$/.test(event.key)) return key(event.key.toUpperCase().charCodeAt(0) - 64, 0);
+        return null;
       }
       const byte = this.screen.byteOf.get(event.key);
       return byte === undefined ? null : key(byte, 0);
