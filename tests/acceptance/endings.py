@@ -124,6 +124,27 @@ try:
 finally:
     session.close()
 
+# --- The same for the module the notice chained to, under a shell that leads the session:
+# its parent, the notice waiting behind it, does not lead the session, so only the kernel's
+# refusal to stop it shows that nothing could resume it. The screen comes back whole.
+session = PtySession(["sh", "-c", "'%s'; exit $?" % notice], demo_folder("orphaned-module"))
+try:
+    if session.wait_for(b"ChainWord1", 15):
+        session.send(b"\x1a")
+        time.sleep(0.5)
+        check("orphaned Ctrl+Z in the module: it lives on", session.alive())
+        check("orphaned Ctrl+Z in the module: the screen is up again",
+              session.output.rfind(ENTER_ALTERNATE) > session.output.rfind(LEAVE_ALTERNATE))
+        check("orphaned Ctrl+Z in the module: the keys stay the program's", not session.settings_restored())
+        session.send(b"x")
+        status = session.wait_end()
+        check("orphaned Ctrl+Z in the module: a normal end afterwards", status == 0, "status %s" % status)
+        expect_restored("orphaned Ctrl+Z in the module", session)
+    else:
+        check("orphaned Ctrl+Z in the module: the module came up", False)
+finally:
+    session.close()
+
 # --- A reader that stopped reading, with the program's writes blocked on it (a storm of
 # resizes, each a whole redraw): SIGTERM and SIGHUP still end it at once.
 for name, number in (("TERM", signal.SIGTERM), ("HUP", signal.SIGHUP)):

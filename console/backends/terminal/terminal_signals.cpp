@@ -130,6 +130,16 @@ void onSuspend(int, siginfo_t*, void*) {
     ::sigprocmask(SIG_UNBLOCK, &suspend, nullptr);
     ::sigprocmask(SIG_BLOCK, &suspend, nullptr);
     ::sigaction(SIGTSTP, &ours, nullptr);
+    // Stopped and continued, SIGCONT waits for this handler to end. Without it the kernel
+    // did not stop the program: its process group is orphaned after all, further up than
+    // the parent shows. The screen is set up again and drawn whole.
+    sigset_t pending;
+    ::sigpending(&pending);
+    if (!sigismember(&pending, SIGCONT)) {
+        takeTerminal();
+        shared.resumed = 1;
+        wake();
+    }
     errno = savedErrno;
 }
 
