@@ -150,6 +150,23 @@ function refusedModuleCase(browser) {
   });
 }
 
+// A file left open across the chain: the module reads on where the chaining program stopped,
+// and gets the common block byte for byte.
+function openFileChainCase(browser) {
+  const check = path.join(site, '..', 'chain-check');
+  const files = Object.fromEntries(['chain_sender.js', 'chain_sender.wasm', 'chain_receiver.js', 'RECV.CHN']
+    .map((name) => [name, path.join(check, name)]));
+  files['chain_check.html'] = path.join(__dirname, 'chain_check.html');
+  files['LINES.TXT'] = path.join(__dirname, 'LINES.TXT');
+  const name = 'a file left open passes across the chain';
+  return onPage(browser, name, 'chain_check.html', { files }, async (driven) => {
+    await driver.started(driven, 'RECV.CHN');
+    const shown = await driver.readScreen(driven);
+    const wanted = ['sent: first line', 'block: AB01', 'read on: 200 bytes, then last line', 'end: yes'];
+    return wanted.flatMap((text, row) => shown.lines[row].trimEnd() === text ? [] : [`row ${row + 1}: "${shown.lines[row].trimEnd()}"`]);
+  });
+}
+
 // Ctrl+B is Ctrl+Break: the converter ends at its next output with exit status 0, as on the
 // terminal; Start again starts it anew.
 function breakAndRestartCase(browser) {
@@ -209,6 +226,7 @@ function keyMapCase(browser) {
     for (const testCase of kConvertCases) await convertCase(browser, testCase);
     await chainCase(browser);
     await refusedModuleCase(browser);
+    await openFileChainCase(browser);
     await breakAndRestartCase(browser);
     await keyMapCase(browser);
   } catch (failure) {
