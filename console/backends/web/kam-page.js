@@ -136,6 +136,7 @@ const KamPage = (() => {
       const widthAt100 = box.width / kColumns;
       const heightAt100 = box.height;
       const style = getComputedStyle(frame);
+      // Room beside the border for a scroll bar, and below it for the status and help lines.
       const spareWidth = innerWidth - 2 * parseFloat(style.paddingLeft) - 16;
       const spareHeight = innerHeight - 2 * parseFloat(style.paddingTop) - this.status.offsetHeight - 60;
       const size = Math.max(6, Math.floor(Math.min(spareWidth / kColumns / (widthAt100 / 100),
