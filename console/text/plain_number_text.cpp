@@ -1,4 +1,5 @@
 // The plain number text: what printing a number shows.
+#include <fmt/compile.h>
 #include <fmt/format.h>
 
 #include <charconv>
@@ -32,10 +33,11 @@ void appendWholeNumber(std::string& text, double magnitude) {
 // Rounded to 16 significant digits: fixed form from 0.1 up to 16 digits before the point,
 // exponent form with three exponent digits elsewhere.
 void appendRoundedNumber(std::string& text, double magnitude) {
-    // The exact value rounded half to even, as the C library's printf rounds it.
+    // The exact value rounded half to even, as the C library's printf rounds it. The format
+    // is compiled: parsed at run time, it would bring every type's formatting into a program.
+    static_assert(kSignificantDigits == 16, "the format's precision is kSignificantDigits - 1");
     char buffer[40];
-    const char* const end =
-        fmt::format_to_n(buffer, sizeof buffer, "{:.{}e}", magnitude, kSignificantDigits - 1).out;
+    const char* const end = fmt::format_to_n(buffer, sizeof buffer, FMT_COMPILE("{:.15e}"), magnitude).out;
     // buffer holds d.ddddddddddddddde±xx, rounding carries already folded into the exponent.
     const std::string_view scientific(buffer, static_cast<std::size_t>(end - buffer));
     const std::size_t e = scientific.find('e');
