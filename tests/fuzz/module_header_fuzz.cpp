@@ -67,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const console::DisplayFacts facts{};
     const int refusal = refusalOf(file, console::facilitiesOfThisMachine(facts));
     if (const auto processor = console::processorFacilityOf(file))
-        check(*processor == console::facility::kX86_64 || *processor == console::facility::kAArch64,
+        check(*processor == console::facility::kX86_64 || *processor == console::facility::kAArch64 ||
+                  *processor == console::facility::kWebAssembly,
               "a processor this system knows");
 
     console::fuzz::writeScratchFile(name, file);
