@@ -24,10 +24,14 @@ inline void check(bool holds, std::string_view property, std::string_view detail
     if (!holds) fail(property, detail);
 }
 
-// A file name in TMPDIR (or /tmp) that no other process uses.
+// A file name in TMPDIR (or /tmp) that no other process uses; the file is removed when the
+// run ends. One a target.
 inline std::string scratchFileName(std::string_view name) {
+    static std::string path;
     const char* folder = std::getenv("TMPDIR");
-    return std::string(folder ? folder : "/tmp") + "/kam-fuzz-" + std::to_string(::getpid()) + "-" + std::string(name);
+    path = std::string(folder ? folder : "/tmp") + "/kam-fuzz-" + std::to_string(::getpid()) + "-" + std::string(name);
+    std::atexit([] { ::unlink(path.c_str()); });
+    return path;
 }
 
 // The file holds exactly the bytes.
