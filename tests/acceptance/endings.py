@@ -15,22 +15,14 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import pty_checks  # noqa: E402
+from pty_checks import check  # noqa: E402
 from pty_session import ENTER_ALTERNATE, LEAVE_ALTERNATE, PtySession  # noqa: E402
 
 convert, notice, demo, foreign = (os.path.abspath(path) for path in sys.argv[1:5])
 work = tempfile.mkdtemp()
-failures = 0
 TITLE = b"KAM Conversieprogramma"
 MENU = b"Temperatuur"
-
-
-def check(what, passed, detail=""):
-    global failures
-    if passed:
-        print("ok   %s" % what)
-    else:
-        failures += 1
-        print("FAIL %s%s" % (what, ": " + detail if detail else ""))
 
 
 def expect_restored(what, session):
@@ -40,11 +32,7 @@ def expect_restored(what, session):
 
 
 def demo_folder(name):
-    folder = os.path.join(work, name)
-    os.mkdir(folder)
-    for file in ("K2.ASC", "MAIN.CHN"):
-        shutil.copy(os.path.join(demo, file), folder)
-    return folder
+    return pty_checks.demo_folder(work, demo, name)
 
 
 # --- Every signal that ends a program by default, sent while the screen is up: the
@@ -204,5 +192,5 @@ for way, expected, message in (("message", 3, b"foreign module: no hand-over tak
         session.close()
 
 shutil.rmtree(work)
-print("%d check(s) failed" % failures if failures else "all checks passed")
-sys.exit(1 if failures else 0)
+print("%d check(s) failed" % pty_checks.failures if pty_checks.failures else "all checks passed")
+sys.exit(1 if pty_checks.failures else 0)

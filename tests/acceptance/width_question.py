@@ -12,32 +12,20 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import pty_checks  # noqa: E402
+from pty_checks import check  # noqa: E402
 from pty_session import PtySession  # noqa: E402
 
 notice, demo = (os.path.abspath(path) for path in sys.argv[1:3])
 work = tempfile.mkdtemp()
-failures = 0
 QUESTION = b"\x1b[6n"
 # The notice's side bars and the module's lower edge.
 FRAME_GLYPHS = ("█".encode(), "═".encode())
 MODULE = b"ChainWord1"
 
 
-def check(what, passed, detail=""):
-    global failures
-    if passed:
-        print("ok   %s" % what)
-    else:
-        failures += 1
-        print("FAIL %s%s" % (what, ": " + detail if detail else ""))
-
-
 def demo_folder(name):
-    folder = os.path.join(work, name)
-    os.mkdir(folder)
-    for file in ("K2.ASC", "MAIN.CHN"):
-        shutil.copy(os.path.join(demo, file), folder)
-    return folder
+    return pty_checks.demo_folder(work, demo, name)
 
 
 # Each case: the answer the terminal gives (None: none in time), whether the notice and the
@@ -71,4 +59,4 @@ for answer, blocks, why in cases:
         session.close()
 
 shutil.rmtree(work, ignore_errors=True)
-sys.exit(1 if failures else 0)
+sys.exit(1 if pty_checks.failures else 0)

@@ -1,0 +1,25 @@
+"""What the pty-based acceptance scripts share: named checks that count their failures, and
+demo folders of their own for each run of the notice."""
+
+import os
+import shutil
+
+failures = 0
+
+
+def check(what, passed, detail=""):
+    global failures
+    if passed:
+        print("ok   %s" % what)
+    else:
+        failures += 1
+        print("FAIL %s%s" % (what, ": " + detail if detail else ""))
+
+
+def demo_folder(work, demo, name):
+    """A copy of the demo folder's K2.ASC and MAIN.CHN in WORK/NAME."""
+    folder = os.path.join(work, name)
+    os.mkdir(folder)
+    for file in ("K2.ASC", "MAIN.CHN"):
+        shutil.copy(os.path.join(demo, file), folder)
+    return folder
