@@ -44,9 +44,14 @@ FileDescriptor memoryFile(const char* name, bool keepAcrossStart, bool executabl
 #if defined(__EMSCRIPTEN__)
     // The browser's file system is all in memory: a file of its own, its name gone at once.
     (void)executable;
+    // A name another process holds is passed over: the tests under node share the real /tmp.
     static int made = 0;
-    const std::string path = std::string("/tmp/") + name + "-" + std::to_string(++made);
-    const int handle = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | (keepAcrossStart ? 0 : O_CLOEXEC), 0600);
+    std::string path;
+    int handle;
+    do {
+        path = std::string("/tmp/") + name + "-" + std::to_string(++made);
+        handle = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | (keepAcrossStart ? 0 : O_CLOEXEC), 0600);
+    } while (handle < 0 && errno == EEXIST);
     if (handle >= 0) ::unlink(path.c_str());
 #else
     unsigned flags = keepAcrossStart ? 0u : MFD_CLOEXEC;
