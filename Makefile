@@ -52,6 +52,7 @@ warnings: packages
 # build's module packer packs the main menu module.
 web: build
 	@sh tools/check-emscripten-cache.sh
+	@sh web/closure/install.sh
 	@emcmake cmake -S . -B build-web -G Ninja -DKAM_HOST_PACK_MODULE=$(CURDIR)/$(BUILD)/tools/pack_module >/dev/null
 	@cmake --build build-web -j $(JOBS) --target site
 

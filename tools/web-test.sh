@@ -16,6 +16,7 @@ if ! command -v emcmake >/dev/null 2>&1; then
 fi
 # Debian's emscripten brings its system libraries prebuilt in a cache of its own that it
 # never writes to, so it needs no writable EM_CACHE.
+sh "$root/web/closure/install.sh"
 emcmake cmake -S "$root" -B "$build" -G Ninja >/dev/null
 cmake --build "$build" -j "$jobs"
 ctest --test-dir "$build" --output-on-failure -j "$jobs"

@@ -296,20 +296,7 @@ const KamPage = (() => {
       kamPage: session,
       print: (text) => console.log(text),
       printErr: (text) => console.error(text),
-      preRun: [(module) => {
-        const fs = module.FS;
-        for (const [name, contents] of Object.entries(passed.files)) fs.writeFile(name, contents);
-        for (const file of passed.openFiles || []) {
-          fs.writeFile(file.path, file.contents);
-          const stream = fs.open(file.path, file.flags, 0, file.handle, file.handle);
-          stream.position = file.position;
-        }
-        if (passed.handover) {
-          fs.writeFile('/tmp/kam-chain-handover', passed.handover);
-          const stream = fs.open('/tmp/kam-chain-handover', 0);
-          module.ENV.KAM_CHAIN_HANDOVER = String(stream.fd);
-        }
-      }],
+      preRun: [(module) => module.kamPagePlaceFiles(passed.files, passed.openFiles || [], passed.handover || null)],
     };
     if (passed.wasmBinary) options.wasmBinary = passed.wasmBinary;
     try {

@@ -1,42 +1,61 @@
 // The page's side of the web backend (console/backends/web/page_imports.hpp), linked into
 // each program with --js-library. Each function hands over to the page session the site's
-// kam-page.js gave the module as Module.kamPage; the two waits yield through Asyncify.
+// kam-page.js gave the module as Module.kamPage; the two waits yield through Asyncify. The
+// names the page spells are quoted, so that the closure compiler, which shrinks the glue,
+// keeps them.
 mergeInto(LibraryManager.library, {
-  // The environment, for the page to name a chained module's hand-over in it.
-  kam_page_tables__deps: ['$ENV'],
+  // What the page places before the program starts (Module.kamPagePlaceFiles, from its
+  // preRun): the files it names, the files a chain kept open at their handles and positions,
+  // and a chained module's hand-over, named in the environment. Here inside the glue, where
+  // the file system's names are what the closure compiler made them.
+  $kam_page_place_files__deps: ['$FS', '$ENV'],
+  $kam_page_place_files__postset: "Module['kamPagePlaceFiles'] = kam_page_place_files;",
+  $kam_page_place_files: function (files, openFiles, handover) {
+    Object.keys(files).forEach(function (name) { FS.writeFile(name, files[name]); });
+    openFiles.forEach(function (file) {
+      FS.writeFile(file['path'], file['contents']);
+      var stream = FS.open(file['path'], file['flags'], 0, file['handle'], file['handle']);
+      stream.position = file['position'];
+    });
+    if (handover) {
+      FS.writeFile('/tmp/kam-chain-handover', handover);
+      ENV['KAM_CHAIN_HANDOVER'] = String(FS.open('/tmp/kam-chain-handover', 0).fd);
+    }
+  },
+  kam_page_tables__deps: ['$kam_page_place_files'],
   kam_page_tables: function (glyphs, palette) {
-    Module.kamPage.setTables(HEAPU32.slice(glyphs >> 2, (glyphs >> 2) + 256), HEAPU8.slice(palette, palette + 48));
+    Module['kamPage']['setTables'](HEAPU32.slice(glyphs >> 2, (glyphs >> 2) + 256), HEAPU8.slice(palette, palette + 48));
   },
   kam_page_present: function (cells, cursorRow, cursorColumn, border, monochrome) {
-    Module.kamPage.present(HEAPU8.subarray(cells, cells + 4000), cursorRow, cursorColumn, border, monochrome !== 0);
+    Module['kamPage']['present'](HEAPU8.subarray(cells, cells + 4000), cursorRow, cursorColumn, border, monochrome !== 0);
   },
   kam_page_now: function () {
-    return Module.kamPage.now();
+    return Module['kamPage']['now']();
   },
   kam_page_wait_for_key: function (until) {
     return Asyncify.handleSleep(function (wakeUp) {
-      Module.kamPage.waitForKey(until, wakeUp);
+      Module['kamPage']['waitForKey'](until, wakeUp);
     });
   },
   kam_page_sleep_until: function (until) {
     return Asyncify.handleSleep(function (wakeUp) {
-      Module.kamPage.sleepUntil(until, wakeUp);
+      Module['kamPage']['sleepUntil'](until, wakeUp);
     });
   },
   kam_page_take_key: function () {
-    return Module.kamPage.takeKey();
+    return Module['kamPage']['takeKey']();
   },
   kam_page_key_waiting: function () {
-    return Module.kamPage.keyWaiting() ? 1 : 0;
+    return Module['kamPage']['keyWaiting']() ? 1 : 0;
   },
   kam_page_take_break: function () {
-    return Module.kamPage.takeBreak() ? 1 : 0;
+    return Module['kamPage']['takeBreak']() ? 1 : 0;
   },
   kam_page_discard_keys: function () {
-    Module.kamPage.discardKeys();
+    Module['kamPage']['discardKeys']();
   },
   kam_page_play: function (frequencyHz, at, length) {
-    Module.kamPage.play(frequencyHz, at, length);
+    Module['kamPage']['play'](frequencyHz, at, length);
   },
   kam_page_start_module__deps: ['$FS'],
   kam_page_start_module: function (moduleName, programHandle, handover, handoverLength) {
@@ -48,13 +67,13 @@ mergeInto(LibraryManager.library, {
     var openFiles = [];
     FS.streams.forEach(function (stream, handle) {
       if (!stream || handle < 3 || handle === programHandle || (stream.flags & 0x80000 /* O_CLOEXEC */)) return;
-      openFiles.push({ handle: handle, path: stream.path, flags: stream.flags, position: stream.position,
-                       contents: FS.readFile(stream.path) });
+      openFiles.push({ 'handle': handle, 'path': stream.path, 'flags': stream.flags, 'position': stream.position,
+                       'contents': FS.readFile(stream.path) });
     });
-    Module.kamPage.startModule(UTF8ToString(moduleName), program, HEAPU8.slice(handover, handover + handoverLength),
+    Module['kamPage']['startModule'](UTF8ToString(moduleName), program, HEAPU8.slice(handover, handover + handoverLength),
                                openFiles);
   },
   kam_page_ended: function (exitStatus, errorReport) {
-    Module.kamPage.ended(exitStatus, errorReport ? UTF8ToString(errorReport) : null);
+    Module['kamPage']['ended'](exitStatus, errorReport ? UTF8ToString(errorReport) : null);
   },
 });
