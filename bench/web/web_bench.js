@@ -1,5 +1,5 @@
 // The browser edition measured in Debian's headless chromium: the bytes of each program's
-// files as a server sends them gzip-compressed, the time from opening the page to its first
+// files as a server sends them gzip- or brotli-compressed, the time from opening the page to its first
 // whole screen, and the page's CPU while the converter's menu waits for a key. Writes its
 // table into docs/performance.md between its markers.
 //
@@ -23,15 +23,24 @@ const kIdleSeconds = 10;
 const kilobytes = (bytes) => `${(bytes / 1024).toFixed(1)} KB`;
 const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
 
+// Gzip at level 6, what a server's default gives, and brotli at quality 11, as a server
+// sends files it keeps compressed beside the plain ones; a browser that accepts brotli gets it.
+function fileSizes(file) {
+  const bytes = fs.readFileSync(path.join(site, file));
+  return {
+    plain: bytes.length,
+    gzip: zlib.gzipSync(bytes, { level: 6 }).length,
+    brotli: zlib.brotliCompressSync(bytes, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11 } }).length,
+  };
+}
+
 function sizes(program) {
-  let plain = 0;
-  let compressed = 0;
+  const total = { plain: 0, gzip: 0, brotli: 0 };
   for (const file of program.files) {
-    const bytes = fs.readFileSync(path.join(site, file));
-    plain += bytes.length;
-    compressed += zlib.gzipSync(bytes, { level: 6 }).length;  // what a server's default gives
+    const size = fileSizes(file);
+    for (const kind of Object.keys(total)) total[kind] += size[kind];
   }
-  return { plain, compressed };
+  return total;
 }
 
 // In real time: the page's own clock from the start of its navigation to its first screen.
@@ -85,21 +94,31 @@ async function idleCpu(browser) {
   const rows = [];
   try {
     for (const program of kPrograms) {
-      const { plain, compressed } = sizes(program);
+      const size = sizes(program);
       const times = await firstScreen(browser, program);
-      rows.push({ program, plain, compressed, times });
-      console.log(`${program.name}: ${kilobytes(compressed)} gzip (${kilobytes(plain)}), first screen median ` +
+      rows.push({ program, size, times });
+      console.log(`${program.name}: ${kilobytes(size.gzip)} gzip, ${kilobytes(size.brotli)} brotli ` +
+                  `(${kilobytes(size.plain)}), first screen median ` +
                   `${median(times).toFixed(0)} ms (${Math.min(...times).toFixed(0)} to ${Math.max(...times).toFixed(0)})`);
     }
     const idle = await idleCpu(browser);
     console.log(`menu waiting ${kIdleSeconds} s: main thread busy ${idle.taskMs.toFixed(1)} ms, script ${idle.scriptMs.toFixed(1)} ms, ` +
                 `${idle.wakeUps} wake-ups`);
+    const files = [...new Set(kPrograms.flatMap((program) => program.files))];
     const table = [
-      '| Program | Files | Sent gzip-compressed | Opening to first screen (median of 15) |',
-      '|---|---|---|---|',
-      ...rows.map(({ program, plain, compressed, times }) =>
-        `| ${program.name} | ${program.files.length} files, ${kilobytes(plain)} | ${kilobytes(compressed)} | ` +
+      '| Program | Files | Sent gzip-compressed | Sent brotli-compressed | Opening to first screen (median of 15) |',
+      '|---|---|---|---|---|',
+      ...rows.map(({ program, size, times }) =>
+        `| ${program.name} | ${program.files.length} files, ${kilobytes(size.plain)} | ${kilobytes(size.gzip)} | ` +
+        `${kilobytes(size.brotli)} | ` +
         `${median(times).toFixed(0)} ms (${Math.min(...times).toFixed(0)} to ${Math.max(...times).toFixed(0)}) |`),
+      '',
+      '| File | Plain | Gzip | Brotli |',
+      '|---|---|---|---|',
+      ...files.map((file) => {
+        const size = fileSizes(file);
+        return `| ${file} | ${kilobytes(size.plain)} | ${kilobytes(size.gzip)} | ${kilobytes(size.brotli)} |`;
+      }),
       '',
       `While the converter's menu waits for a key, over ${kIdleSeconds} s: the page's main thread was busy ` +
       `${idle.taskMs.toFixed(1)} ms in all (${idle.scriptMs.toFixed(1)} ms of script), and the program woke ` +
