@@ -153,7 +153,9 @@ private:
     MachineTime nextSoundEvent() const;
     // What the display is to show now: the visible page with the cursor and the border.
     Frame visibleFrame() const;
-    bool observableSincePoll();
+    // Shows the screen, and tells whether the program could have observed anything new since
+    // the last poll: a change on the screen or in the video mode, or a reading of the clock.
+    bool presentForPoll();
     void waitAfterEmptyPoll(bool pure);
     void setMode(const ScreenMode& mode);
     int highestPage() const;

@@ -35,8 +35,9 @@ void Console::serviceSound() {
         beepQueue_.pop_front();
 }
 
-bool Console::observableSincePoll() {
+bool Console::presentForPoll() {
     const Frame shown = visibleFrame();
+    platform_.display.present(shown);
     const int biosMode = biosVideoMode();
     const bool changed = clockRead_ || polled_ != shown || polledBiosMode_ != biosMode;
     if (changed) {
@@ -60,8 +61,7 @@ void Console::waitAfterEmptyPoll(bool pure) {
 // kernel. It is a pure wait when nothing was shown and the clock was not read in between.
 std::string Console::readKey() {
     serviceSound();
-    present();
-    const bool observed = observableSincePoll();
+    const bool observed = presentForPoll();
     std::optional<KeyCode> key = platform_.keys.takeKey();
     if (!key && lastPollEmpty_) {
         waitAfterEmptyPoll(!observed);
@@ -73,8 +73,7 @@ std::string Console::readKey() {
 
 bool Console::keyWaiting() {
     serviceSound();
-    present();
-    const bool observed = observableSincePoll();
+    const bool observed = presentForPoll();
     // The key is left where it is, so that a key the program never reads stays for whatever
     // runs after it.
     bool waiting = platform_.keys.keyWaiting();
