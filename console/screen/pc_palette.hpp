@@ -29,4 +29,22 @@ inline constexpr std::array<Rgb, 16> kPcPalette = {{
     {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
 }};
 
+// How the monochrome adapter shows an attribute: black on light grey is reverse video, black
+// on black hides the text, foreground 1 underlines, bit 3 brightens and bit 7 blinks; every
+// other attribute is light on black.
+struct MonochromeLook {
+    bool bright = false;
+    bool underline = false;
+    bool reverse = false;
+    bool hidden = false;
+    bool blink = false;
+};
+
+constexpr MonochromeLook monochromeLook(std::uint8_t attribute) {
+    const int fore = attribute & 7;
+    const int back = (attribute >> 4) & 7;
+    return MonochromeLook{(attribute & 0x08) != 0, fore == 1, fore == 0 && back == 7, fore == 0 && back == 0,
+                          (attribute & 0x80) != 0};
+}
+
 }  // namespace console

@@ -58,14 +58,13 @@ std::string background(int colour, ColourDepth depth) {
 }
 
 Rendition monochromeRendition(std::uint8_t attribute) {
-    const int fore = attribute & 7;
-    const int back = (attribute >> 4) & 7;
+    const MonochromeLook look = monochromeLook(attribute);
     Rendition r;
-    r.bold = (attribute & 0x08) != 0;
-    r.blink = (attribute & 0x80) != 0;
-    r.reverse = fore == 0 && back == 7;
-    r.hidden = fore == 0 && back == 0;
-    r.underline = fore == 1;
+    r.bold = look.bright;
+    r.blink = look.blink;
+    r.reverse = look.reverse;
+    r.hidden = look.hidden;
+    r.underline = look.underline;
     return r;
 }
 

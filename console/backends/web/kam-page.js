@@ -51,7 +51,8 @@ const KamPage = (() => {
       this.fit();
     }
 
-    setTables(glyphs, palette) {
+    setTables(glyphs, palette, monochrome) {
+      this.monochrome = monochrome;
       this.glyphs = Array.from(glyphs, (codePoint) => String.fromCodePoint(codePoint));
       this.palette = [];
       for (let colour = 0; colour < 16; ++colour) {
@@ -66,17 +67,13 @@ const KamPage = (() => {
     }
 
     // Foreground, background, underline and blink of an attribute; on a monochrome display
-    // as the monochrome adapter reads it.
+    // as the program's table of the monochrome adapter gives it.
     look(attribute, monochrome) {
       const blink = (attribute & 0x80) !== 0;
       if (!monochrome)
         return [this.palette[attribute & 15], this.palette[(attribute >> 4) & 7], false, blink];
-      const fore = attribute & 7;
-      const back = (attribute >> 4) & 7;
-      const light = this.palette[attribute & 8 ? 15 : 7];
-      if (fore === 0 && back === 7) return [this.palette[attribute & 8 ? 8 : 0], light, false, blink];
-      if (fore === 0 && back === 0) return [this.palette[0], this.palette[0], false, blink];
-      return [light, this.palette[0], fore === 1, blink];
+      const [fore, back, underline] = this.monochrome.subarray(attribute * 3, attribute * 3 + 3);
+      return [this.palette[fore], this.palette[back], underline !== 0, blink];
     }
 
     drawRow(row, cells, monochrome) {
@@ -266,7 +263,7 @@ const KamPage = (() => {
     screen.status.textContent = '';
     if (!window[program.factory]) await loadScript(program.script);
     const session = {
-      setTables: (glyphs, palette) => screen.setTables(glyphs, palette),
+      setTables: (glyphs, palette, monochrome) => screen.setTables(glyphs, palette, monochrome),
       present: (...frame) => {
         screen.present(...frame);
         // For the benchmark: when the page first showed a whole screen of a program.

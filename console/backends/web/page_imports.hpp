@@ -8,8 +8,9 @@
 #include <cstdint>
 
 extern "C" {
-// The code page glyphs (256 code points) and the PC palette (16 times red, green, blue).
-void kam_page_tables(const char32_t* glyphs, const std::uint8_t* palette);
+// The code page glyphs (256 code points), the PC palette (16 times red, green, blue) and the
+// monochrome look of each attribute (256 times foreground, background, underline).
+void kam_page_tables(const char32_t* glyphs, const std::uint8_t* palette, const std::uint8_t* monochrome);
 // 25 x 80 cells of character and attribute bytes; the cursor 1-based.
 void kam_page_present(const std::uint8_t* cells, int cursorRow, int cursorColumn, int border, int monochrome);
 double kam_page_now();

@@ -23,8 +23,9 @@ mergeInto(LibraryManager.library, {
     }
   },
   kam_page_tables__deps: ['$kam_page_place_files'],
-  kam_page_tables: function (glyphs, palette) {
-    Module['kamPage']['setTables'](HEAPU32.slice(glyphs >> 2, (glyphs >> 2) + 256), HEAPU8.slice(palette, palette + 48));
+  kam_page_tables: function (glyphs, palette, monochrome) {
+    Module['kamPage']['setTables'](HEAPU32.slice(glyphs >> 2, (glyphs >> 2) + 256), HEAPU8.slice(palette, palette + 48),
+                                   HEAPU8.slice(monochrome, monochrome + 768));
   },
   kam_page_present: function (cells, cursorRow, cursorColumn, border, monochrome) {
     Module['kamPage']['present'](HEAPU8.subarray(cells, cells + 4000), cursorRow, cursorColumn, border, monochrome !== 0);

@@ -21,9 +21,26 @@ constexpr std::array<std::uint8_t, 48> kPaletteBytes = [] {
     }
     return bytes;
 }();
+
+// The monochrome adapter's look of each attribute as the page draws it: foreground and
+// background as palette colours, and whether it is underlined.
+constexpr std::array<std::uint8_t, 256 * 3> kMonochromeBytes = [] {
+    std::array<std::uint8_t, 256 * 3> bytes{};
+    for (std::size_t attribute = 0; attribute < 256; ++attribute) {
+        const MonochromeLook look = monochromeLook(static_cast<std::uint8_t>(attribute));
+        const int light = look.bright ? colour::kWhite : colour::kLightGrey;
+        int foreground = light, background = colour::kBlack;
+        if (look.hidden) foreground = colour::kBlack;
+        else if (look.reverse) foreground = look.bright ? colour::kDarkGrey : colour::kBlack, background = light;
+        bytes[attribute * 3] = static_cast<std::uint8_t>(foreground);
+        bytes[attribute * 3 + 1] = static_cast<std::uint8_t>(background);
+        bytes[attribute * 3 + 2] = look.underline;
+    }
+    return bytes;
+}();
 }  // namespace
 
-WebBackend::WebBackend() { kam_page_tables(kCp437Glyphs.data(), kPaletteBytes.data()); }
+WebBackend::WebBackend() { kam_page_tables(kCp437Glyphs.data(), kPaletteBytes.data(), kMonochromeBytes.data()); }
 
 // A colour display without graphics modes: the page shows text only.
 Platform WebBackend::platform() { return Platform{*this, *this, *this, *this, DisplayFacts{}}; }
