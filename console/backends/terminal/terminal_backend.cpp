@@ -119,8 +119,22 @@ void TerminalBackend::waitWhileTooSmall() {
 void TerminalBackend::present(const Frame& frame) {
     frame_ = frame;
     handleSignals();
+    // Keys typed ahead are taken first and the screen drawn once they are used up: on a slow
+    // line every frame in between would cost its bytes for a picture nobody sees.
+    heldBack_ = keyTypedAhead();
+    if (heldBack_) return;
     if (!draw()) waitWhileTooSmall();
 }
+
+bool TerminalBackend::keyTypedAhead() { return decoder_.pending() || inputReadable(); }
+
+void TerminalBackend::drawHeldBack() {
+    if (!heldBack_) return;
+    heldBack_ = false;
+    if (!draw()) waitWhileTooSmall();
+}
+
+void TerminalBackend::finish() { drawHeldBack(); }
 
 bool TerminalBackend::inputReadable() {
     pollfd input{session_.inputFd(), POLLIN, 0};
@@ -152,6 +166,7 @@ std::optional<KeyCode> TerminalBackend::takeKey() {
         if (read < 0 && errno == EIO) session_.endOnHangUp();
         if (!decoder_.incomplete()) return std::nullopt;
         // An Esc that may begin a sequence: the rest comes at once, or it is the Esc key.
+        drawHeldBack();
         block(decoder_.deadline(), true);
     }
 }
@@ -167,6 +182,7 @@ void TerminalBackend::waitForKey(MachineTime until) {
         handleSignals();
         if (keyWaiting()) return;
         if (now() >= until) return;
+        drawHeldBack();
         block(until, true);
     }
 }
@@ -185,6 +201,7 @@ MachineTime TerminalBackend::now() {
 void TerminalBackend::sleepUntil(MachineTime time) {
     for (;;) {
         handleSignals();
+        drawHeldBack();
         if (now() >= time) return;
         block(time, false);
     }

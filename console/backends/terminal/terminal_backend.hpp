@@ -38,6 +38,8 @@ public:
     MachineTime now() override;
     void sleepUntil(MachineTime time) override;
     void play(const Note& note, MachineTime at) override;
+    // Draws a frame held back for keys typed ahead: the program is ending.
+    void finish();
 
 private:
     // What a program chained to from here needs to take the terminal over: the platform's
@@ -55,6 +57,10 @@ private:
     void waitWhileTooSmall();
     // Draws the last frame; false when the terminal is too small for it.
     bool draw();
+    // Whether a key has been typed that the program has not taken yet.
+    bool keyTypedAhead();
+    // Draws the frame held back while keys were typed ahead, before any wait.
+    void drawHeldBack();
     TerminalSize querySize() const;
     // Waits in the kernel for the wake-up pipe and, if asked, the keyboard.
     void block(MachineTime until, bool forKeys);
@@ -67,6 +73,8 @@ private:
     KeyDecoder decoder_;
     AmbiguousWidth ambiguousWidth_ = AmbiguousWidth::unknown;
     std::optional<Frame> frame_;
+    // The last frame is not drawn yet: a key typed ahead was there to be taken first.
+    bool heldBack_ = false;
     TerminalSize size_;  // asked again on every resize and resume
     bool showingTooSmall_ = false;
     TerminalSize tooSmallShown_{0, 0};

@@ -39,6 +39,7 @@ int run(const ChainHandover* handover, const TerminalHandover* inherited, const 
         TerminalBackend backend(*session, caps, inherited);
         outcome = handover ? runChainedProgram(backend.platform(), *handover, body)
                            : runProgram(backend.platform(), body);
+        backend.finish();
         session->restore();
     }
     session.reset();
