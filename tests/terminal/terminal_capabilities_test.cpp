@@ -48,5 +48,35 @@ TEST(TerminalCapabilities, NoStringWrittenCarriesTerminfoPadding) {
     }
 }
 
+TEST(TerminalCapabilities, RepeatEraseAndCursorStyleOnlyWhereTheEntryHasTheAnsiForms) {
+    struct Case {
+        const char* term;
+        bool placesCursor, repeat, backColourErase, erases;
+        std::string underlineCursor, defaultCursor;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"xterm-256color", true, true, true, true, "\x1b[3 q", "\x1b[2 q", "xterm: everything, the cursor style too"},
+        {"tmux-256color", true, false, false, true, "\x1b[3 q", "\x1b[2 q", "tmux's own entry: erases, no bce"},
+        {"linux", true, false, true, true, "", "", "the Linux console: bce, no repeat"},
+        {"vt52", false, false, false, false, "", "", "ESC Y row column: no ANSI placement"},
+        {"adm3a", false, false, false, false, "", "", "ESC = row column"},
+        {"hp2621", false, false, false, false, "", "", "ESC & a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const TerminalCapabilities caps = capabilitiesOf(c.term);
+        EXPECT_EQ(caps.canPlaceCursor, c.placesCursor);
+        EXPECT_EQ(caps.repeat, c.repeat);
+        EXPECT_EQ(caps.backColourErase, c.backColourErase);
+        EXPECT_EQ(caps.eraseLine && caps.eraseDown, c.erases);
+        EXPECT_EQ(caps.underlineCursor, c.underlineCursor);
+        EXPECT_EQ(caps.defaultCursor, c.defaultCursor);
+    }
+    EXPECT_TRUE(isAnsiCursorPlacement("\x1b[%i%p1%d;%p2%dH"));
+    EXPECT_FALSE(isAnsiCursorPlacement("\x1bY%p1%' '%+%c%p2%' '%+%c"));
+    EXPECT_FALSE(isAnsiCursorPlacement(""));
+}
+
 }  // namespace
 }  // namespace console::testing

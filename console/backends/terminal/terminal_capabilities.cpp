@@ -63,6 +63,10 @@ constexpr NamedKey kNamedKeys[] = {
 };
 }  // namespace
 
+bool isAnsiCursorPlacement(std::string_view cup) {
+    return cup.starts_with("\x1b[") && cup.ends_with("H") && cup.find("%d") != std::string_view::npos;
+}
+
 TerminalCapabilities readTerminalCapabilities(int fd) {
     TerminalCapabilities caps;
     caps.utf8 = localeIsUtf8();
@@ -72,7 +76,7 @@ TerminalCapabilities readTerminalCapabilities(int fd) {
         caps.colours = ColourDepth::eight;
         return caps;
     }
-    caps.canPlaceCursor = !capability("cup").empty();
+    caps.canPlaceCursor = isAnsiCursorPlacement(capability("cup"));
     caps.colours = colourDepthFor(tigetnum("colors"));
     caps.enterAlternateScreen = capability("smcup");
     caps.leaveAlternateScreen = capability("rmcup");
@@ -84,6 +88,17 @@ TerminalCapabilities readTerminalCapabilities(int fd) {
     for (const NamedKey& named : kNamedKeys)
         if (std::string bytes = capability(named.capability); !bytes.empty())
             caps.keys.push_back(KeySequence{std::move(bytes), named.key});
+    const std::string rep = capability("rep");
+    caps.repeat = rep.find("\x1b[%p2%{1}%-%db") != std::string::npos;
+    caps.backColourErase = tigetflag("bce") > 0;
+    caps.eraseCharacters = capability("ech") == "\x1b[%p1%dX";
+    caps.eraseLine = capability("el") == "\x1b[K";
+    caps.eraseDown = capability("ed") == "\x1b[J";
+    if (const std::string style = capability("Ss"), back = capability("Se"); !style.empty() && !back.empty()) {
+        // Style 3: a blinking underline, as the PC's cursor.
+        if (const char* underline = tiparm(style.c_str(), 3)) caps.underlineCursor = underline;
+        if (!caps.underlineCursor.empty()) caps.defaultCursor = back;
+    }
     // The entry's strings have been copied; the terminal's description is not kept.
     del_curterm(cur_term);
     return caps;

@@ -2,6 +2,7 @@
 // What the terminal can do, from its terminfo entry.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/backends/terminal/colour_map.hpp"
@@ -19,7 +20,23 @@ struct TerminalCapabilities {
     std::string bell = "\a";
     std::string cursorReportRequest;  // asks for ESC [ row ; column R; empty when it has none
     std::vector<KeySequence> keys;
+    // The terminal's own repeat and erase where the entry declares them in the ANSI forms the
+    // writer sends (CSI n b, CSI n X, CSI K, CSI J), erases in the current background only
+    // with bce. What the terminal really does is decided again at the start.
+    bool repeat = false;
+    bool backColourErase = false;
+    bool eraseCharacters = false;
+    bool eraseLine = false;
+    bool eraseDown = false;
+    // The cursor as an underline (Ss with style 3), and the terminal's own style back (Se);
+    // both empty when the entry has no cursor style.
+    std::string underlineCursor;
+    std::string defaultCursor;
 };
+
+// Whether a cursor placement string is the ANSI one, ESC [ row ; column H, that the writer
+// sends: vt52, adm3a and their like place the cursor some other way.
+bool isAnsiCursorPlacement(std::string_view cup);
 
 // Reads the entry that TERM names for the terminal on the file descriptor. A terminal
 // without a usable entry gets what every terminal that speaks ANSI sequences has. Whether

@@ -100,9 +100,11 @@ TerminalSession::TerminalSession(const TerminalCapabilities& caps, const Termina
     }
     shared.raw = rawFrom(shared.found);
     const bool alternate = inherited ? inherited->alternateScreen : !caps.enterAlternateScreen.empty();
-    copyInto(shared.enter, sizeof shared.enter, shared.enterLength, alternate ? caps.enterAlternateScreen : "");
+    alternateScreen_ = alternate;
+    copyInto(shared.enter, sizeof shared.enter, shared.enterLength,
+             (alternate ? caps.enterAlternateScreen : "") + caps.underlineCursor);
     copyInto(shared.leave, sizeof shared.leave, shared.leaveLength,
-             caps.resetRendition + (alternate ? caps.leaveAlternateScreen : ""));
+             caps.resetRendition + caps.defaultCursor + (alternate ? caps.leaveAlternateScreen : ""));
 
     int wakePipe[2];
     if (::pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
@@ -193,7 +195,7 @@ TerminalHandover TerminalSession::handOver(const ShownScreen& shown) {
     if (!chained_) leaveKeeperBehind();
     TerminalHandover handover;
     handover.found = shared.found;
-    handover.alternateScreen = shared.enterLength > 0;
+    handover.alternateScreen = alternateScreen_;
     handover.realStandardError = shared.realStderr.get();
     handover.shown = shown;
     // The next program finds the real standard error on this descriptor.

@@ -54,6 +54,7 @@ public:
 
 private:
     bool chained_;
+    bool alternateScreen_ = false;  // the screen is up on the terminal's alternate screen
 };
 
 }  // namespace console
