@@ -2,7 +2,7 @@
 # Makes sure the Debian packages the build and the tests need are installed: as root it
 # installs what is missing, otherwise it prints the one line that would.
 set -eu
-packages="cmake ninja-build g++ clang libclang-rt-dev make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev tmux libfmt-dev libfast-float-dev python3 dpkg-dev lintian emscripten googletest nodejs chromium"
+packages="cmake ninja-build g++ clang libclang-rt-dev make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev ncurses-term tmux libfmt-dev libfast-float-dev python3 dpkg-dev lintian emscripten googletest nodejs chromium"
 missing=""
 for package in $packages; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
