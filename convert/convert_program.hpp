@@ -2,7 +2,7 @@
 // The unit converter: temperatures, number bases and six categories of units, each chosen
 // from a menu; Esc in the menu ends it through the credits.
 
-#include "console/screen/console.hpp"
+#include "console/machine/console.hpp"
 
 namespace convert {
 

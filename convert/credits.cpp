@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "console/screen/pc_palette.hpp"
+#include "console/base/pc_palette.hpp"
 #include "console/text/text_operations.hpp"
 #include "convert/convert_texts.hpp"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The converter's last screen.
 
-#include "console/screen/console.hpp"
+#include "console/machine/console.hpp"
 
 namespace convert {
 

@@ -2,7 +2,7 @@
 // The screen of the six factor categories: pick a unit, type an amount in it, and read the
 // amount in every unit of the category, ten units a page.
 
-#include "console/screen/console.hpp"
+#include "console/machine/console.hpp"
 #include "convert/program_state.hpp"
 
 namespace convert {

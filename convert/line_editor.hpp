@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/screen/console.hpp"
+#include "console/machine/console.hpp"
 
 namespace convert {
 

@@ -1,5 +1,5 @@
 #include "console/backends/terminal/terminal_runner.hpp"
-#include "console/program/command_line.hpp"
+#include "console/run/command_line.hpp"
 #include "convert/convert_program.hpp"
 
 namespace {

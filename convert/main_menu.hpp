@@ -1,7 +1,7 @@
 #pragma once
 // The category menu and the loop that runs the chosen category's screen.
 
-#include "console/screen/console.hpp"
+#include "console/machine/console.hpp"
 #include "convert/program_state.hpp"
 
 namespace convert {

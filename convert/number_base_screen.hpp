@@ -2,7 +2,7 @@
 // The number-base screen: pick decimal, hexadecimal, binary or octal, type a whole number in
 // it, and read the same 16-bit word in all four bases.
 
-#include "console/screen/console.hpp"
+#include "console/machine/console.hpp"
 #include "convert/program_state.hpp"
 
 namespace convert {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "console/screen/video_firmware.hpp"
+#include "console/machine/video_firmware.hpp"
 
 namespace convert {
 

@@ -4,7 +4,7 @@
 // the choice lands in Selection (the item number, or 0 after Esc). Keys typed ahead are
 // acted on in order.
 
-#include "console/screen/console.hpp"
+#include "console/machine/console.hpp"
 #include "convert/program_state.hpp"
 
 namespace convert {

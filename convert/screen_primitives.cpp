@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <span>
 
-#include "console/screen/cp437.hpp"
-#include "console/screen/pc_palette.hpp"
-#include "console/screen/video_firmware.hpp"
-#include "console/error.hpp"
+#include "console/base/cp437.hpp"
+#include "console/base/pc_palette.hpp"
+#include "console/machine/video_firmware.hpp"
+#include "console/base/error.hpp"
 #include "console/text/text_operations.hpp"
 
 namespace convert {

@@ -9,7 +9,7 @@
 #include <array>
 #include <cstdint>
 
-#include "console/screen/console.hpp"
+#include "console/machine/console.hpp"
 
 namespace convert {
 

@@ -1,6 +1,6 @@
 #include "convert/start_up.hpp"
 
-#include "console/screen/pc_palette.hpp"
+#include "console/base/pc_palette.hpp"
 #include "console/text/text_operations.hpp"
 #include "convert/convert_texts.hpp"
 #include "convert/unit_table_items.hpp"

@@ -1,7 +1,7 @@
 #pragma once
 // The converter's start: title bar, status row, background pattern and the title window.
 
-#include "console/screen/console.hpp"
+#include "console/machine/console.hpp"
 #include "convert/program_state.hpp"
 
 namespace convert {

@@ -1,7 +1,7 @@
 #pragma once
 // The status lines of row 25: each screen's key help and messages, in black on light grey.
 
-#include "console/screen/console.hpp"
+#include "console/machine/console.hpp"
 
 namespace convert {
 

@@ -2,7 +2,7 @@
 // The temperature screen: pick a scale, type a temperature on it, and read it on all four
 // scales, each conversion passing through the kelvin value.
 
-#include "console/screen/console.hpp"
+#include "console/machine/console.hpp"
 #include "convert/program_state.hpp"
 
 namespace convert {

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 
-#include "console/screen/cp437.hpp"
+#include "console/base/cp437.hpp"
 
 namespace convert {
 

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "console/error.hpp"
+#include "console/base/error.hpp"
 #include "console/text/number_text.hpp"
 
 namespace convert {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/screen/console.hpp"
+#include "console/machine/console.hpp"
 #include "convert/program_state.hpp"
 
 namespace convert {

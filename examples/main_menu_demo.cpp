@@ -11,8 +11,8 @@
 #else
 #include "console/backends/terminal/terminal_runner.hpp"
 #endif
-#include "console/files/chain_handover.hpp"
-#include "console/screen/cp437.hpp"
+#include "console/run/chain_handover.hpp"
+#include "console/base/cp437.hpp"
 #include "console/text/number_text.hpp"
 #include "notice/chain_block.hpp"
 

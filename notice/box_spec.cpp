@@ -1,6 +1,6 @@
 #include "notice/box_spec.hpp"
 
-#include "console/error.hpp"
+#include "console/base/error.hpp"
 #include "console/text/number_text.hpp"
 
 namespace notice {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "console/byte_layout.hpp"
+#include "console/base/byte_layout.hpp"
 
 namespace notice {
 

@@ -2,7 +2,7 @@
 // What the notice finds out about the display before it draws: the display type from the
 // equipment byte, and the best graphics mode with its size in pixels.
 
-#include "console/screen/console.hpp"
+#include "console/machine/console.hpp"
 #include "notice/chain_block.hpp"
 
 namespace notice {

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "console/screen/cp437.hpp"
-#include "console/screen/pc_palette.hpp"
-#include "console/error.hpp"
+#include "console/base/cp437.hpp"
+#include "console/base/pc_palette.hpp"
+#include "console/base/error.hpp"
 #include "notice/box_spec.hpp"
 
 namespace notice {

@@ -10,7 +10,7 @@
 
 #include <string_view>
 
-#include "console/screen/console.hpp"
+#include "console/machine/console.hpp"
 
 namespace notice {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/error.hpp"
+#include "console/base/error.hpp"
 #include "console/files/text_files.hpp"
 
 namespace notice {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "console/files/chain.hpp"
-#include "console/screen/pc_palette.hpp"
+#include "console/run/chain.hpp"
+#include "console/base/pc_palette.hpp"
 #include "notice/chain_block.hpp"
 #include "notice/display_probe.hpp"
 #include "notice/frame_box.hpp"

@@ -3,7 +3,7 @@
 // notice screen and chains to the main menu module, handing it a ChainBlock. It reads no
 // key, and it ends only by the chain or on an error.
 
-#include "console/screen/console.hpp"
+#include "console/machine/console.hpp"
 
 namespace notice {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "console/screen/cp437.hpp"
+#include "console/base/cp437.hpp"
 
 namespace notice::texts {
 

@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/error.hpp"
-#include "console/standard_library.hpp"
+#include "console/base/error.hpp"
+#include "console/base/standard_library.hpp"
 #include "console/text/number_text.hpp"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "console/files/module_format.hpp"
 
-#include "console/byte_layout.hpp"
-#include "console/error.hpp"
+#include "console/base/byte_layout.hpp"
+#include "console/base/error.hpp"
 
 namespace console {
 

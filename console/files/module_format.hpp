@@ -27,7 +27,7 @@
 #include <span>
 #include <vector>
 
-#include "console/platform.hpp"
+#include "console/base/platform.hpp"
 
 namespace console {
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "console/byte_layout.hpp"
+#include "console/base/byte_layout.hpp"
 
 namespace console {
 

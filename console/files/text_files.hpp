@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/error.hpp"
+#include "console/base/error.hpp"
 #include "console/files/file_descriptor.hpp"
 
 namespace console {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "console/error.hpp"
+#include "console/base/error.hpp"
 
 namespace console {
 

@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-#include "console/error.hpp"
+#include "console/base/error.hpp"
 
 namespace console {
 

@@ -1,7 +1,7 @@
 // The digits of a 16-bit word in base 16, 8 or 2.
 #include <charconv>
 
-#include "console/error.hpp"
+#include "console/base/error.hpp"
 #include "console/text/number_text.hpp"
 
 namespace console {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "console/error.hpp"
+#include "console/base/error.hpp"
 #include "console/text/number_text.hpp"
 
 namespace console {

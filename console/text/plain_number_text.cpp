@@ -8,7 +8,7 @@
 #include <limits>
 #include <string_view>
 
-#include "console/error.hpp"
+#include "console/base/error.hpp"
 #include "console/text/number_text.hpp"
 
 namespace console {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "console/screen/cp437.hpp"
-#include "console/error.hpp"
+#include "console/base/cp437.hpp"
+#include "console/base/error.hpp"
 
 namespace console {
 

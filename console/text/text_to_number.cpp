@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "console/error.hpp"
+#include "console/base/error.hpp"
 #include "console/text/number_text.hpp"
 #include "console/text/text_operations.hpp"
 

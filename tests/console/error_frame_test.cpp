@@ -3,7 +3,7 @@
 #include <functional>
 #include <limits>
 
-#include "console/program/program.hpp"
+#include "console/run/program.hpp"
 #include "tests/support/console_fixture.hpp"
 
 namespace console {

@@ -1,7 +1,7 @@
 // Reading keys, the tick-counted pause, the beep queue and Ctrl+Break.
 #include <set>
 
-#include "console/program/program.hpp"
+#include "console/run/program.hpp"
 #include "tests/support/console_fixture.hpp"
 
 namespace console {

@@ -1,7 +1,7 @@
 // The text operations and the edges where they raise errors.
 #include <string>
 
-#include "console/screen/cp437.hpp"
+#include "console/base/cp437.hpp"
 #include "console/text/text_operations.hpp"
 #include "tests/support/console_fixture.hpp"
 

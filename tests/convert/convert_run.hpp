@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "console/backends/headless/headless_backend.hpp"
-#include "console/screen/cp437.hpp"
-#include "console/standard_library.hpp"
-#include "console/program/program.hpp"
+#include "console/base/cp437.hpp"
+#include "console/base/standard_library.hpp"
+#include "console/run/program.hpp"
 #include "convert/convert_program.hpp"
 #include "tests/support/screen_dump.hpp"
 

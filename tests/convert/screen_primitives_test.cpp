@@ -1,6 +1,6 @@
 // The rectangle routines and the framed window, on a console of their own.
-#include "console/screen/cp437.hpp"
-#include "console/error.hpp"
+#include "console/base/cp437.hpp"
+#include "console/base/error.hpp"
 #include "convert/screen_primitives.hpp"
 #include "tests/support/console_fixture.hpp"
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "console/screen/cp437.hpp"
+#include "console/base/cp437.hpp"
 #include "convert/unit_table_items.hpp"
 #include "convert/unit_tables.hpp"
 #include "tests/support/console_fixture.hpp"

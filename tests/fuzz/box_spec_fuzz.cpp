@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "console/backends/headless/headless_backend.hpp"
-#include "console/error.hpp"
+#include "console/base/error.hpp"
 #include "notice/box_spec.hpp"
 #include "notice/frame_box.hpp"
 #include "tests/fuzz/fuzz_checks.hpp"

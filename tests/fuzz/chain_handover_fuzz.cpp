@@ -22,9 +22,9 @@
 
 #include "console/backends/headless/headless_backend.hpp"
 #include "console/backends/terminal/terminal_handover.hpp"
-#include "console/files/chain_handover.hpp"
+#include "console/run/chain_handover.hpp"
 #include "console/files/text_files.hpp"
-#include "console/program/program.hpp"
+#include "console/run/program.hpp"
 #include "tests/fuzz/fuzz_checks.hpp"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "console/backends/headless/headless_backend.hpp"
 #include "console/backends/terminal/terminal_handover.hpp"
-#include "console/files/chain_handover.hpp"
+#include "console/run/chain_handover.hpp"
 #include "console/files/text_files.hpp"
 
 namespace {

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "console/backends/terminal/key_decoder.hpp"
-#include "console/screen/cp437.hpp"
+#include "console/base/cp437.hpp"
 #include "tests/fuzz/fuzz_checks.hpp"
 
 namespace {

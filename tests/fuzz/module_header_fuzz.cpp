@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "console/backends/headless/headless_backend.hpp"
-#include "console/error.hpp"
-#include "console/files/chain.hpp"
+#include "console/base/error.hpp"
+#include "console/run/chain.hpp"
 #include "console/files/module_format.hpp"
 #include "tests/fuzz/fuzz_checks.hpp"
 

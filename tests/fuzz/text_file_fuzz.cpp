@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/error.hpp"
+#include "console/base/error.hpp"
 #include "console/files/text_files.hpp"
 #include "tests/fuzz/fuzz_checks.hpp"
 

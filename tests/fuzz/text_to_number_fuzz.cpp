@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/error.hpp"
+#include "console/base/error.hpp"
 #include "console/text/number_text.hpp"
 #include "tests/fuzz/fuzz_checks.hpp"
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "console/backends/headless/headless_backend.hpp"
-#include "console/files/chain_handover.hpp"
-#include "console/program/program.hpp"
+#include "console/run/chain_handover.hpp"
+#include "console/run/program.hpp"
 
 namespace {
 std::string hex(const std::vector<std::uint8_t>& bytes) {

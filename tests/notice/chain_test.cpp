@@ -8,9 +8,9 @@
 #include <map>
 #include <sstream>
 
-#include "console/files/chain.hpp"
+#include "console/run/chain.hpp"
 #include "console/files/file_descriptor.hpp"
-#include "console/program/program.hpp"
+#include "console/run/program.hpp"
 #include "tests/notice/module_files.hpp"
 #include "tests/support/console_fixture.hpp"
 #include "tests/support/temp_folder.hpp"

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "console/backends/headless/headless_backend.hpp"
-#include "console/files/chain_handover.hpp"
-#include "console/screen/cp437.hpp"
-#include "console/program/program.hpp"
+#include "console/run/chain_handover.hpp"
+#include "console/base/cp437.hpp"
+#include "console/run/program.hpp"
 #include "notice/chain_block.hpp"
 #include "notice/notice_program.hpp"
 #include "tests/notice/module_files.hpp"

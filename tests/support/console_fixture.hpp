@@ -7,7 +7,7 @@
 #include <string>
 
 #include "console/backends/headless/headless_backend.hpp"
-#include "console/screen/console.hpp"
+#include "console/machine/console.hpp"
 
 namespace console::testing {
 

@@ -14,7 +14,7 @@
 #include <utility>
 
 #include "console/backends/headless/headless_backend.hpp"
-#include "console/screen/cp437.hpp"
+#include "console/base/cp437.hpp"
 #include "tools/screen_picture/screen_svg.hpp"
 
 namespace console::testing {

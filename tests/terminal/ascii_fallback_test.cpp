@@ -4,7 +4,7 @@
 
 #include "console/backends/terminal/ascii_glyphs.hpp"
 #include "console/backends/terminal/screen_writer.hpp"
-#include "console/screen/cp437.hpp"
+#include "console/base/cp437.hpp"
 #include "virtual_terminal.hpp"
 
 namespace console::testing {

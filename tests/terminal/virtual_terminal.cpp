@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "console/backends/terminal/ascii_glyphs.hpp"
-#include "console/screen/cp437.hpp"
+#include "console/base/cp437.hpp"
 
 namespace console::testing {
 

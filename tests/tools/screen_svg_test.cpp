@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "console/screen/cp437.hpp"
+#include "console/base/cp437.hpp"
 
 namespace screen_picture {
 namespace {

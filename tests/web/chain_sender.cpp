@@ -1,7 +1,7 @@
 // For the browser test: a program that reads the first line of LINES.TXT and chains to RECV
 // with the file still open, so that the module reads on where it stopped.
 #include "console/backends/web/web_runner.hpp"
-#include "console/files/chain.hpp"
+#include "console/run/chain.hpp"
 
 int main() {
     return console::runInPage([](console::Console& console) {

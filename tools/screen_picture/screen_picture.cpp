@@ -18,7 +18,7 @@
 #include <string_view>
 
 #include "console/files/module_format.hpp"
-#include "console/screen/cp437.hpp"
+#include "console/base/cp437.hpp"
 #include "convert/convert_program.hpp"
 #include "notice/notice_program.hpp"
 #include "tests/support/temp_folder.hpp"

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "console/screen/cell_grid.hpp"
+#include "console/base/cell_grid.hpp"
 
 namespace screen_picture {
 

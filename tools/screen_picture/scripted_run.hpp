@@ -3,8 +3,8 @@
 // leaves: where it waits for a key the script does not give, where it ends or chains (the
 // module is not started), or at the moment the script's closing WAIT names.
 
-#include "console/platform.hpp"
-#include "console/program/program.hpp"
+#include "console/base/platform.hpp"
+#include "console/run/program.hpp"
 #include "tools/screen_picture/key_script.hpp"
 
 namespace screen_picture {

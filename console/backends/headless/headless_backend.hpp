@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/platform.hpp"
+#include "console/base/platform.hpp"
 
 namespace console {
 

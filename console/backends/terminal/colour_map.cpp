@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "console/screen/pc_palette.hpp"
+#include "console/base/pc_palette.hpp"
 
 namespace console {
 

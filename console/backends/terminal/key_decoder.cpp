@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "console/screen/cp437.hpp"
+#include "console/base/cp437.hpp"
 
 namespace console {
 

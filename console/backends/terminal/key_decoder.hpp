@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "console/platform.hpp"
+#include "console/base/platform.hpp"
 
 namespace console {
 

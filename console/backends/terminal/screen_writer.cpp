@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "console/backends/terminal/ascii_glyphs.hpp"
-#include "console/screen/cp437.hpp"
+#include "console/base/cp437.hpp"
 
 namespace console {
 

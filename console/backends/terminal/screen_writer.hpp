@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "console/backends/terminal/colour_map.hpp"
-#include "console/platform.hpp"
+#include "console/base/platform.hpp"
 
 namespace console {
 

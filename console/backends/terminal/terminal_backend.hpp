@@ -12,7 +12,7 @@
 #include "console/backends/terminal/screen_writer.hpp"
 #include "console/backends/terminal/terminal_capabilities.hpp"
 #include "console/backends/terminal/terminal_session.hpp"
-#include "console/platform.hpp"
+#include "console/base/platform.hpp"
 
 namespace console {
 

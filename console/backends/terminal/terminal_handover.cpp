@@ -4,8 +4,8 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "console/byte_layout.hpp"
-#include "console/standard_library.hpp"
+#include "console/base/byte_layout.hpp"
+#include "console/base/standard_library.hpp"
 
 namespace console {
 

@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "console/backends/terminal/terminal_backend.hpp"
-#include "console/screen/cp437.hpp"
+#include "console/base/cp437.hpp"
 
 namespace console {
 

@@ -1,8 +1,8 @@
 #pragma once
 // Running a program on the terminal, from a program's main().
 
-#include "console/files/chain_handover.hpp"
-#include "console/program/program.hpp"
+#include "console/run/chain_handover.hpp"
+#include "console/run/program.hpp"
 
 namespace console {
 

@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "console/backends/terminal/terminal_signals.hpp"
-#include "console/error.hpp"
+#include "console/base/error.hpp"
 #include "console/files/text_files.hpp"
 
 namespace console {

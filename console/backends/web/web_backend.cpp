@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "console/backends/web/page_imports.hpp"
-#include "console/screen/cp437.hpp"
-#include "console/screen/pc_palette.hpp"
+#include "console/base/cp437.hpp"
+#include "console/base/pc_palette.hpp"
 
 namespace console {
 

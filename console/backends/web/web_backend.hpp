@@ -3,7 +3,7 @@
 // browser's key events, keeps time by its monotonic clock and plays the beep through its
 // audio. Every wait yields the page's thread until a key or the time comes.
 
-#include "console/platform.hpp"
+#include "console/base/platform.hpp"
 
 namespace console {
 

@@ -2,8 +2,8 @@
 // Running a program in a web page, from a program's main(). The page (page_library.js and
 // the site's kam-page.js) must have set the module up; the program tells the page its end.
 
-#include "console/files/chain_handover.hpp"
-#include "console/program/program.hpp"
+#include "console/run/chain_handover.hpp"
+#include "console/run/program.hpp"
 
 namespace console {
 

@@ -15,7 +15,7 @@
 #include <span>
 #include <vector>
 
-#include "console/screen/console.hpp"
+#include "console/machine/console.hpp"
 
 namespace console {
 

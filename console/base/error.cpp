@@ -1,4 +1,4 @@
-#include "console/error.hpp"
+#include "console/base/error.hpp"
 
 #include <cmath>
 #include <cstdint>

@@ -16,7 +16,7 @@
 #include "console/program/arithmetic.hpp"
 #include "console/program/error_trap.hpp"
 #include "console/text/number_text.hpp"
-#include "console/platform.hpp"
+#include "console/base/platform.hpp"
 #include "console/files/text_files.hpp"
 
 namespace console {

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "console/screen/console.hpp"
+#include "console/machine/console.hpp"
 
 namespace console {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/screen/cell_grid.hpp"
+#include "console/base/cell_grid.hpp"
 
 namespace console {
 

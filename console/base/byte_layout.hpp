@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/standard_library.hpp"
+#include "console/base/standard_library.hpp"
 
 namespace console {
 

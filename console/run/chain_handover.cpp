@@ -1,4 +1,4 @@
-#include "console/files/chain_handover.hpp"
+#include "console/run/chain_handover.hpp"
 
 #include <unistd.h>
 
@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "console/byte_layout.hpp"
+#include "console/base/byte_layout.hpp"
 #include "console/files/file_descriptor.hpp"
 
 namespace console {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "console/screen/console.hpp"
-#include "console/standard_library.hpp"
-#include "console/screen/video_firmware.hpp"
+#include "console/machine/console.hpp"
+#include "console/base/standard_library.hpp"
+#include "console/machine/video_firmware.hpp"
 
 namespace console {
 

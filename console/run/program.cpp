@@ -1,8 +1,8 @@
-#include "console/program/program.hpp"
+#include "console/run/program.hpp"
 
 #include <stdexcept>
 
-#include "console/screen/cp437.hpp"
+#include "console/base/cp437.hpp"
 
 namespace console {
 

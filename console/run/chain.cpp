@@ -1,4 +1,4 @@
-#include "console/files/chain.hpp"
+#include "console/run/chain.hpp"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/files/chain_handover.hpp"
+#include "console/run/chain_handover.hpp"
 #include "console/files/file_descriptor.hpp"
 #include "console/files/module_format.hpp"
 #include "console/files/text_files.hpp"

@@ -1,14 +1,14 @@
 #pragma once
 // Chain: starts another program module in the running program's place. Only the common
 // block, the open files and the screen pass to it; the module reads them with
-// receiveChainHandover() (console/files/chain_handover.hpp).
+// receiveChainHandover() (console/run/chain_handover.hpp).
 
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 
-#include "console/screen/console.hpp"
+#include "console/machine/console.hpp"
 
 namespace console {
 

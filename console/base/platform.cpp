@@ -1,4 +1,4 @@
-#include "console/platform.hpp"
+#include "console/base/platform.hpp"
 
 namespace console {
 

@@ -1,4 +1,4 @@
-#include "console/screen/console.hpp"
+#include "console/machine/console.hpp"
 
 namespace console {
 

@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "console/byte_layout.hpp"
-#include "console/screen/console.hpp"
-#include "console/standard_library.hpp"
+#include "console/base/byte_layout.hpp"
+#include "console/machine/console.hpp"
+#include "console/base/standard_library.hpp"
 
 namespace console {
 

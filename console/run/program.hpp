@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "console/files/chain_handover.hpp"
-#include "console/screen/console.hpp"
+#include "console/run/chain_handover.hpp"
+#include "console/machine/console.hpp"
 
 namespace console {
 

@@ -1,4 +1,4 @@
-#include "console/screen/cp437.hpp"
+#include "console/base/cp437.hpp"
 
 namespace console {
 

@@ -1,8 +1,8 @@
 // The print, wrap, blank-fill and scroll rules of the text screen.
 #include <algorithm>
 
-#include "console/screen/console.hpp"
-#include "console/standard_library.hpp"
+#include "console/machine/console.hpp"
+#include "console/base/standard_library.hpp"
 
 namespace console {
 

@@ -1,4 +1,4 @@
-#include "console/screen/cell_grid.hpp"
+#include "console/base/cell_grid.hpp"
 
 namespace console {
 

@@ -1,4 +1,4 @@
-#include "console/program/command_line.hpp"
+#include "console/run/command_line.hpp"
 
 #include <cstdio>
 #include <string>
