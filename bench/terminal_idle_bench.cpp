@@ -12,7 +12,7 @@
 #include <cstdlib>
 
 #include "console/backends/terminal/terminal_runner.hpp"
-#include "console/files/file_descriptor.hpp"
+#include "console/system/file_descriptor.hpp"
 
 namespace {
 

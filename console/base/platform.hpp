@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <set>
 #include <span>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "console/base/cell_grid.hpp"
+#include "console/base/error.hpp"
 
 namespace console {
 
@@ -114,24 +114,36 @@ struct DisplayFacts {
     std::set<int> acceptedGraphicsModes;  // of 1, 2, 7 to 12
 };
 
+// A module a chain starts in the running program's place: its name as the chain opened it,
+// its program, and everything the chaining program hands over.
+struct ModuleStart {
+    std::string_view name;
+    std::span<const std::uint8_t> program;
+    std::span<const std::uint8_t> handover;
+    RaiseSite where;  // where a start that fails raises its error
+};
+
+// The port through which a chain starts the next module.
+class ModuleStarter {
+public:
+    virtual ~ModuleStarter() = default;
+    // The backend's own part of the hand-over, for the module's backend to take over (a
+    // terminal: the settings it found at the start and what it shows). Nothing by default.
+    virtual std::vector<std::uint8_t> backendHandOver() const { return {}; }
+    // Starts the module. Where the process becomes the module, this returns only by raising
+    // the start's failure; where the module starts elsewhere (the page, a test), it returns
+    // and the chaining program ends.
+    virtual void startModule(const ModuleStart& start) = 0;
+};
+
 struct Platform {
     Display& display;
     KeySource& keys;
     TickClock& clock;
     Speaker& speaker;
     DisplayFacts facts;
-
-    // --- Chaining; both optional.
-    // The backend's own state for a module that a chain starts in this program's place (for
-    // a terminal: its settings found at start and what it shows), taken at the last moment
-    // before the start; the backend readies itself for the hand-over here. Unset: nothing.
-    std::function<std::vector<std::uint8_t>()> handOverBackend = {};
-    // Starts the module some other way than by this process becoming it: tests run it in a
-    // child process or only look at what it would receive. When this returns, the chaining
-    // program ends. Unset: the process becomes the module.
-    std::function<void(std::string_view moduleName, int programHandle,
-                       std::span<const std::uint8_t> handover)>
-        startModule = {};
+    // How a chain starts a module: every backend gives one.
+    ModuleStarter* modules = nullptr;
 };
 
 }  // namespace console

@@ -115,6 +115,7 @@ public:
     // --- Program frame
     ErrorTrap& errors() { return errors_; }
     TextFiles& files() { return files_; }
+    const TextFiles& files() const { return files_; }
     // The floating-point operations of a statement, whose faults wait for its end.
     Arithmetic& arithmetic() { return arithmetic_; }
     // Raises a floating-point fault of the statement that just ended (6, 11 or 5).

@@ -19,8 +19,9 @@ std::string chainFileName(std::string_view name);
 
 // Switches the error trap off, opens the module (the errors of Open for input), checks its
 // header (206, 205, 204, 203, 258: console/files/module_format.hpp) and starts it with the
-// common block, the open files and the screen as they stand. The module's program starts by
-// its file name as given, relative to the current directory: no shell, no search path. A
+// common block, the open files and the screen as they stand, through the platform's module
+// starter. The module's program starts by its file name as given, relative to the current
+// directory: no shell, no search path. A
 // failure from the start on cannot go back to the program: it is reported and the program
 // ends; a program this machine cannot start (a script, a missing loader) is 206, not a module.
 [[noreturn]] void chain(Console& console, std::string_view name,

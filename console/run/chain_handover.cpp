@@ -1,44 +1,22 @@
 #include "console/run/chain_handover.hpp"
 
-#include <unistd.h>
-
-#include <charconv>
-#include <cstdlib>
 #include <stdexcept>
-#include <string_view>
 
 #include "console/base/byte_layout.hpp"
-#include "console/files/file_descriptor.hpp"
+#include "console/system/handover_environment.hpp"
 
 namespace console {
 
 namespace {
 // "KAMHND" and the layout version.
 constexpr std::uint8_t kSignature[] = {'K', 'A', 'M', 'H', 'N', 'D', 1};
-
-std::vector<std::uint8_t> readWhole(const FileDescriptor& file) {
-    // The chaining program wrote the hand-over through this same open file, which left its
-    // position at the end.
-    if (::lseek(file.get(), 0, SEEK_SET) != 0) throw std::runtime_error("the chain hand-over cannot be read");
-    std::vector<std::uint8_t> bytes;
-    std::uint8_t chunk[4096];
-    for (;;) {
-        const ssize_t count = file.read(chunk, ReadUntil::full);
-        if (count < 0) throw std::runtime_error("the chain hand-over cannot be read");
-        bytes.insert(bytes.end(), chunk, chunk + count);
-        if (static_cast<std::size_t>(count) < sizeof chunk) return bytes;
-    }
-}
 }  // namespace
 
-ChainHandover ChainHandover::of(Console& console, std::span<const std::uint8_t> commonBlock) {
-    console.present();
+ChainHandover ChainHandover::of(const Console& console, std::span<const std::uint8_t> commonBlock) {
     ChainHandover handover;
     handover.commonBlock.assign(commonBlock.begin(), commonBlock.end());
     handover.console = console.state();
     handover.openFiles = console.files().handOver();
-    const Platform& platform = console.platform();
-    if (platform.handOverBackend) handover.backend = platform.handOverBackend();
     return handover;
 }
 
@@ -68,17 +46,10 @@ ChainHandover ChainHandover::deserialize(std::span<const std::uint8_t> bytes) {
 }
 
 std::optional<ChainHandover> receiveChainHandover() {
-    const char* variable = std::getenv(kChainHandOverVariable);
-    if (!variable) return std::nullopt;
-    const std::string_view text(variable);
-    int handle = -1;
-    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), handle);
-    ::unsetenv(kChainHandOverVariable);
-    if (failure != std::errc{} || end != text.data() + text.size() || handle < 0)
-        throw std::runtime_error("the chain hand-over names no handle");
-    const std::vector<std::uint8_t> bytes = readWhole(FileDescriptor(handle));
+    const std::optional<std::vector<std::uint8_t>> bytes = takeHandOverFromEnvironment();
+    if (!bytes) return std::nullopt;
     try {
-        return ChainHandover::deserialize(bytes);
+        return ChainHandover::deserialize(*bytes);
     } catch (const std::invalid_argument&) {
         throw std::runtime_error("the chain hand-over is damaged");
     }

@@ -1,10 +1,10 @@
 #pragma once
 // What a chain hands to the module it starts, and how the module picks it up.
 //
-// The chaining program writes the hand-over into an anonymous in-memory file that stays open
-// across the start and names its handle in the environment variable KAM_CHAIN_HANDOVER. The
-// module's main() calls receiveChainHandover() once, before anything else, and runs on the
-// whole hand-over, which takes over the screen and the open files before the body runs:
+// The platform's module starter passes the hand-over to the module (a process's environment
+// names it: console/system/handover_environment.hpp). The module's main() calls
+// receiveChainHandover() once, before anything else, and runs on the whole hand-over, which
+// takes over the screen and the open files before the body runs:
 //
 //   auto handover = console::receiveChainHandover();     // nothing when not chained
 //   ... read handover->commonBlock, then
@@ -16,10 +16,9 @@
 #include <vector>
 
 #include "console/machine/console.hpp"
+#include "console/system/handover_environment.hpp"
 
 namespace console {
-
-inline constexpr const char* kChainHandOverVariable = "KAM_CHAIN_HANDOVER";
 
 struct ChainHandover {
     std::vector<std::uint8_t> commonBlock;  // byte for byte as the chaining program left it
@@ -27,9 +26,8 @@ struct ChainHandover {
     std::vector<std::uint8_t> openFiles;    // TextFiles::handOver
     std::vector<std::uint8_t> backend;      // the display backend's own state, for its runner
 
-    // What the console hands over as it stands, the screen shown first; the backend readies
-    // itself for the start here.
-    static ChainHandover of(Console& console, std::span<const std::uint8_t> commonBlock);
+    // What the console hands over as it stands; the backend's part is the module starter's.
+    static ChainHandover of(const Console& console, std::span<const std::uint8_t> commonBlock);
 
     std::vector<std::uint8_t> serialize() const;
     // Throws std::invalid_argument for bytes that are not a hand-over.

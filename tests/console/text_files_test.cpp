@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "console/files/file_descriptor.hpp"
+#include "console/system/file_descriptor.hpp"
 #include "console/files/text_files.hpp"
 #include "tests/support/console_fixture.hpp"
 #include "tests/support/temp_folder.hpp"

@@ -110,7 +110,7 @@ public:
 
     // --- The run
     ConvertRun& run() {
-        console::Platform platform{display_, backend_, backend_, backend_, backend_.platform().facts};
+        console::Platform platform{display_, backend_, backend_, backend_, backend_.platform().facts, &backend_};
         try {
             outcome_ = console::runProgram(platform, runConvert);
         } catch (const console::KeysExhausted&) {

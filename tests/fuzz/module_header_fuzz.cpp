@@ -27,18 +27,6 @@ using console::ModuleHeader;
 using console::fuzz::check;
 using console::fuzz::fail;
 
-std::vector<std::uint8_t> wholeFile(int handle) {
-    std::vector<std::uint8_t> bytes;
-    std::uint8_t chunk[4096];
-    for (off_t at = 0;;) {
-        const ssize_t count = ::pread(handle, chunk, sizeof chunk, at);
-        check(count >= 0, "the started program can be read");
-        if (count == 0) return bytes;
-        bytes.insert(bytes.end(), chunk, chunk + count);
-        at += count;
-    }
-}
-
 int refusalOf(std::span<const std::uint8_t> file, std::uint32_t machine) {
     const auto header = ModuleHeader::decode(file);
     const bool signed_ = file.size() >= console::kModuleHeaderSize &&
@@ -73,16 +61,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     console::fuzz::writeScratchFile(name, file);
     console::HeadlessBackend backend(facts);
-    console::Platform platform = backend.platform();
     bool started = false;
-    platform.startModule = [&](std::string_view, int program, std::span<const std::uint8_t>) {
+    backend.onModuleStart([&](const console::ModuleStart& start) {
         started = true;
-        const std::vector<std::uint8_t> loaded = wholeFile(program);
+        const std::span<const std::uint8_t> loaded = start.program;
         check(std::equal(loaded.begin(), loaded.end(), file.begin() + console::kModuleHeaderSize, file.end()) &&
                   loaded.size() == size - console::kModuleHeaderSize,
               "the program started is the program after the header");
     };
-    console::Console console(platform);
+    console::Console console(backend.platform());
     try {
         console::chain(console, name, {});
     } catch (const console::Error& error) {

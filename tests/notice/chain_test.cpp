@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "console/run/chain.hpp"
-#include "console/files/file_descriptor.hpp"
+#include "console/system/file_descriptor.hpp"
 #include "console/run/program.hpp"
 #include "tests/notice/module_files.hpp"
 #include "tests/support/console_fixture.hpp"
@@ -76,9 +76,8 @@ struct ChainTest : ::testing::Test {
 
     // A headless platform whose module start is only noted.
     console::Platform platformOf(console::HeadlessBackend& backend) {
-        console::Platform platform = backend.platform();
-        platform.startModule = [&](std::string_view, int, std::span<const std::uint8_t>) { started = true; };
-        return platform;
+        backend.onModuleStart([&](const console::ModuleStart&) { started = true; });
+        return backend.platform();
     }
     std::string writeModule(const std::string& name, const ModuleHeader& header, std::string_view program = "x") {
         const std::string path = folder.file(name);

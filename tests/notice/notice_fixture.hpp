@@ -51,14 +51,13 @@ struct NoticeRunTest : ::testing::Test {
 
     console::ProgramOutcome run(console::DisplayFacts facts = {}) {
         backend = std::make_unique<console::HeadlessBackend>(std::move(facts));
-        console::Platform platform = backend->platform();
-        platform.startModule = [&](std::string_view name, int, std::span<const std::uint8_t> handover) {
-            startedName = name;
+        backend->onModuleStart([&](const console::ModuleStart& start) {
+            startedName = start.name;
             startedAt = backend->now();
-            received = console::ChainHandover::deserialize(handover);
-        };
+            received = console::ChainHandover::deserialize(start.handover);
+        });
         const console::testing::InFolder inFolder(folder.path());
-        return console::runProgram(platform, runNotice);
+        return console::runProgram(backend->platform(), runNotice);
     }
 
     // The screen that the module receives.

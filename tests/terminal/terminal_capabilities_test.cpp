@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/backends/terminal/terminal_capabilities.hpp"
-#include "console/files/file_descriptor.hpp"
+#include "console/system/file_descriptor.hpp"
 
 namespace console::testing {
 namespace {

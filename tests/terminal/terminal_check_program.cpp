@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "console/backends/terminal/chain_keeper.hpp"
 #include "console/backends/terminal/terminal_runner.hpp"
 
 namespace {
@@ -38,12 +39,17 @@ void drawScreen(console::Console& c, const std::string& mode) {
     c.setColours(7, 0);
 }
 
-// A chain to this program itself: the hand-over goes through a file.
+// A chain to this program itself, as the terminal's module start makes it but for the
+// hand-over, which goes through a file.
 void chain(console::Console& c, const char* self, const std::string& file) {
     std::fputs("stray line before the chain\n", stderr);
     c.placeCursor(10, 1);
     c.print("chaining");
-    const std::vector<std::uint8_t> handover = console::ChainHandover::of(c, {}).serialize();
+    c.present();
+    console::ChainHandover chainHandover = console::ChainHandover::of(c, {});
+    chainHandover.backend = c.platform().modules->backendHandOver();
+    const std::vector<std::uint8_t> handover = chainHandover.serialize();
+    console::leaveKeeperBehind();
     std::ofstream out(file, std::ios::binary);
     out.write(reinterpret_cast<const char*>(handover.data()), static_cast<std::streamsize>(handover.size()));
     out.close();

@@ -119,9 +119,9 @@ TEST(WholeScreens, TheNotice) {
     folder.write("MAIN.CHN", notice::testing::moduleBytes({}, "a program the test never starts"));
     HeadlessBackend backend;
     RecordingDisplay display(backend);
-    Platform platform{display, backend, backend, backend, backend.platform().facts};
+    Platform platform{display, backend, backend, backend, backend.platform().facts, &backend};
     bool chained = false;
-    platform.startModule = [&](std::string_view, int, std::span<const std::uint8_t>) { chained = true; };
+    backend.onModuleStart([&](const ModuleStart&) { chained = true; });
     {
         const InFolder inFolder(folder.path());
         runProgram(platform, notice::runNotice);

@@ -48,13 +48,11 @@ ScriptedOutcome runScripted(const console::ProgramBody& program, const KeyScript
     console::HeadlessBackend backend;
     for (const TimedKey& key : script.keys) backend.typeKeyAt(key.at, key.key);
     StoppingTime time(backend, script.pictureAt);
-    console::Platform platform{backend, time, time, backend, backend.platform().facts};
+    console::Platform platform{backend, time, time, backend, backend.platform().facts, &backend};
     // A chain ends the run where the module would start. The screen is taken then: the
     // program's own ending afterwards would put the display back into its start mode.
     std::optional<console::CellGrid> atChain;
-    platform.startModule = [&](std::string_view, int, std::span<const std::uint8_t>) {
-        atChain = backend.shownCells();
-    };
+    backend.onModuleStart([&](const console::ModuleStart&) { atChain = backend.shownCells(); });
 
     ScriptedOutcome outcome;
     try {

@@ -3,12 +3,18 @@
 #include <algorithm>
 
 #include "console/base/cp437.hpp"
+#include "console/system/module_start.hpp"
 
 namespace console {
 
 HeadlessBackend::HeadlessBackend(DisplayFacts facts) : facts_(std::move(facts)) {}
 
-Platform HeadlessBackend::platform() { return Platform{*this, *this, *this, *this, facts_}; }
+Platform HeadlessBackend::platform() { return Platform{*this, *this, *this, *this, facts_, this}; }
+
+void HeadlessBackend::startModule(const ModuleStart& start) {
+    if (lookAtStart_) return lookAtStart_(start);
+    becomeModule(start.name, start.program, start.handover, start.where);
+}
 
 void HeadlessBackend::addKey(MachineTime at, KeyCode key) {
     // Kept in order of arrival; keys scripted for the same moment keep the order given.

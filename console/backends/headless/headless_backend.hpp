@@ -1,10 +1,12 @@
 #pragma once
 // The headless backend: the whole platform in memory, for tests. Keys come from a script,
 // the clock is virtual and jumps to whatever the program waits for (a 3-second pause costs
-// no real time), and the speaker records each note with its virtual time.
+// no real time), and the speaker records each note with its virtual time. A chain's module
+// takes the process's place, as a program's would, unless a test looks at the start instead.
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -19,7 +21,7 @@ struct KeysExhausted : std::runtime_error {
     KeysExhausted() : std::runtime_error("the program waits for a key the script does not give") {}
 };
 
-class HeadlessBackend final : public Display, public KeySource, public TickClock, public Speaker {
+class HeadlessBackend final : public Display, public KeySource, public TickClock, public Speaker, public ModuleStarter {
 public:
     struct PlayedNote {
         Note note;
@@ -54,6 +56,11 @@ public:
     const std::vector<PlayedNote>& playedNotes() const { return notes_; }
     std::size_t keysLeft() const { return keys_.size(); }
 
+    // --- A chain
+    // The test is shown the module's start instead of the process becoming the module; the
+    // chaining program then ends.
+    void onModuleStart(std::function<void(const ModuleStart&)> look) { lookAtStart_ = std::move(look); }
+
     // --- Platform
     void present(const Frame& frame) override;
     std::optional<KeyCode> takeKey() override;
@@ -64,6 +71,7 @@ public:
     MachineTime now() override { return now_; }
     void sleepUntil(MachineTime time) override;
     void play(const Note& note, MachineTime at) override;
+    void startModule(const ModuleStart& start) override;
 
 private:
     struct ScriptedKey {
@@ -80,6 +88,7 @@ private:
     std::vector<MachineTime> breaks_;
     Frame shown_;
     std::vector<PlayedNote> notes_;
+    std::function<void(const ModuleStart&)> lookAtStart_;
 };
 
 }  // namespace console

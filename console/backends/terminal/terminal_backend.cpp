@@ -30,7 +30,8 @@ TerminalBackend::TerminalBackend(TerminalSession& session, const TerminalCapabil
       writer_(caps.colours, caps.utf8),
       decoder_(caps.keys),
       size_(querySize()),
-      epoch_(std::chrono::steady_clock::now()) {
+      epoch_(std::chrono::steady_clock::now()),
+      modules_(session, writer_, ambiguousWidth_) {
     if (inherited) {
         ambiguousWidth_ = inherited->ambiguousWidth;
     } else if (caps.utf8 && !caps.cursorReportRequest.empty()) {
@@ -46,22 +47,13 @@ TerminalBackend::TerminalBackend(TerminalSession& session, const TerminalCapabil
 }
 
 Platform TerminalBackend::platform() {
-    Platform platform{*this, *this, *this, *this, facts()};
-    // A chain takes the terminal's hand-over at the last moment before the next program starts.
-    platform.handOverBackend = [this] { return handOver(); };
-    return platform;
+    return Platform{*this, *this, *this, *this, facts(), &modules_};
 }
 
 DisplayFacts TerminalBackend::facts() const {
     DisplayFacts facts;
     facts.displayType = colours_ == ColourDepth::none ? 3 : 2;
     return facts;
-}
-
-std::vector<std::uint8_t> TerminalBackend::handOver() const {
-    TerminalHandover handover = session_.handOver(writer_.shown());
-    handover.ambiguousWidth = ambiguousWidth_;
-    return handover.serialize();
 }
 
 TerminalSize TerminalBackend::querySize() const {

@@ -11,6 +11,7 @@
 #include "console/backends/terminal/key_decoder.hpp"
 #include "console/backends/terminal/screen_writer.hpp"
 #include "console/backends/terminal/terminal_capabilities.hpp"
+#include "console/backends/terminal/terminal_module_starter.hpp"
 #include "console/backends/terminal/terminal_session.hpp"
 #include "console/base/platform.hpp"
 
@@ -42,9 +43,6 @@ public:
     void finish();
 
 private:
-    // What a program chained to from here needs to take the terminal over: the platform's
-    // handOverBackend.
-    std::vector<std::uint8_t> handOver() const;
     // Redraws after a resize or a resume; shows the request to enlarge a small terminal and
     // waits while it is shown.
     void handleSignals();
@@ -81,6 +79,7 @@ private:
     // A Ctrl+Break came while waiting for the terminal to be enlarged: no more waits for it.
     bool gaveWayToBreak_ = false;
     std::chrono::steady_clock::time_point epoch_;
+    TerminalModuleStarter modules_;
 };
 
 }  // namespace console

@@ -191,8 +191,6 @@ bool TerminalSession::takeBreak() {
 bool TerminalSession::breakPending() const { return shared.breakPressed != 0; }
 
 TerminalHandover TerminalSession::handOver(const ShownScreen& shown) {
-    // A chained program's keeper waits upstream already.
-    if (!chained_) leaveKeeperBehind();
     TerminalHandover handover;
     handover.found = shared.found;
     handover.alternateScreen = alternateScreen_;

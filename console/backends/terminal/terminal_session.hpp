@@ -47,10 +47,10 @@ public:
     bool breakPending() const;
 
     // What a program chained to from here needs. The terminal stays as it is, and the real
-    // standard error stays open across the exec.
-    // The first program of a chain leaves a keeper behind that gives the terminal back after
-    // the chain's last module, whatever that does (see leaveKeeperBehind).
+    // standard error stays open across the start.
     TerminalHandover handOver(const ShownScreen& shown);
+    // Whether this program is the first of a chain, which leaves the keeper behind.
+    bool firstOfChain() const { return !chained_; }
 
 private:
     bool chained_;

@@ -1,13 +1,11 @@
 #include "console/backends/terminal/terminal_signals.hpp"
 
 #include <poll.h>
-#include <sys/wait.h>
 #include <time.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <iterator>
 
 namespace console {
 
@@ -19,18 +17,8 @@ constexpr off_t kLongestPassedOn = 64 * 1024;
 // How long a restore waits for a terminal that stopped reading before it gives up on it.
 constexpr int kRestoreWaitMilliseconds = 200;
 
-// Every signal whose default action ends the program, besides Ctrl+Break and the crashes; the
-// real-time signals, numbered only at run time, end it too.
-constexpr int kEndingSignals[] = {SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE,   SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU,
-                                  SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS, SIGTRAP, SIGPWR,  SIGIO,   SIGSTKFLT};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr int kOtherHeldSignals[] = {SIGINT, SIGTSTP, SIGCONT, SIGWINCH};
-
-template <typename Visit>
-void forEachEndingSignal(Visit visit) {
-    for (const int signal : kEndingSignals) visit(signal);
-    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) visit(signal);
-}
 
 SignalShared& shared = signalShared;
 
@@ -99,18 +87,6 @@ void onResize(int, siginfo_t*, void*) {
     errno = savedErrno;
 }
 
-// Whether nothing could continue the program after a stop: its process group is orphaned,
-// with no shell of the session outside it to bring it back, and the kernel would not even
-// stop it. Judged from the parent, the one link a process sees: a parent in the same
-// session and another group keeps the group; one in the same group only if it does not lead
-// the session, whose own parent is outside it (a terminal window's -e, ssh -t, a tmux pane).
-bool nothingCanResume() {
-    const pid_t parent = ::getppid();
-    if (::getsid(parent) != ::getsid(0)) return true;
-    if (::getpgid(parent) != ::getpgrp()) return false;
-    return parent == ::getsid(0);
-}
-
 void onSuspend(int, siginfo_t*, void*) {
     const int savedErrno = errno;
     // The suspend is ignored then: the screen stays as it is.
@@ -153,71 +129,6 @@ void onContinue(int, siginfo_t*, void*) {
     errno = savedErrno;
 }
 
-// The module a keeper waits for.
-volatile sig_atomic_t keptModule = 0;
-
-void forwardToModule(int signal) {
-    const int savedErrno = errno;
-    ::kill(keptModule, signal);
-    errno = savedErrno;
-}
-
-// Whether the terminal is in the settings found at the start: the module gave it back itself.
-bool givenBackAlready() {
-    termios now{};
-    if (::tcgetattr(kTerminalInput, &now) != 0) return true;  // no terminal left to give back
-    const termios& found = shared.found;
-    return now.c_iflag == found.c_iflag && now.c_oflag == found.c_oflag && now.c_cflag == found.c_cflag &&
-           now.c_lflag == found.c_lflag && std::equal(std::begin(now.c_cc), std::end(now.c_cc), std::begin(found.c_cc));
-}
-
-[[noreturn]] void keepWatchOver(pid_t module) {
-    keptModule = module;
-    // Whatever is sent to the program goes to the module; what the terminal sends its whole
-    // process group the module gets by itself.
-    struct sigaction forward {};
-    forward.sa_handler = forwardToModule;
-    forward.sa_flags = SA_RESTART;
-    sigemptyset(&forward.sa_mask);
-    forEachEndingSignal([&](int signal) { ::sigaction(signal, &forward, nullptr); });
-    ::sigaction(SIGCONT, &forward, nullptr);
-    for (const int signal : {SIGINT, SIGTSTP, SIGTTIN, SIGTTOU, SIGWINCH}) ::signal(signal, SIG_IGN);
-    sigset_t none;
-    sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-
-    int status = 0;
-    for (;;) {
-        const pid_t ended = ::waitpid(module, &status, WUNTRACED);
-        if (ended < 0 && errno == EINTR) continue;
-        if (ended < 0) ::_exit(1);
-        if (!WIFSTOPPED(status)) break;
-        // Stopped with the module and by its signal, so that the shell sees the job stopped
-        // as usual; fg continues both.
-        if (nothingCanResume()) continue;
-        const int stop = WSTOPSIG(status);
-        ::signal(stop, SIG_DFL);
-        ::raise(stop);
-        if (stop != SIGSTOP) ::signal(stop, SIG_IGN);
-    }
-    if (givenBackAlready()) {
-        shared.restored = 1;
-    } else {
-        restoreAll();
-    }
-    if (WIFSIGNALED(status)) {
-        const int signal = WTERMSIG(status);
-        ::signal(signal, SIG_DFL);
-        sigset_t ending;
-        sigemptyset(&ending);
-        sigaddset(&ending, signal);
-        ::sigprocmask(SIG_UNBLOCK, &ending, nullptr);
-        ::raise(signal);
-        ::_exit(128 + signal);
-    }
-    ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 1);
-}
-
 void install(int signal, void (*handler)(int, siginfo_t*, void*), int flags) {
     struct sigaction action {};
     action.sa_sigaction = handler;
@@ -232,6 +143,18 @@ void install(int signal, void (*handler)(int, siginfo_t*, void*), int flags) {
     shared.installed[signal] = true;
 }
 }  // namespace
+
+// Whether nothing could continue the program after a stop: its process group is orphaned,
+// with no shell of the session outside it to bring it back, and the kernel would not even
+// stop it. Judged from the parent, the one link a process sees: a parent in the same
+// session and another group keeps the group; one in the same group only if it does not lead
+// the session, whose own parent is outside it (a terminal window's -e, ssh -t, a tmux pane).
+bool nothingCanResume() {
+    const pid_t parent = ::getppid();
+    if (::getsid(parent) != ::getsid(0)) return true;
+    if (::getpgid(parent) != ::getpgrp()) return false;
+    return parent == ::getsid(0);
+}
 
 bool writeAll(int fd, const char* data, std::size_t size, const sigset_t* waitMask, int limitMilliseconds) {
     timespec started{};
@@ -298,15 +221,6 @@ void endOnHangUp() {
     ::sigprocmask(SIG_UNBLOCK, &hangUp, nullptr);
     ::raise(SIGHUP);
     ::_exit(128 + SIGHUP);
-}
-
-void leaveKeeperBehind() {
-    // Nothing buffered may go out twice.
-    std::fflush(nullptr);
-    const pid_t module = ::fork();
-    // Without a keeper the chain goes on as it would have: the module's end is its own.
-    if (module <= 0) return;
-    keepWatchOver(module);
 }
 
 void installSignalHandlers() {

@@ -10,7 +10,7 @@
 
 #include <cstddef>
 
-#include "console/files/file_descriptor.hpp"
+#include "console/system/file_descriptor.hpp"
 
 namespace console {
 
@@ -42,6 +42,21 @@ struct SignalShared {
 };
 extern SignalShared signalShared;
 
+// Every signal whose default action ends the program, besides Ctrl+Break and the crashes; the
+// real-time signals, numbered only at run time, end it too.
+inline constexpr int kEndingSignals[] = {SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE,   SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU,
+                                         SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS, SIGTRAP, SIGPWR,  SIGIO,   SIGSTKFLT};
+template <typename Visit>
+void forEachEndingSignal(Visit visit) {
+    for (const int signal : kEndingSignals) visit(signal);
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) visit(signal);
+}
+
+// Whether nothing could continue the program after a stop: its process group is orphaned,
+// with no shell of the session outside it to bring it back, and the kernel would not even
+// stop it.
+bool nothingCanResume();
+
 // Writes all of it to a descriptor that may be non-blocking; false when the terminal is gone.
 // While it waits for a terminal that stopped reading, only the signals in waitMask stay held,
 // so that a signal that ends the program is never held up by it; with a time limit it gives
@@ -63,13 +78,6 @@ sigset_t heldWhileWaiting(const sigset_t& before);
 // The terminal hung up (POLLHUP, EIO) though no SIGHUP came (it is ignored, or the terminal
 // is not the controlling one): the program ends as that signal's default action would.
 [[noreturn]] void endOnHangUp();
-// Before the first program of a chain starts a module: the process splits in two; the child
-// returns to become the module, the parent stays behind as its keeper and never returns. When
-// the module ends, however it ends, the keeper gives the terminal back as found if the module
-// did not (with the standard error the module wrote meanwhile), then ends with the module's
-// exit status or by its signal: a module that is no program of ours, or one that crashes at
-// once, leaves the terminal as the first program found it.
-void leaveKeeperBehind();
 void installSignalHandlers();
 void uninstallSignalHandlers();
 

@@ -22,11 +22,10 @@ int kam_page_key_waiting();
 int kam_page_take_break();
 void kam_page_discard_keys();
 void kam_page_play(double frequencyHz, double at, double length);
-// A chain: the page copies the module's program (its WebAssembly, from the open handle), the
-// hand-over and the files that stay open across the start, and starts the module once this
-// program has ended.
-void kam_page_start_module(const char* moduleName, int programHandle, const std::uint8_t* handover,
-                           std::size_t handoverLength);
+// A chain: the page copies the module's program (its WebAssembly), the hand-over and the
+// files that stay open across the start, and starts the module once this program has ended.
+void kam_page_start_module(const char* moduleName, const std::uint8_t* program, std::size_t programLength,
+                           const std::uint8_t* handover, std::size_t handoverLength);
 // The program's end: its exit status and, after an error, the report line (UTF-8) or null.
 void kam_page_ended(int exitStatus, const char* errorReport);
 }

@@ -59,19 +59,17 @@ mergeInto(LibraryManager.library, {
     Module['kamPage']['play'](frequencyHz, at, length);
   },
   kam_page_start_module__deps: ['$FS'],
-  kam_page_start_module: function (moduleName, programHandle, handover, handoverLength) {
+  kam_page_start_module: function (moduleName, program, programLength, handover, handoverLength) {
     // What passes across the start, as the process start passes it on a terminal: the
     // program, the hand-over and the files kept open (not closed on a start).
-    var programStream = FS.getStream(programHandle);
-    var program = new Uint8Array(programStream.node.usedBytes);
-    FS.read(programStream, program, 0, program.length, 0);
     var openFiles = [];
     FS.streams.forEach(function (stream, handle) {
-      if (!stream || handle < 3 || handle === programHandle || (stream.flags & 0x80000 /* O_CLOEXEC */)) return;
+      if (!stream || handle < 3 || (stream.flags & 0x80000 /* O_CLOEXEC */)) return;
       openFiles.push({ 'handle': handle, 'path': stream.path, 'flags': stream.flags, 'position': stream.position,
                        'contents': FS.readFile(stream.path) });
     });
-    Module['kamPage']['startModule'](UTF8ToString(moduleName), program, HEAPU8.slice(handover, handover + handoverLength),
+    Module['kamPage']['startModule'](UTF8ToString(moduleName), HEAPU8.slice(program, program + programLength),
+                               HEAPU8.slice(handover, handover + handoverLength),
                                openFiles);
   },
   kam_page_ended: function (exitStatus, errorReport) {

@@ -1,6 +1,7 @@
 #include "console/backends/web/web_backend.hpp"
 
 #include <cmath>
+#include <string>
 
 #include "console/backends/web/page_imports.hpp"
 #include "console/base/cp437.hpp"
@@ -43,7 +44,14 @@ constexpr std::array<std::uint8_t, 256 * 3> kMonochromeBytes = [] {
 WebBackend::WebBackend() { kam_page_tables(kCp437Glyphs.data(), kPaletteBytes.data(), kMonochromeBytes.data()); }
 
 // A colour display without graphics modes: the page shows text only.
-Platform WebBackend::platform() { return Platform{*this, *this, *this, *this, DisplayFacts{}}; }
+Platform WebBackend::platform() { return Platform{*this, *this, *this, *this, DisplayFacts{}, this}; }
+
+void WebBackend::startModule(const ModuleStart& start) {
+    const std::string name(start.name);
+    kam_page_start_module(name.c_str(), start.program.data(), start.program.size(), start.handover.data(),
+                          start.handover.size());
+    showing_ = false;
+}
 
 void WebBackend::present(const Frame& frame) {
     if (!showing_) return;

@@ -7,14 +7,10 @@
 
 namespace console {
 
-class WebBackend final : public Display, public KeySource, public TickClock, public Speaker {
+class WebBackend final : public Display, public KeySource, public TickClock, public Speaker, public ModuleStarter {
 public:
     WebBackend();
     Platform platform();
-    // After a chain has handed the screen over, what the ending program still draws is not
-    // shown: the page keeps the screen as handed over until the module takes it.
-    void stopShowing() { showing_ = false; }
-
     void present(const Frame& frame) override;
     std::optional<KeyCode> takeKey() override;
     bool keyWaiting() override;
@@ -24,6 +20,9 @@ public:
     MachineTime now() override;
     void sleepUntil(MachineTime time) override;
     void play(const Note& note, MachineTime at) override;
+    // The page starts the module once this program has ended. What the ending program still
+    // draws meanwhile is not shown: the page keeps the screen as handed over.
+    void startModule(const ModuleStart& start) override;
 
 private:
     bool showing_ = true;

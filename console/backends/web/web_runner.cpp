@@ -1,7 +1,5 @@
 #include "console/backends/web/web_runner.hpp"
 
-#include <string>
-
 #include "console/backends/web/page_imports.hpp"
 #include "console/backends/web/web_backend.hpp"
 
@@ -10,13 +8,7 @@ namespace console {
 namespace {
 int run(const ChainHandover* inherited, const ProgramBody& body) {
     WebBackend backend;
-    Platform platform = backend.platform();
-    platform.startModule = [&backend](std::string_view moduleName, int programHandle,
-                                      std::span<const std::uint8_t> handover) {
-        const std::string name(moduleName);
-        kam_page_start_module(name.c_str(), programHandle, handover.data(), handover.size());
-        backend.stopShowing();
-    };
+    const Platform platform = backend.platform();
     const ProgramOutcome outcome = inherited ? runChainedProgram(platform, *inherited, body)
                                              : runProgram(platform, body);
     kam_page_ended(outcome.exitStatus, outcome.errorReport ? outcome.errorReport->c_str() : nullptr);

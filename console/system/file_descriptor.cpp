@@ -1,4 +1,4 @@
-#include "console/files/file_descriptor.hpp"
+#include "console/system/file_descriptor.hpp"
 
 #include <unistd.h>
 

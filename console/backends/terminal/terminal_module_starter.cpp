@@ -1,0 +1,21 @@
+#include "console/backends/terminal/terminal_module_starter.hpp"
+
+#include "console/backends/terminal/chain_keeper.hpp"
+#include "console/backends/terminal/terminal_handover.hpp"
+#include "console/system/module_start.hpp"
+
+namespace console {
+
+std::vector<std::uint8_t> TerminalModuleStarter::backendHandOver() const {
+    TerminalHandover handover = session_.handOver(writer_.shown());
+    handover.ambiguousWidth = width_;
+    return handover.serialize();
+}
+
+void TerminalModuleStarter::startModule(const ModuleStart& start) {
+    // A chained program's keeper waits upstream already.
+    if (session_.firstOfChain()) leaveKeeperBehind();
+    becomeModule(start.name, start.program, start.handover, start.where);
+}
+
+}  // namespace console

@@ -1,0 +1,42 @@
+#include "console/system/handover_environment.hpp"
+
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <stdexcept>
+#include <string_view>
+
+#include "console/system/file_descriptor.hpp"
+
+namespace console {
+
+namespace {
+std::vector<std::uint8_t> readWhole(const FileDescriptor& file) {
+    // The chaining program wrote the hand-over through this same open file, which left its
+    // position at the end.
+    if (::lseek(file.get(), 0, SEEK_SET) != 0) throw std::runtime_error("the chain hand-over cannot be read");
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t chunk[4096];
+    for (;;) {
+        const ssize_t count = file.read(chunk, ReadUntil::full);
+        if (count < 0) throw std::runtime_error("the chain hand-over cannot be read");
+        bytes.insert(bytes.end(), chunk, chunk + count);
+        if (static_cast<std::size_t>(count) < sizeof chunk) return bytes;
+    }
+}
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> takeHandOverFromEnvironment() {
+    const char* variable = std::getenv(kChainHandOverVariable);
+    if (!variable) return std::nullopt;
+    const std::string_view text(variable);
+    int handle = -1;
+    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), handle);
+    ::unsetenv(kChainHandOverVariable);
+    if (failure != std::errc{} || end != text.data() + text.size() || handle < 0)
+        throw std::runtime_error("the chain hand-over names no handle");
+    return readWhole(FileDescriptor(handle));
+}
+
+}  // namespace console

@@ -1,0 +1,19 @@
+#pragma once
+// How a module a chain started finds what the chaining program handed over: the hand-over
+// in a file that stays open across the start, its handle named in the environment variable
+// KAM_CHAIN_HANDOVER.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace console {
+
+inline constexpr const char* kChainHandOverVariable = "KAM_CHAIN_HANDOVER";
+
+// In a program a chain started: the hand-over's bytes, the variable cleared and the file
+// closed, so that it passes to no further program. Nothing when no chain started this
+// program. Throws std::runtime_error for a hand-over that cannot be read.
+std::optional<std::vector<std::uint8_t>> takeHandOverFromEnvironment();
+
+}  // namespace console

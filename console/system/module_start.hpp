@@ -1,0 +1,20 @@
+#pragma once
+// A module a chain starts takes this process's place, its hand-over passed as
+// console/system/handover_environment.hpp says.
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "console/base/error.hpp"
+
+namespace console {
+
+// This process becomes the module: its program is started from memory by its name as given,
+// with no shell and no search path. Returns only by raising the start's failure: 258 memory
+// that ran out, 206 a program this machine cannot start (a script, a missing loader), 67 no
+// handle left, or what the file system says.
+[[noreturn]] void becomeModule(std::string_view name, std::span<const std::uint8_t> program,
+                               std::span<const std::uint8_t> handover, RaiseSite where = RaiseSite::current());
+
+}  // namespace console
