@@ -74,6 +74,14 @@ inline constexpr std::uint8_t kInsert = 82;
 inline constexpr std::uint8_t kDelete = 83;
 inline constexpr std::uint8_t kF11 = 133;
 inline constexpr std::uint8_t kF12 = 134;
+// With Ctrl held, the keys above give scan codes of their own.
+inline constexpr std::uint8_t kCtrlLeft = 115;
+inline constexpr std::uint8_t kCtrlRight = 116;
+inline constexpr std::uint8_t kCtrlEnd = 117;
+inline constexpr std::uint8_t kCtrlHome = 119;
+inline constexpr std::uint8_t kCtrlUp = 141;
+inline constexpr std::uint8_t kCtrlDown = 145;
+inline constexpr std::uint8_t kCtrlDelete = 147;
 }  // namespace scan
 
 class KeySource {

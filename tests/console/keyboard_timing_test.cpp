@@ -46,6 +46,9 @@ TEST(ScanCodes, AreThoseOfThePcKeyboard) {
         {scan::kLeft, 75, "Left"},      {scan::kRight, 77, "Right"},        {scan::kEnd, 79, "End"},
         {scan::kDown, 80, "Down"},      {scan::kPageDown, 81, "PgDn"},      {scan::kInsert, 82, "Ins"},
         {scan::kDelete, 83, "Del"},     {scan::kF11, 133, "F11"},           {scan::kF12, 134, "F12"},
+        {scan::kCtrlLeft, 115, "Ctrl+Left"}, {scan::kCtrlRight, 116, "Ctrl+Right"}, {scan::kCtrlEnd, 117, "Ctrl+End"},
+        {scan::kCtrlHome, 119, "Ctrl+Home"}, {scan::kCtrlUp, 141, "Ctrl+Up"},      {scan::kCtrlDown, 145, "Ctrl+Down"},
+        {scan::kCtrlDelete, 147, "Ctrl+Del"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);

@@ -190,33 +190,43 @@ function breakAndRestartCase(browser) {
   });
 }
 
-// The key map from browser key events to PC keys, read off the page's own mapping: the keys
-// the programs know by their scan codes, the control characters, the code page's accented
-// letters, Ctrl+Break, and what stays the browser's own.
-function keyMapCase(browser) {
-  const cases = [
-    { key: 'ArrowUp', pc: [0, 72] }, { key: 'ArrowDown', pc: [0, 80] }, { key: 'ArrowLeft', pc: [0, 75] },
-    { key: 'ArrowRight', pc: [0, 77] }, { key: 'Home', pc: [0, 71] }, { key: 'End', pc: [0, 79] },
-    { key: 'PageUp', pc: [0, 73] }, { key: 'PageDown', pc: [0, 81] }, { key: 'Insert', pc: [0, 82] },
-    { key: 'Delete', pc: [0, 83] }, { key: 'F1', pc: [0, 59] }, { key: 'F10', pc: [0, 68] },
-    { key: 'F11', pc: [0, 133] }, { key: 'F12', pc: [0, 134] }, { key: 'F1', shiftKey: true, pc: [0, 84] },
-    { key: 'Enter', pc: [13, 0] }, { key: 'Escape', pc: [27, 0] }, { key: 'Backspace', pc: [8, 0] },
-    { key: 'Tab', pc: [9, 0] }, { key: 'Tab', shiftKey: true, pc: [0, 15] }, { key: ' ', pc: [32, 0] },
-    { key: 'a', ctrlKey: true, pc: [1, 0] }, { key: 'é', pc: [0x82, 0] }, { key: 'ë', pc: [0x89, 0] },
-    { key: 'è', pc: [0x8A, 0] }, { key: 'ç', pc: [0x87, 0] }, { key: 'ñ', pc: [0xA4, 0] }, { key: '½', pc: [0xAB, 0] },
-    { key: 'b', ctrlKey: true, pc: 'break' }, { key: 'Pause', ctrlKey: true, pc: 'break' },
-    { key: 'c', ctrlKey: true, pc: null, why: 'Ctrl+C copies' }, { key: '€', pc: null, why: 'not in the code page' },
-    { key: 'x', altKey: true, pc: null },
-  ];
-  return onPage(browser, 'the key map', 'convert.html', {}, async (driven) => {
+// Which key events the page takes from the browser (the program's key map decides; its
+// table test is C++'s): the program's keys while it runs, never a browser shortcut, and
+// nothing at all once the program has ended.
+const kTakenKeys = [
+  { key: 'ArrowDown', taken: true }, { key: 'Enter', taken: true }, { key: 'é', taken: true },
+  { key: 'b', ctrlKey: true, taken: true, why: 'Ctrl+Break' },
+  { key: 'r', ctrlKey: true, taken: false, why: 'reload' }, { key: 'F5', taken: false, why: 'reload' },
+  { key: 'f', ctrlKey: true, taken: false, why: 'find' }, { key: 'Tab', taken: false, why: 'focus' },
+  { key: 'c', ctrlKey: true, taken: false, why: 'copy' }, { key: '€', taken: false, why: 'not in the code page' },
+];
+
+function takenKeys(driven, keys) {
+  return driven.page.evaluate((all) => all.map(({ taken, why, ...init }) => {
+    const event = new KeyboardEvent('keydown', { ...init, bubbles: true, cancelable: true });
+    document.body.dispatchEvent(event);
+    return event.defaultPrevented;
+  }), keys);
+}
+
+function takenKeysCase(browser) {
+  return onPage(browser, 'the page takes only the program\'s keys, and only while it runs', 'convert.html', {},
+                async (driven) => {
     await driver.started(driven);
-    const mapped = await driven.page.evaluate((all) => all.map(({ pc, why, ...init }) => {
-      const key = window.kamPage.machine.pcKey(new KeyboardEvent('keydown', init));
-      return key === null || key === 'break' ? key : [key & 0xFF, key >> 8];
-    }), cases);
-    return cases.flatMap((c, at) => JSON.stringify(mapped[at]) === JSON.stringify(c.pc) ? []
-      : [`${JSON.stringify({ key: c.key, ctrl: c.ctrlKey, shift: c.shiftKey, alt: c.altKey })} gave ` +
-         `${JSON.stringify(mapped[at])}, not ${JSON.stringify(c.pc)}${c.why ? ` (${c.why})` : ''}`]);
+    await driver.advanceTo(driven, 4000);
+    const found = [];
+    const running = await takenKeys(driven, kTakenKeys);
+    kTakenKeys.forEach((c, at) => {
+      if (running[at] !== c.taken)
+        found.push(`${c.ctrlKey ? 'Ctrl+' : ''}${c.key} ${running[at] ? 'taken' : 'left'}${c.why ? ` (${c.why})` : ''}`);
+    });
+    // The break ends the program at its next output, after the next key.
+    await driven.page.keyboard.press('Enter');
+    await driver.advanceTo(driven, 6000);
+    await driver.until(driven, () => window.kamPage.state === 'ended', 'the end after Ctrl+Break');
+    const ended = await takenKeys(driven, kTakenKeys);
+    if (ended.some((taken) => taken)) found.push('a key taken after the end');
+    return found;
   });
 }
 
@@ -228,7 +238,7 @@ function keyMapCase(browser) {
     await refusedModuleCase(browser);
     await openFileChainCase(browser);
     await breakAndRestartCase(browser);
-    await keyMapCase(browser);
+    await takenKeysCase(browser);
   } catch (failure) {
     fail('the browser test', failure.stack || failure.message);
   } finally {

@@ -1,31 +1,12 @@
-// The page of a program of the browser edition: the 80 x 25 screen as real text, the PC keys
-// from the browser's key events, the clock, the beep, and the chain from one program's
-// WebAssembly to the next module's. The program's side is console/backends/web/.
-//
-// Keys: arrows, Home, End, PgUp, PgDn, Ins, Del, F1 to F12 (with Shift or Ctrl too), Enter,
-// Esc, Backspace, Tab and Shift+Tab, every character the code page has (accents included),
-// Ctrl+A to Ctrl+Z as control characters but Ctrl+C, which copies the selected text; Ctrl+Pause
-// or Ctrl+B is Ctrl+Break.
+// The page of a program of the browser edition: the screen as real text, the browser's key
+// events handed to the program's key map (console/browser_keys.hpp), the clock, the beep,
+// and the chain from one program's WebAssembly to the next module's. The program's side is
+// console/backends/web/; what the page must know of the screen it learns from the program
+// at start.
 'use strict';
 
 const KamPage = (() => {
-  const kRows = 25;
-  const kColumns = 80;
-
-  // Scan codes of the keys that give no character: plain, with Shift, with Ctrl.
-  const kExtendedKeys = {
-    ArrowUp: [72, 72, 141], ArrowDown: [80, 80, 145], ArrowLeft: [75, 75, 115], ArrowRight: [77, 77, 116],
-    Home: [71, 71, 119], End: [79, 79, 117], PageUp: [73, 73, 132], PageDown: [81, 81, 118],
-    Insert: [82, 82, 146], Delete: [83, 83, 147],
-    F1: [59, 84, 94], F2: [60, 85, 95], F3: [61, 86, 96], F4: [62, 87, 97], F5: [63, 88, 98],
-    F6: [64, 89, 99], F7: [65, 90, 100], F8: [66, 91, 101], F9: [67, 92, 102], F10: [68, 93, 103],
-    F11: [133, 135, 137], F12: [134, 136, 138],
-  };
-  const kCharacterKeys = { Enter: 13, Escape: 27, Backspace: 8, Tab: 9 };
-
-  function key(character, scan) { return character | (scan << 8); }
-
-  // The screen element: 25 row elements of 80 characters, each row a run of spans, one for
+  // The screen element: a row element for each screen row, each row a run of spans, one for
   // each stretch of cells in one attribute (its data-attribute), so that the element's text
   // is the screen's text and the browser lays the text out itself. The cursor is drawn
   // beside it, outside the text.
@@ -34,24 +15,31 @@ const KamPage = (() => {
       this.element = element;
       this.status = status;
       this.rows = [];
-      this.shown = new Uint8Array(kRows * kColumns * 2);
-      this.shownMonochrome = null;
-      element.textContent = '';
-      for (let row = 0; row < kRows; ++row) {
-        const line = document.createElement('div');
-        line.className = 'row';
-        line.textContent = ' '.repeat(kColumns);
-        element.appendChild(line);
-        this.rows.push(line);
-      }
       this.cursor = document.createElement('div');
       this.cursor.id = 'cursor';
       element.parentElement.appendChild(this.cursor);
       addEventListener('resize', () => this.fit());
-      this.fit();
     }
 
-    setTables(glyphs, palette, monochrome) {
+    setTables(glyphs, palette, monochrome, rows, columns, cellBytes, keysHelp) {
+      const help = document.getElementById('keys-help');
+      if (help) help.textContent = keysHelp;
+      if (rows !== this.rows.length || columns !== this.columns) {
+        this.columns = columns;
+        this.rows = [];
+        this.element.textContent = '';
+        for (let row = 0; row < rows; ++row) {
+          const line = document.createElement('div');
+          line.className = 'row';
+          line.textContent = ' '.repeat(columns);
+          this.element.appendChild(line);
+          this.rows.push(line);
+        }
+        this.fit();
+      }
+      this.cellBytes = cellBytes;
+      this.shown = new Uint8Array(rows * columns * cellBytes);
+      this.shownMonochrome = null;
       this.monochrome = monochrome;
       this.glyphs = Array.from(glyphs, (codePoint) => String.fromCodePoint(codePoint));
       this.palette = [];
@@ -59,12 +47,9 @@ const KamPage = (() => {
         const [red, green, blue] = palette.subarray(colour * 3, colour * 3 + 3);
         this.palette.push(`rgb(${red}, ${green}, ${blue})`);
       }
-      // The byte of each character the code page has; printable ASCII and the blank map to
-      // themselves, never to the look-alikes below 32.
-      this.byteOf = new Map();
-      for (let byte = 255; byte >= 1; --byte) this.byteOf.set(this.glyphs[byte], byte);
-      for (let byte = 32; byte < 127; ++byte) this.byteOf.set(this.glyphs[byte], byte);
     }
+
+    attributeAt(cells, row, column) { return cells[(row * this.columns + column) * this.cellBytes + 1]; }
 
     // Foreground, background, underline and blink of an attribute; on a monochrome display
     // as the program's table of the monochrome adapter gives it.
@@ -79,13 +64,13 @@ const KamPage = (() => {
     drawRow(row, cells, monochrome) {
       const line = this.rows[row];
       line.textContent = '';
-      const first = row * kColumns;
-      for (let column = 0; column < kColumns;) {
-        const attribute = cells[(first + column) * 2 + 1];
+      const first = row * this.columns;
+      for (let column = 0; column < this.columns;) {
+        const attribute = this.attributeAt(cells, row, column);
         let text = '';
         let end = column;
-        for (; end < kColumns && cells[(first + end) * 2 + 1] === attribute; ++end)
-          text += this.glyphs[cells[(first + end) * 2]];
+        for (; end < this.columns && this.attributeAt(cells, row, end) === attribute; ++end)
+          text += this.glyphs[cells[(first + end) * this.cellBytes]];
         const run = document.createElement('span');
         const [fore, back, underline, blink] = this.look(attribute, monochrome);
         run.textContent = text;
@@ -102,9 +87,10 @@ const KamPage = (() => {
     present(cells, cursorRow, cursorColumn, border, monochrome) {
       const redraw = monochrome !== this.shownMonochrome;
       this.shownMonochrome = monochrome;
-      for (let row = 0; row < kRows; ++row) {
-        const from = row * kColumns * 2;
-        const to = from + kColumns * 2;
+      const rowBytes = this.columns * this.cellBytes;
+      for (let row = 0; row < this.rows.length; ++row) {
+        const from = row * rowBytes;
+        const to = from + rowBytes;
         let same = !redraw;
         for (let at = from; same && at < to; ++at) same = cells[at] === this.shown[at];
         if (same) continue;
@@ -113,31 +99,31 @@ const KamPage = (() => {
       }
       this.cursor.style.setProperty('--row', cursorRow - 1);
       this.cursor.style.setProperty('--column', cursorColumn - 1);
-      this.cursor.style.color = this.look(cells[((cursorRow - 1) * kColumns + cursorColumn - 1) * 2 + 1], monochrome)[0];
+      this.cursor.style.color = this.look(this.attributeAt(cells, cursorRow - 1, cursorColumn - 1), monochrome)[0];
       this.element.parentElement.style.backgroundColor = this.palette[monochrome ? 0 : border & 15];
       this.element.dataset.border = border;
       this.element.dataset.monochrome = monochrome;
     }
 
-    // The largest whole-pixel font size at which 80 x 25 cells fit the window: the text stays
+    // The largest whole-pixel font size at which the screen's cells fit the window: the text stays
     // text, drawn by the browser at its own size, so it is crisp at every size. The rows are
     // as high as the font's block glyphs, so that blocks and frame lines join.
     fit() {
       const frame = this.element.parentElement;
       const probe = document.createElement('span');
       probe.style.cssText = 'position:absolute;visibility:hidden;white-space:pre;font-size:100px;line-height:normal';
-      probe.textContent = '\u2588'.repeat(kColumns);
+      probe.textContent = '\u2588'.repeat(this.columns);
       this.element.appendChild(probe);
       const box = probe.getBoundingClientRect();
       probe.remove();
-      const widthAt100 = box.width / kColumns;
+      const widthAt100 = box.width / this.columns;
       const heightAt100 = box.height;
       const style = getComputedStyle(frame);
       // Room beside the border for a scroll bar, and below it for the status and help lines.
       const spareWidth = innerWidth - 2 * parseFloat(style.paddingLeft) - 16;
       const spareHeight = innerHeight - 2 * parseFloat(style.paddingTop) - this.status.offsetHeight - 60;
-      const size = Math.max(6, Math.floor(Math.min(spareWidth / kColumns / (widthAt100 / 100),
-                                                     spareHeight / kRows / (heightAt100 / 100))));
+      const size = Math.max(6, Math.floor(Math.min(spareWidth / this.columns / (widthAt100 / 100),
+                                                     spareHeight / this.rows.length / (heightAt100 / 100))));
       this.element.style.fontSize = `${size}px`;
       this.element.style.lineHeight = `${Math.floor(size * heightAt100 / 100)}px`;
       this.cursor.style.fontSize = `${size}px`;
@@ -152,6 +138,7 @@ const KamPage = (() => {
       this.keys = [];
       this.breakPending = false;
       this.wake = null;  // wakes the program that waits for a key
+      this.program = null;  // the running program's module, whose key map takes the keys
       this.audio = null;
       this.waits = 0;  // how many times a program began to wait, for those who watch the page
       document.addEventListener('keydown', (event) => this.keyDown(event));
@@ -162,36 +149,22 @@ const KamPage = (() => {
 
     keyDown(event) {
       this.startAudio();
-      const pressed = this.pcKey(event);
-      if (pressed === null) return;
+      if (!this.program || event.isComposing) return;
+      const altGraph = Boolean(event.getModifierState && event.getModifierState('AltGraph'));
+      if (!this.program.kamPageKeyDown(event.key, event.code, event.shiftKey, event.ctrlKey, event.altKey,
+                                       event.metaKey, altGraph))
+        return;
       event.preventDefault();
-      // A break wakes no wait, as on the terminal: the program sees it at its next output.
-      if (pressed === 'break') return void (this.breakPending = true);
-      this.keys.push(pressed);
-      if (this.wake) this.wake();
+      // Only now that the key map has returned: the program resumes from the page's code.
+      if (this.wake && this.keys.length) this.wake();
     }
 
-    pcKey(event) {
-      if (event.metaKey || event.isComposing) return null;
-      const altGraph = event.getModifierState && event.getModifierState('AltGraph');
-      const ctrl = event.ctrlKey && !altGraph;
-      if (ctrl && (event.key === 'Pause' || event.key === 'Cancel' || event.code === 'Pause' ||
-                   event.key === 'b' || event.key === 'B')) return 'break';
-      if (event.altKey && !altGraph) return null;
-      const extended = kExtendedKeys[event.key];
-      if (extended) return key(0, extended[ctrl ? 2 : event.shiftKey ? 1 : 0]);
-      if (event.key === 'Tab' && event.shiftKey) return key(0, 15);
-      if (event.key in kCharacterKeys) return key(kCharacterKeys[event.key], 0);
-      if (ctrl) {
-        // Ctrl+C stays the browser's: it copies the selected screen text.
-        if (/^[abd-zABD-Z]$/.test(event.key)) return key(event.key.toUpperCase().charCodeAt(0) - 64, 0);
-        return null;
-      }
-      const byte = this.screen.byteOf.get(event.key);
-      return byte === undefined ? null : key(byte, 0);
-    }
+    queueKey(key) { this.keys.push(key); }
 
-    takeKey() { return this.keys.length ? this.keys.shift() : -1; }
+    // A break wakes no wait, as on the terminal: the program sees it at its next output.
+    queueBreak() { this.breakPending = true; }
+
+    takeKey() { return this.keys.shift(); }
     keyWaiting() { return this.keys.length > 0; }
     takeBreak() { const taken = this.breakPending; this.breakPending = false; return taken; }
     discardKeys() { this.keys.length = 0; }
@@ -263,7 +236,7 @@ const KamPage = (() => {
     screen.status.textContent = '';
     if (!window[program.factory]) await loadScript(program.script);
     const session = {
-      setTables: (glyphs, palette, monochrome) => screen.setTables(glyphs, palette, monochrome),
+      setTables: (...tables) => screen.setTables(...tables),
       present: (...frame) => {
         screen.present(...frame);
         // For the benchmark: when the page first showed a whole screen of a program.
@@ -272,6 +245,8 @@ const KamPage = (() => {
       now: () => machine.now(),
       waitForKey: (until, wakeUp) => machine.waitUntil(until, true, wakeUp),
       sleepUntil: (until, wakeUp) => machine.waitUntil(until, false, wakeUp),
+      queueKey: (key) => machine.queueKey(key),
+      queueBreak: () => machine.queueBreak(),
       takeKey: () => machine.takeKey(),
       keyWaiting: () => machine.keyWaiting(),
       takeBreak: () => machine.takeBreak(),
@@ -282,6 +257,7 @@ const KamPage = (() => {
         this.chained = { name, programBytes, handover, openFiles };
       },
       ended(exitStatus, errorReport) {
+        machine.program = null;
         if (this.chained) return chain(config, this.chained);
         page.state = 'ended';
         page.exitStatus = exitStatus;
@@ -293,12 +269,16 @@ const KamPage = (() => {
       kamPage: session,
       print: (text) => console.log(text),
       printErr: (text) => console.error(text),
-      preRun: [(module) => module.kamPagePlaceFiles(passed.files, passed.openFiles || [], passed.handover || null)],
+      preRun: [(module) => {
+        module.kamPagePlaceFiles(passed.files, passed.openFiles || [], passed.handover || null);
+        machine.program = module;
+      }],
     };
     if (passed.wasmBinary) options.wasmBinary = passed.wasmBinary;
     try {
       await window[program.factory](options);
     } catch (failure) {
+      machine.program = null;
       page.state = 'failed';
       screen.status.textContent = `${program.name} could not start: ${failure.message || failure}`;
     }

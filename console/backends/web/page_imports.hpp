@@ -8,15 +8,23 @@
 #include <cstdint>
 
 extern "C" {
-// The code page glyphs (256 code points), the PC palette (16 times red, green, blue) and the
-// monochrome look of each attribute (256 times foreground, background, underline).
-void kam_page_tables(const char32_t* glyphs, const std::uint8_t* palette, const std::uint8_t* monochrome);
-// 25 x 80 cells of character and attribute bytes; the cursor 1-based.
-void kam_page_present(const std::uint8_t* cells, int cursorRow, int cursorColumn, int border, int monochrome);
+// What the page draws with, told at start: the code page glyphs (256 code points), the PC
+// palette (16 times red, green, blue), the monochrome look of each attribute (256 times
+// foreground, background, underline), the screen's rows and columns and the bytes of a
+// cell (the character byte first), and the page's help on the keys (UTF-8).
+void kam_page_tables(const char32_t* glyphs, const std::uint8_t* palette, const std::uint8_t* monochrome, int rows,
+                     int columns, int cellBytes, const char* keysHelp);
+// The cells, cellBytes for each, row after row; the cursor 1-based.
+void kam_page_present(const std::uint8_t* cells, std::size_t length, int cursorRow, int cursorColumn, int border,
+                      int monochrome);
 double kam_page_now();
 void kam_page_wait_for_key(double until);
 void kam_page_sleep_until(double until);
-// The next key as character | scan << 8, or -1.
+// A key for the page's keyboard buffer (keyNumber), and Ctrl+Break: what kam_page_key_down
+// found.
+void kam_page_queue_key(int key);
+void kam_page_queue_break();
+// The next key of the buffer (keyNumber): only when one waits.
 int kam_page_take_key();
 int kam_page_key_waiting();
 int kam_page_take_break();
@@ -28,4 +36,15 @@ void kam_page_start_module(const char* moduleName, const std::uint8_t* program, 
                            const std::uint8_t* handover, std::size_t handoverLength);
 // The program's end: its exit status and, after an error, the report line (UTF-8) or null.
 void kam_page_ended(int exitStatus, const char* errorReport);
+}
+
+// What the program gives the page (page_library.js calls them).
+extern "C" {
+// A key event of the browser (KeyboardEvent.key and .code, UTF-8, and the modifiers):
+// queued as a PC key or a break, and 1, or 0 when the key stays the browser's.
+int kam_page_key_down(const char* key, const char* code, int shift, int ctrl, int alt, int meta, int altGraph);
+// Where the page places a chained module's hand-over before it starts, and the environment
+// variable that names its handle.
+const char* kam_page_handover_path();
+const char* kam_page_handover_variable();
 }

@@ -18,17 +18,28 @@ mergeInto(LibraryManager.library, {
       stream.position = file['position'];
     });
     if (handover) {
-      FS.writeFile('/tmp/kam-chain-handover', handover);
-      ENV['KAM_CHAIN_HANDOVER'] = String(FS.open('/tmp/kam-chain-handover', 0).fd);
+      var path = UTF8ToString(_kam_page_handover_path());
+      FS.writeFile(path, handover);
+      ENV[UTF8ToString(_kam_page_handover_variable())] = String(FS.open(path, 0).fd);
     }
   },
-  kam_page_tables__deps: ['$kam_page_place_files'],
-  kam_page_tables: function (glyphs, palette, monochrome) {
-    Module['kamPage']['setTables'](HEAPU32.slice(glyphs >> 2, (glyphs >> 2) + 256), HEAPU8.slice(palette, palette + 48),
-                                   HEAPU8.slice(monochrome, monochrome + 768));
+  // A key event for the program's key map (Module.kamPageKeyDown): whether the page takes it.
+  $kam_page_key_down__postset: "Module['kamPageKeyDown'] = kam_page_key_down;",
+  $kam_page_key_down: function (key, code, shift, ctrl, alt, meta, altGraph) {
+    var stack = stackSave();
+    var taken = _kam_page_key_down(allocateUTF8OnStack(key), allocateUTF8OnStack(code), shift, ctrl, alt, meta,
+                                   altGraph);
+    stackRestore(stack);
+    return taken !== 0;
   },
-  kam_page_present: function (cells, cursorRow, cursorColumn, border, monochrome) {
-    Module['kamPage']['present'](HEAPU8.subarray(cells, cells + 4000), cursorRow, cursorColumn, border, monochrome !== 0);
+  kam_page_tables__deps: ['$kam_page_place_files', '$kam_page_key_down'],
+  kam_page_tables: function (glyphs, palette, monochrome, rows, columns, cellBytes, keysHelp) {
+    Module['kamPage']['setTables'](HEAPU32.slice(glyphs >> 2, (glyphs >> 2) + 256), HEAPU8.slice(palette, palette + 48),
+                                   HEAPU8.slice(monochrome, monochrome + 768), rows, columns, cellBytes,
+                                   UTF8ToString(keysHelp));
+  },
+  kam_page_present: function (cells, length, cursorRow, cursorColumn, border, monochrome) {
+    Module['kamPage']['present'](HEAPU8.subarray(cells, cells + length), cursorRow, cursorColumn, border, monochrome !== 0);
   },
   kam_page_now: function () {
     return Module['kamPage']['now']();
@@ -42,6 +53,12 @@ mergeInto(LibraryManager.library, {
     return Asyncify.handleSleep(function (wakeUp) {
       Module['kamPage']['sleepUntil'](until, wakeUp);
     });
+  },
+  kam_page_queue_key: function (key) {
+    Module['kamPage']['queueKey'](key);
+  },
+  kam_page_queue_break: function () {
+    Module['kamPage']['queueBreak']();
   },
   kam_page_take_key: function () {
     return Module['kamPage']['takeKey']();
@@ -64,7 +81,7 @@ mergeInto(LibraryManager.library, {
     // program, the hand-over and the files kept open (not closed on a start).
     var openFiles = [];
     FS.streams.forEach(function (stream, handle) {
-      if (!stream || handle < 3 || (stream.flags & 0x80000 /* O_CLOEXEC */)) return;
+      if (!stream || handle < 3 || (stream.flags & {{{ cDefine('O_CLOEXEC') }}})) return;
       openFiles.push({ 'handle': handle, 'path': stream.path, 'flags': stream.flags, 'position': stream.position,
                        'contents': FS.readFile(stream.path) });
     });

@@ -1,11 +1,15 @@
 #include "console/backends/web/web_backend.hpp"
 
+#include <emscripten/em_macros.h>
+
 #include <cmath>
 #include <string>
 
 #include "console/backends/web/page_imports.hpp"
+#include "console/base/browser_keys.hpp"
 #include "console/base/cp437.hpp"
 #include "console/base/pc_palette.hpp"
+#include "console/system/handover_environment.hpp"
 
 namespace console {
 
@@ -41,7 +45,11 @@ constexpr std::array<std::uint8_t, 256 * 3> kMonochromeBytes = [] {
 }();
 }  // namespace
 
-WebBackend::WebBackend() { kam_page_tables(kCp437Glyphs.data(), kPaletteBytes.data(), kMonochromeBytes.data()); }
+WebBackend::WebBackend() {
+    const std::string keysHelp(kBrowserKeysHelp);
+    kam_page_tables(kCp437Glyphs.data(), kPaletteBytes.data(), kMonochromeBytes.data(), kRows, kColumns,
+                    CellGrid::kByteCount / kCellCount, keysHelp.c_str());
+}
 
 // A colour display without graphics modes: the page shows text only.
 Platform WebBackend::platform() { return Platform{*this, *this, *this, *this, DisplayFacts{}, this}; }
@@ -55,13 +63,12 @@ void WebBackend::startModule(const ModuleStart& start) {
 
 void WebBackend::present(const Frame& frame) {
     if (!showing_) return;
-    kam_page_present(frame.cells.bytes().data(), frame.cursorRow, frame.cursorColumn, frame.border, frame.monochrome);
+    kam_page_present(frame.cells.bytes().data(), frame.cells.bytes().size(), frame.cursorRow, frame.cursorColumn, frame.border, frame.monochrome);
 }
 
 std::optional<KeyCode> WebBackend::takeKey() {
-    const int key = kam_page_take_key();
-    if (key < 0) return std::nullopt;
-    return KeyCode{static_cast<std::uint8_t>(key & 0xFF), static_cast<std::uint8_t>(key >> 8)};
+    if (!keyWaiting()) return std::nullopt;
+    return keyOfNumber(kam_page_take_key());
 }
 
 bool WebBackend::keyWaiting() { return kam_page_key_waiting() != 0; }
@@ -76,3 +83,24 @@ void WebBackend::play(const Note& note, MachineTime at) {
 }
 
 }  // namespace console
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE int kam_page_key_down(const char* key, const char* code, int shift, int ctrl, int alt, int meta,
+                                           int altGraph) {
+    using console::PcKeyPress;
+    const PcKeyPress pressed =
+        console::pcKeyOf({key, code, shift != 0, ctrl != 0, alt != 0, meta != 0, altGraph != 0});
+    switch (pressed.kind) {
+        case PcKeyPress::Kind::none: return 0;
+        case PcKeyPress::Kind::key: kam_page_queue_key(console::keyNumber(pressed.key)); return 1;
+        case PcKeyPress::Kind::ctrlBreak: kam_page_queue_break(); return 1;
+    }
+    return 0;
+}
+
+// A file of the page's own file system that no program opens by name.
+EMSCRIPTEN_KEEPALIVE const char* kam_page_handover_path() { return "/tmp/kam-chain-handover"; }
+EMSCRIPTEN_KEEPALIVE const char* kam_page_handover_variable() { return console::kChainHandOverVariable; }
+
+}
