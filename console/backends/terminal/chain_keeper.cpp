@@ -58,8 +58,7 @@ bool givenBackAlready() {
         // as usual; fg continues both.
         if (nothingCanResume()) continue;
         const int stop = WSTOPSIG(status);
-        ::signal(stop, SIG_DFL);
-        ::raise(stop);
+        takeDefaultAction(stop);
         if (stop != SIGSTOP) ::signal(stop, SIG_IGN);
     }
     if (givenBackAlready()) {
@@ -67,16 +66,7 @@ bool givenBackAlready() {
     } else {
         restoreAll();
     }
-    if (WIFSIGNALED(status)) {
-        const int signal = WTERMSIG(status);
-        ::signal(signal, SIG_DFL);
-        sigset_t ending;
-        sigemptyset(&ending);
-        sigaddset(&ending, signal);
-        ::sigprocmask(SIG_UNBLOCK, &ending, nullptr);
-        ::raise(signal);
-        ::_exit(128 + signal);
-    }
+    if (WIFSIGNALED(status)) endByDefaultAction(WTERMSIG(status));
     ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 1);
 }
 }  // namespace

@@ -98,12 +98,10 @@ void onSuspend(int, siginfo_t*, void*) {
     // Stop as the default action would; SIGCONT's handler sets the terminal up again.
     struct sigaction ours;
     ::sigaction(SIGTSTP, nullptr, &ours);
-    ::signal(SIGTSTP, SIG_DFL);
+    takeDefaultAction(SIGTSTP);
     sigset_t suspend;
     sigemptyset(&suspend);
     sigaddset(&suspend, SIGTSTP);
-    ::raise(SIGTSTP);
-    ::sigprocmask(SIG_UNBLOCK, &suspend, nullptr);
     ::sigprocmask(SIG_BLOCK, &suspend, nullptr);
     ::sigaction(SIGTSTP, &ours, nullptr);
     // Stopped and continued, SIGCONT waits for this handler to end. Without it the kernel
@@ -212,15 +210,24 @@ sigset_t heldWhileWaiting(const sigset_t& before) {
     return set;
 }
 
+void takeDefaultAction(int signal) {
+    ::signal(signal, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    ::raise(signal);
+}
+
+void endByDefaultAction(int signal) {
+    takeDefaultAction(signal);
+    // Should the raise not end it, the program ends all the same, with the status a shell gives it.
+    ::_exit(128 + signal);
+}
+
 void endOnHangUp() {
     restoreAll();
-    ::signal(SIGHUP, SIG_DFL);
-    sigset_t hangUp;
-    sigemptyset(&hangUp);
-    sigaddset(&hangUp, SIGHUP);
-    ::sigprocmask(SIG_UNBLOCK, &hangUp, nullptr);
-    ::raise(SIGHUP);
-    ::_exit(128 + SIGHUP);
+    endByDefaultAction(SIGHUP);
 }
 
 void installSignalHandlers() {

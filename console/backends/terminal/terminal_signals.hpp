@@ -75,6 +75,12 @@ sigset_t heldSignals();
 // the program. One of those may then land inside a sequence; the Esc that begins the restore
 // cancels any sequence a terminal was in the middle of.
 sigset_t heldWhileWaiting(const sigset_t& before);
+// Takes the signal's default action as if it had never been handled: unblocked and raised,
+// it ends or stops the process before this returns, or is ignored.
+void takeDefaultAction(int signal);
+// Ends the program as the signal's default action would, with its exit status where that
+// action does not end it.
+[[noreturn]] void endByDefaultAction(int signal);
 // The terminal hung up (POLLHUP, EIO) though no SIGHUP came (it is ignored, or the terminal
 // is not the controlling one): the program ends as that signal's default action would.
 [[noreturn]] void endOnHangUp();
