@@ -15,7 +15,6 @@ public:
     static constexpr int kTemperatureUnits = 4;
     static constexpr int kCategories = 6;
     static constexpr int kMostUnits = 30;  // per category
-    static constexpr int kLabelLength = 17;
 
     // Made from the ordered table items, consumed from the front: for each temperature unit
     // its label, factor and offset; then for each category its unit count and, for each unit,

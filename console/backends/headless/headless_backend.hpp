@@ -45,8 +45,6 @@ public:
 
     // --- What was shown and heard
     const CellGrid& shownCells() const { return shown_.cells; }
-    int shownCursorRow() const { return shown_.cursorRow; }
-    int shownCursorColumn() const { return shown_.cursorColumn; }
     std::uint8_t shownCharacter(int row, int column) const { return shown_.cells.character(row, column); }
     std::uint8_t shownAttribute(int row, int column) const { return shown_.cells.attribute(row, column); }
     // A row's characters as UTF-8, every column, for readable assertions.

@@ -39,8 +39,6 @@ std::optional<CursorReport> reportFrom(std::span<const std::uint8_t> bytes, std:
 }
 }  // namespace
 
-std::optional<CursorReport> findCursorReport(std::span<const std::uint8_t> bytes) { return reportFrom(bytes, 0); }
-
 WidthProbe probeAmbiguousWidth(int input, const std::function<void(std::string_view)>& write,
                                std::string_view reportRequest, std::chrono::milliseconds timeout) {
     using Clock = std::chrono::steady_clock;

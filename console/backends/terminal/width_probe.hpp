@@ -37,6 +37,5 @@ struct CursorReport {
     int row = 0;
     int column = 0;
 };
-std::optional<CursorReport> findCursorReport(std::span<const std::uint8_t> bytes);
 
 }  // namespace console
