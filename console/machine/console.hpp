@@ -143,8 +143,12 @@ private:
         bool played = false;
     };
 
-    void writeGlyph(std::uint8_t character);
+    // A text printed: each character a glyph at the cursor, or a control character obeyed.
     void printCharacters(std::string_view text);
+    // At the end of the print area the row scrolls only when more of the text follows;
+    // otherwise the wrap waits for the next print.
+    void writeGlyph(std::uint8_t character, bool textGoesOn);
+    void obeyControl(std::uint8_t character);
     void lineEnd();
     void takeUpDeferredWrap();
     void scrollPrintArea();

@@ -106,52 +106,61 @@ void Console::fillBlanks(int count) {
     }
 }
 
+void Console::obeyControl(std::uint8_t character) {
+    switch (character) {
+        case 7: beep(); break;
+        case 9: fillBlanks(8 - (state_.cursorColumn - 1) % 8); break;
+        case 10:
+        case 13: lineEnd(); break;
+        case 11: state_.cursorRow = state_.cursorColumn = 1; break;
+        case 12: clearScreen(); break;
+        case 28:
+            if (++state_.cursorColumn > kColumns) {
+                if (state_.cursorRow >= kPrintAreaRows) state_.cursorColumn = kColumns;
+                else ++state_.cursorRow, state_.cursorColumn = 1;
+            }
+            break;
+        case 29:
+            if (state_.cursorColumn > 1) --state_.cursorColumn;
+            else if (state_.cursorRow > 1) --state_.cursorRow, state_.cursorColumn = kColumns;
+            break;
+        case 30:
+            if (state_.cursorRow > 1) --state_.cursorRow;
+            break;
+        case 31:
+            if (state_.cursorRow < kPrintAreaRows) ++state_.cursorRow;
+            break;
+    }
+}
+
+void Console::writeGlyph(std::uint8_t character, bool textGoesOn) {
+    page(activePage_).set(state_.cursorRow, state_.cursorColumn, character, state_.attribute);
+    if (++state_.cursorColumn <= kColumns) return;
+    state_.cursorColumn = 1;
+    if (state_.cursorRow < kPrintAreaRows) {
+        ++state_.cursorRow;
+    } else if (textGoesOn) {
+        scrollPrintArea();
+        state_.cursorRow = kPrintAreaRows;
+    } else {
+        state_.cursorRow = kPrintAreaRows;
+        state_.deferredWrap = true;
+    }
+}
+
 void Console::printCharacters(std::string_view text) {
     takeUpDeferredWrap();
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<std::uint8_t>(text[i]);
-        if (isControlCharacter(c)) {
-            switch (c) {
-                case 7: beep(); break;
-                case 9: fillBlanks(8 - (state_.cursorColumn - 1) % 8); break;
-                case 10:
-                case 13: lineEnd(); break;
-                case 11: state_.cursorRow = state_.cursorColumn = 1; break;
-                case 12: clearScreen(); break;
-                case 28:
-                    if (++state_.cursorColumn > kColumns) {
-                        if (state_.cursorRow >= kPrintAreaRows) state_.cursorColumn = kColumns;
-                        else ++state_.cursorRow, state_.cursorColumn = 1;
-                    }
-                    break;
-                case 29:
-                    if (state_.cursorColumn > 1) --state_.cursorColumn;
-                    else if (state_.cursorRow > 1) --state_.cursorRow, state_.cursorColumn = kColumns;
-                    break;
-                case 30:
-                    if (state_.cursorRow > 1) --state_.cursorRow;
-                    break;
-                case 31:
-                    if (state_.cursorRow < kPrintAreaRows) ++state_.cursorRow;
-                    break;
-            }
-            // A tab ending the text at the end of row 24 or 25 leaves the deferred wrap; a
-            // later character of the same text takes it up.
-            if (i + 1 < text.size()) takeUpDeferredWrap();
+        const bool textGoesOn = i + 1 < text.size();
+        if (!isControlCharacter(c)) {
+            writeGlyph(c, textGoesOn);
             continue;
         }
-        page(activePage_).set(state_.cursorRow, state_.cursorColumn, c, state_.attribute);
-        if (++state_.cursorColumn <= kColumns) continue;
-        state_.cursorColumn = 1;
-        if (state_.cursorRow < kPrintAreaRows) {
-            ++state_.cursorRow;
-        } else if (i + 1 < text.size()) {
-            scrollPrintArea();
-            state_.cursorRow = kPrintAreaRows;
-        } else {
-            state_.cursorRow = kPrintAreaRows;
-            state_.deferredWrap = true;
-        }
+        obeyControl(c);
+        // A tab ending the text at the end of row 24 or 25 leaves the deferred wrap; a
+        // later character of the same text takes it up.
+        if (textGoesOn) takeUpDeferredWrap();
     }
 }
 
