@@ -7,6 +7,7 @@ namespace console {
 
 namespace {
 constexpr int kUsageError = 2;
+std::string_view commandName = "kam";
 
 std::string usageLine(const std::string& name) { return "usage: " + name + " [--help | --version]\n"; }
 
@@ -21,6 +22,7 @@ int written(const std::string& text, const std::string& name) {
 }  // namespace
 
 std::optional<int> answerCommandLine(std::span<char* const> arguments, const CommandDescription& command) {
+    commandName = command.name;
     if (arguments.size() <= 1) return std::nullopt;
     const std::string name(command.name);
     const std::string_view argument = arguments.size() == 2 && arguments[1] ? arguments[1] : "";
@@ -28,6 +30,13 @@ std::optional<int> answerCommandLine(std::span<char* const> arguments, const Com
     if (argument == "--version") return written(name + " " + std::string(command.version) + "\n", name);
     std::fputs(usageLine(name).c_str(), stderr);
     return kUsageError;
+}
+
+std::string programName(std::string_view invokedAs) {
+    while (invokedAs.ends_with('/')) invokedAs.remove_suffix(1);
+    if (const std::size_t slash = invokedAs.rfind('/'); slash != std::string_view::npos) invokedAs.remove_prefix(slash + 1);
+    while (invokedAs.starts_with('-')) invokedAs.remove_prefix(1);
+    return std::string(invokedAs.empty() ? commandName : invokedAs);
 }
 
 }  // namespace console

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace console {
@@ -18,6 +19,12 @@ struct CommandDescription {
 // standard output (1 when that cannot be written), 2 after a one-line usage message on
 // standard error for any other argument or more than one. Nothing when there was no
 // argument: the program runs as it always does.
+// It also learns the command's name for programName.
 std::optional<int> answerCommandLine(std::span<char* const> arguments, const CommandDescription& command);
+
+// The name that begins the program's messages: the last part of the path it was started
+// under, without the dash a login shell puts before a name; when that leaves nothing, the
+// command's name (answerCommandLine), or "kam" before it ran.
+std::string programName(std::string_view invokedAs);
 
 }  // namespace console

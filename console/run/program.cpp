@@ -1,5 +1,7 @@
 #include "console/run/program.hpp"
 
+#include <new>
+#include <optional>
 #include <stdexcept>
 
 #include "console/base/cp437.hpp"
@@ -14,6 +16,7 @@ std::string reportNumber(int number) { return " " + std::to_string(number) + " "
 
 ProgramOutcome run(Console& console, const ProgramBody& body) {
     ProgramOutcome outcome;
+    std::optional<Error> ending;
     try {
         try {
             body(console);
@@ -21,7 +24,12 @@ ProgramOutcome run(Console& console, const ProgramBody& body) {
         } catch (const ProgramEnd&) {
         }
     } catch (const Error& error) {
-        const std::string report = errorReportText(error);
+        ending = error;
+    } catch (const std::bad_alloc&) {
+        ending = outOfMemoryError();
+    }
+    if (ending) {
+        const std::string report = errorReportText(*ending);
         // The report: sound played out, light grey on black, on a line of its own. A
         // Ctrl+Break now only cuts the report short.
         try {
@@ -38,6 +46,8 @@ ProgramOutcome run(Console& console, const ProgramBody& body) {
     return outcome;
 }
 }  // namespace
+
+Error outOfMemoryError(RaiseSite where) { return Error(error::kOutOfMemory, placeNumber(where)); }
 
 std::string errorReportText(const Error& error) {
     std::string text = "Error" + reportNumber(error.number());

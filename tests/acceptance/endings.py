@@ -1,15 +1,18 @@
 """The ways both programs end, on a pseudo-terminal of their own, each time with the terminal
 found as it was, off the alternate screen: every signal whose default action ends a program,
 a file size limit met while chaining, too few file handles, a suspend that nothing could resume, a reader that
-stopped reading, a hang-up that sends no SIGHUP, a chained module that takes no hand-over.
+stopped reading, a hang-up that sends no SIGHUP, a chained module that takes no hand-over, standard error closed, a terminal whose
+sequences are long, memory that runs out, a terminal the program cannot open again, an odd
+name to start under.
 
-    endings.py CONVERT NOTICE DEMO_FOLDER FOREIGN_MODULE
+    endings.py CONVERT NOTICE DEMO_FOLDER FOREIGN_MODULE CHECK_PROGRAM
 """
 
 import os
 import resource
 import shutil
 import signal
+import subprocess
 import sys
 import tempfile
 import time
@@ -19,8 +22,10 @@ import pty_checks  # noqa: E402
 from pty_checks import check  # noqa: E402
 from pty_session import ENTER_ALTERNATE, LEAVE_ALTERNATE, PtySession  # noqa: E402
 
-convert, notice, demo, foreign = (os.path.abspath(path) for path in sys.argv[1:5])
+convert, notice, demo, foreign, check_program = (os.path.abspath(path) for path in sys.argv[1:6])
 work = tempfile.mkdtemp()
+# Readable for the run under another user.
+os.chmod(work, 0o755)
 TITLE = b"KAM Conversieprogramma"
 MENU = b"Temperatuur"
 
@@ -29,6 +34,16 @@ def expect_restored(what, session):
     check(what + ": terminal settings restored", session.settings_restored())
     check(what + ": alternate screen left", session.left_alternate_screen(),
           repr(bytes(session.output[-80:])))
+
+
+def end_through_credits(what, session):
+    """Esc in the converter's menu, then a key in its credits: a normal end, the terminal restored."""
+    session.send(b"\x1b")
+    if session.wait_for(b"Programmeur"):
+        session.send(b"x")
+    status = session.wait_end()
+    check(what + ": a normal end", status == 0, "status %s" % status)
+    expect_restored(what, session)
 
 
 def demo_folder(name):
@@ -101,12 +116,7 @@ try:
         check("orphaned Ctrl+Z: the program lives on", session.alive())
         check("orphaned Ctrl+Z: the screen stays", LEAVE_ALTERNATE not in session.output[shown:])
         check("orphaned Ctrl+Z: the keys stay the program's", not session.settings_restored())
-        session.send(b"\x1b")
-        if session.wait_for(b"Programmeur"):
-            session.send(b"x")
-        status = session.wait_end()
-        check("orphaned Ctrl+Z: a normal end afterwards", status == 0, "status %s" % status)
-        expect_restored("orphaned Ctrl+Z", session)
+        end_through_credits("orphaned Ctrl+Z", session)
     else:
         check("orphaned Ctrl+Z: the menu came up", False)
 finally:
@@ -134,27 +144,30 @@ finally:
     session.close()
 
 # --- A reader that stopped reading, with the program's writes blocked on it (a storm of
-# resizes, each a whole redraw): SIGTERM and SIGHUP still end it at once.
-for name, number in (("TERM", signal.SIGTERM), ("HUP", signal.SIGHUP)):
-    session = PtySession([convert], work)
-    try:
-        if not session.wait_for(MENU):
-            check("stalled reader, SIG%s: the menu came up" % name, False)
-            continue
-        session.stop_reading()
-        for size in range(60):
-            session.resize(25 + size % 2 * 5, 80 + size % 2 * 20)
-            time.sleep(0.01)
-        time.sleep(0.3)
-        sent = time.monotonic()
-        session.kill(number)
-        status = session.wait_end(3)
-        took = time.monotonic() - sent
-        check("stalled reader, SIG%s: ended by it within half a second" % name,
-              status == -number and took < 0.5, "status %s after %.2f s" % (status, took))
-        check("stalled reader, SIG%s: terminal settings restored" % name, session.settings_restored())
-    finally:
-        session.close()
+# resizes, each a whole redraw): SIGTERM and SIGHUP still end it at once, on a terminal the
+# program opens again of its own and on one it may not open (another user's, as su leaves it).
+for where, options in (("", {}), (" on a terminal not its own", {"user": 65534, "terminal_mode": 0o600})):
+    for name, number in (("TERM", signal.SIGTERM), ("HUP", signal.SIGHUP)):
+        what = "stalled reader%s, SIG%s" % (where, name)
+        session = PtySession([convert], work, **options)
+        try:
+            if not session.wait_for(MENU):
+                check(what + ": the menu came up", False, repr(session.standard_error()[:200]))
+                continue
+            session.stop_reading()
+            for size in range(60):
+                session.resize(25 + size % 2 * 5, 80 + size % 2 * 20)
+                time.sleep(0.01)
+            time.sleep(0.3)
+            sent = time.monotonic()
+            session.kill(number)
+            status = session.wait_end(3)
+            took = time.monotonic() - sent
+            check(what + ": ended by it within 200 ms", status == -number and took < 0.2,
+                  "status %s after %.2f s" % (status, took))
+            check(what + ": terminal settings restored", session.settings_restored())
+        finally:
+            session.close()
 
 # --- The terminal closed without a SIGHUP: ignored (nohup), or the terminal not the
 # controlling one (setsid -w). The program ends as the hang-up's SIGHUP would end it.
@@ -190,6 +203,77 @@ for way, expected, message in (("message", 3, b"foreign module: no hand-over tak
               repr(session.standard_error()[:200]))
     finally:
         session.close()
+
+# --- Standard error closed (2>&-): what the program opens never lands on handle 2, so it
+# waits without a single wake-up, and what it writes there goes nowhere.
+for name, program, folder, shown in (("convert", convert, work, MENU),
+                                     ("notice", notice, demo_folder("closed-error"), b"ChainWord1")):
+    session = PtySession([program], folder, closed=[2])
+    try:
+        if not session.wait_for(shown, 15):
+            check("%s with standard error closed: the screen came up" % name, False)
+            continue
+        time.sleep(0.3)
+        woken, used = session.idle_cost(1)
+        check("%s with standard error closed: idle while it waits" % name, woken == 0 and used < 0.05,
+              "%d wake-ups, %.2f s of processor time in a second" % (woken, used))
+        session.kill(signal.SIGTERM)
+        status = session.wait_end()
+        check("%s with standard error closed: ended by SIGTERM" % name, status == -signal.SIGTERM,
+              "status %s" % status)
+        expect_restored("%s with standard error closed" % name, session)
+    finally:
+        session.close()
+
+# --- A terminal whose sequences to reset and to leave the screen are long: sent whole, so
+# that the terminal leaves the alternate screen.
+terminfo = os.path.join(work, "terminfo")
+long_reset = "\\E[0m" * 60
+with open(os.path.join(work, "long.ti"), "w") as source:
+    for name, reset in (("long-reset", long_reset), ("too-long-reset", long_reset * 25)):
+        source.write("%s|a terminal with a long reset,\n\tsgr0=%s, use=xterm-256color,\n" % (name, reset))
+subprocess.run(["tic", "-x", "-o", terminfo, os.path.join(work, "long.ti")], check=True, capture_output=True)
+# One too long to keep for the signal handlers: the terminal refused with a message, untouched.
+session = PtySession([convert], work, env={"TERM": "too-long-reset", "TERMINFO": terminfo})
+try:
+    status = session.wait_end()
+    check("a 6000-byte reset: status 2", status == 2, "status %s" % status)
+    check("a 6000-byte reset: the refusal", session.standard_error().endswith(
+        b"sequences to set up and leave the screen are too long\n"), repr(session.standard_error()[:200]))
+    check("a 6000-byte reset: nothing written", not session.output, repr(bytes(session.output[:80])))
+    check("a 6000-byte reset: terminal settings untouched", session.settings_restored())
+finally:
+    session.close()
+session = PtySession([convert], work, env={"TERM": "long-reset", "TERMINFO": terminfo})
+try:
+    if session.wait_for(MENU):
+        end_through_credits("a 240-byte reset", session)
+        check("a 240-byte reset: sent whole before the screen is left",
+              b"\x1b[0m" * 60 + LEAVE_ALTERNATE in session.output, repr(bytes(session.output[-80:])))
+    else:
+        check("a 240-byte reset: the menu came up", False, repr(bytes(session.output[-200:])))
+finally:
+    session.close()
+
+# --- Memory that runs out: the report of error 7 after the terminal is restored. The
+# sanitizers' allocator is told to fail as the system's does.
+session = PtySession([check_program, "out-of-memory"], work, env={"ASAN_OPTIONS": "allocator_may_return_null=1"})
+try:
+    status = session.wait_end(10)
+    check("out of memory: status 1", status == 1, "status %s" % status)
+    check("out of memory: the report of error 7", session.standard_error().startswith(b"Error 7 "),
+          repr(session.standard_error()[:200]))
+    expect_restored("out of memory", session)
+finally:
+    session.close()
+
+# --- Started under a name that is a path, a dash or nothing: the message names the program.
+for name in ("/x", "x/", "/", "-", "-x", ""):
+    result = subprocess.run([name], executable=convert, stdin=subprocess.DEVNULL, capture_output=True)
+    message = result.stderr.decode(errors="replace")
+    check("started as %r: the message names the program" % name,
+          result.returncode == 2 and message.startswith(("x: ", "kam-convert: ")) and message.count("\n") == 1,
+          repr(message))
 
 shutil.rmtree(work)
 print("%d check(s) failed" % pty_checks.failures if pty_checks.failures else "all checks passed")

@@ -180,6 +180,63 @@ else
     fail "no interactive shell"
 fi
 
+# --- SIGSTOP sent from elsewhere, then fg, under bash, which sets the terminal its own way
+# while a job is stopped: the converter, the module the notice chained to, and the notice
+# left behind as its keeper. On fg the keys are the program's again and the screen is whole.
+for stopped in convert module keeper; do
+    start_shell "sigstop-$stopped" "bash --norc --noprofile"
+    if ! wait_for 'shell$'; then
+        fail "no interactive shell"
+        continue
+    fi
+    shell=$(tmuxc display-message -p -t "$target" '#{pane_pid}')
+    tty=$(tmuxc display-message -p -t "$target" '#{pane_tty}')
+    if [ $stopped = convert ]; then
+        type_text "'$convert'"
+        shown() { menu_shown; }
+    else
+        mkdir -p "$work/sigstop-$stopped-folder"
+        cp "$demo/K2.ASC" "$demo/MAIN.CHN" "$work/sigstop-$stopped-folder/"
+        type_text "cd '$work/sigstop-$stopped-folder' && '$notice'"
+        shown() { wait_for "ChainWord1" 15; }
+    fi
+    keys Enter
+    if shown; then
+        sleep 0.3
+        capture
+        cp "$work/$scenario.screen" "$work/$scenario.expected"
+        raw=$(stty -F "$tty" -g)
+        program=$(pgrep -P "$shell")
+        [ $stopped = module ] && program=$(pgrep -P "$program")
+        kill -STOP "$program"
+        if wait_for "Stopped" 5; then
+            type_text fg
+            keys Enter
+            wait_until 3 screen_is "$work/$scenario.expected"
+            screen_is "$work/$scenario.expected" && pass "$stopped: screen back whole after fg" ||
+                fail "$stopped: screen differs after fg: $(diff "$work/$scenario.expected" "$work/$scenario.screen" | head -4)"
+            [ "$(stty -F "$tty" -g)" = "$raw" ] && pass "$stopped: the keys are the program's again" ||
+                fail "$stopped: terminal settings after fg: $(stty -F "$tty" -g)"
+        else
+            fail "$stopped: SIGSTOP did not stop the job"
+            kill -CONT "$program"
+        fi
+        if [ $stopped = convert ]; then
+            # The credits test for a key and leave it to the shell: a blank does no harm there.
+            keys Escape
+            wait_for "Programmeur" && keys Space
+        else
+            keys x
+        fi
+        type_text 'echo "ended $?"'
+        keys Enter
+        wait_for "ended 0" && pass "$stopped: normal end after the stop" || fail "$stopped: no normal end after the stop: $(grep -v "^ *$" "$work/$scenario.screen" | tail -3)"
+    else
+        fail "$stopped: the screen did not come up"
+    fi
+    tmuxc kill-window -t "$target" 2>/dev/null
+done
+
 # --- SIGTERM and SIGHUP in every screen of both programs: the terminal is restored and the
 # signal ends the program as it would without it.
 for signal in TERM HUP; do

@@ -1,6 +1,7 @@
 """A program on a pseudo-terminal of its own, for the checks that tmux cannot make: a reader
 that stops reading, a terminal that hangs up without SIGHUP, a program that leads its own
-session, limits set before it starts. The terminal's settings are read before and after from
+session, limits set before it starts, handles closed, another user on a terminal it may not
+open. The terminal's settings are read before and after from
 the terminal side, and every byte the program wrote is kept.
 
     session = PtySession([program], folder)
@@ -25,9 +26,11 @@ LEAVE_ALTERNATE = b"\x1b[?1049l"
 
 class PtySession:
     def __init__(self, argv, folder, env=None, limits=(), ignored=(), rows=25, columns=80,
-                 controlling=True):
+                 controlling=True, closed=(), user=None, terminal_mode=None):
         self.master, self.slave = os.openpty()
         fcntl.ioctl(self.master, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
+        if terminal_mode is not None:
+            os.chmod(os.ttyname(self.slave), terminal_mode)
         self.before = termios.tcgetattr(self.slave)
         self.output = bytearray()
         self.reading = threading.Event()
@@ -47,12 +50,14 @@ class PtySession:
                 resource.setrlimit(which, (value, value))
             for number in ignored:
                 signal.signal(number, signal.SIG_IGN)
+            for handle in closed:
+                os.close(handle)
 
         with open(self.error_path, "wb") as errors:
             self.process = subprocess.Popen(
                 argv, cwd=folder, env=environment, stdin=self.slave, stdout=self.slave,
                 stderr=errors, start_new_session=True, preexec_fn=in_child,
-                restore_signals=True)
+                restore_signals=True, user=user)
         self.reader = threading.Thread(target=self._read, daemon=True)
         self.reader.start()
 
@@ -69,6 +74,21 @@ class PtySession:
                 if not chunk:
                     return
                 self.output += chunk
+
+    def idle_cost(self, seconds):
+        """How often the program was woken (its voluntary context switches) in that time, and
+        the processor time it took, in seconds."""
+        def counts():
+            with open("/proc/%d/status" % self.process.pid) as status:
+                woken = next(int(line.split()[1]) for line in status
+                             if line.startswith("voluntary_ctxt_switches:"))
+            with open("/proc/%d/stat" % self.process.pid) as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+            return woken, (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+        woken, used = counts()
+        time.sleep(seconds)
+        woken_after, used_after = counts()
+        return woken_after - woken, used_after - used
 
     def stop_reading(self):
         self.reading.clear()

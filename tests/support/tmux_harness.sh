@@ -94,15 +94,16 @@ SCRIPT
     poll 3 test -s "$work/$1.pid"
 }
 
-# start_shell SCENARIO: a new window with an interactive shell (job control on, prompt
-# "shell$ ") in the work folder; the terminal's settings before go to SCENARIO.before.
+# start_shell SCENARIO [SHELL]: a new window with an interactive shell (job control on,
+# prompt "shell$ "; sh unless told) in the work folder; the terminal's settings before go to
+# SCENARIO.before.
 start_shell() {
     scenario=$1
     cat >"$work/$1.sh" <<SCRIPT
 cd '$work'
 export TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 PS1='shell\$ '
 stty -g >'$work/$1.before'
-exec sh -i
+exec ${2:-sh} -i
 SCRIPT
     if tmuxc has-session 2>/dev/null; then
         tmuxc new-window -d -t kam -n "$1" "sh $work/$1.sh"

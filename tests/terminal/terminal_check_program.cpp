@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <limits>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -111,6 +113,11 @@ void run(console::Console& c, const std::string& mode, const char* self, const s
     if (mode == "crash") {
         c.present();
         std::raise(SIGSEGV);
+    }
+    if (mode == "out-of-memory") {
+        c.present();
+        // More than any machine has; called directly, so that no compiler leaves it out.
+        ::operator delete(::operator new(std::numeric_limits<std::size_t>::max() / 4));
     }
 }
 

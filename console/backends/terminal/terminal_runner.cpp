@@ -1,14 +1,17 @@
 #include "console/backends/terminal/terminal_runner.hpp"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <new>
 #include <optional>
 #include <stdexcept>
 
 #include "console/backends/terminal/terminal_backend.hpp"
 #include "console/base/cp437.hpp"
+#include "console/run/command_line.hpp"
 
 namespace console {
 
@@ -16,31 +19,49 @@ namespace {
 constexpr int kNotOnATerminal = 2;
 
 int refuse(const char* why) {
-    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, why);
+    std::fprintf(stderr, "%s: %s\n", programName(program_invocation_name).c_str(), why);
     return kNotOnATerminal;
+}
+
+// A handle of 0 to 2 that was closed when the program started would be the first one opened,
+// and standard error laid over it: each is opened on /dev/null first.
+// False when /dev/null cannot be opened.
+bool makeStandardHandlesValid() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd)
+        // The handles below it are open by now, so /dev/null lands on this one.
+        if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF && ::open("/dev/null", O_RDWR) < 0) return false;
+    return true;
 }
 
 // With a hand-over, its terminal part is the inherited terminal.
 int run(const ChainHandover* handover, const TerminalHandover* inherited, const ProgramBody& body) {
+    if (!makeStandardHandlesValid()) return refuse("a closed standard handle cannot be opened on /dev/null");
     if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO))
         return refuse("standard input and standard output must be a terminal");
     const TerminalCapabilities caps = readTerminalCapabilities(STDOUT_FILENO);
     if (!caps.canPlaceCursor) return refuse("the terminal (TERM) cannot place the cursor");
+    if (!TerminalSession::sequencesFit(caps))
+        return refuse("the terminal's (TERM) sequences to set up and leave the screen are too long");
 
     std::optional<TerminalSession> session;
     ProgramOutcome outcome;
     try {
-        session.emplace(caps, inherited);
-    } catch (const Error& error) {
-        // Nothing was drawn yet: the report is all the program shows.
-        outcome = ProgramOutcome{1, cp437ToUtf8(errorReportText(error))};
-    }
-    if (session) {
-        TerminalBackend backend(*session, caps, inherited);
-        outcome = handover ? runChainedProgram(backend.platform(), *handover, body)
-                           : runProgram(backend.platform(), body);
-        backend.finish();
-        session->restore();
+        try {
+            session.emplace(caps, inherited);
+        } catch (const Error& error) {
+            // Nothing was drawn yet: the report is all the program shows.
+            outcome = ProgramOutcome{1, cp437ToUtf8(errorReportText(error))};
+        }
+        if (session) {
+            TerminalBackend backend(*session, caps, inherited);
+            outcome = handover ? runChainedProgram(backend.platform(), *handover, body)
+                               : runProgram(backend.platform(), body);
+            backend.finish();
+            session->restore();
+        }
+    } catch (const std::bad_alloc&) {
+        // Outside the program's body: the report goes out after the restore all the same.
+        outcome = ProgramOutcome{1, cp437ToUtf8(errorReportText(outOfMemoryError()))};
     }
     session.reset();
     // After the restore, so that the report outlives the screen.

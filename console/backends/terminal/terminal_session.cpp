@@ -23,8 +23,17 @@ constexpr int kOutput = kTerminalOutput;
 SignalShared& shared = signalShared;
 bool sessionLives = false;
 
-void copyInto(char* target, std::size_t capacity, std::size_t& length, const std::string& text) {
-    length = std::min(text.size(), capacity);
+std::string enterSequence(const TerminalCapabilities& caps, bool alternate) {
+    return (alternate ? caps.enterAlternateScreen : "") + caps.underlineCursor;
+}
+
+std::string leaveSequence(const TerminalCapabilities& caps, bool alternate) {
+    return caps.resetRendition + caps.defaultCursor + (alternate ? caps.leaveAlternateScreen : "");
+}
+
+// Known to fit (sequencesFit).
+void copyInto(char* target, std::size_t& length, const std::string& text) {
+    length = text.size();
     std::memcpy(target, text.data(), length);
 }
 
@@ -42,19 +51,24 @@ termios rawFrom(const termios& found) {
     return raw;
 }
 
-// A file description of the terminal of our own, so that its writes can be non-blocking
-// without changing anything for the shell that shares the one it gave us.
-// Nothing when there is none: the output is then written as it came, blocking.
-FileDescriptor openOwnOutput() {
-    FileDescriptor own(::open("/proc/self/fd/1", O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-    if (own.valid() && !::isatty(own.get())) own.reset();
-    return own;
-}
-
 bool sameTerminal(int one, int other) {
     struct stat a {}, b {};
     return ::fstat(one, &a) == 0 && ::fstat(other, &b) == 0 && S_ISCHR(a.st_mode) && S_ISCHR(b.st_mode) &&
            a.st_rdev == b.st_rdev;
+}
+
+// A file description of the terminal of our own, so that its writes can be non-blocking
+// without changing anything for the shell that shares the one it gave us: opened again
+// through the process's own handle, or else by the terminal's name (no /proc).
+// Nothing when neither may be opened (another user's terminal): the output is then written
+// blocking, with the signals that end the program let through meanwhile.
+FileDescriptor openOwnOutput() {
+    for (const char* path : {"/proc/self/fd/1", static_cast<const char*>(::ttyname(kOutput))}) {
+        if (path == nullptr) continue;
+        FileDescriptor own(::open(path, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+        if (own.valid() && sameTerminal(own.get(), kOutput)) return own;
+    }
+    return {};
 }
 
 // Standard error goes to an anonymous file while the screen is up; a file rather than a
@@ -82,6 +96,7 @@ void captureStandardError(const TerminalHandover* inherited) {
 TerminalSession::TerminalSession(const TerminalCapabilities& caps, const TerminalHandover* inherited)
     : chained_(inherited != nullptr) {
     if (sessionLives) throw std::logic_error("a terminal session already lives");
+    if (!sequencesFit(caps)) throw std::logic_error("the terminal's screen sequences do not fit");
     sessionLives = true;
     shared.restored = 0;
     shared.up = 0;
@@ -101,10 +116,8 @@ TerminalSession::TerminalSession(const TerminalCapabilities& caps, const Termina
     shared.raw = rawFrom(shared.found);
     const bool alternate = inherited ? inherited->alternateScreen : !caps.enterAlternateScreen.empty();
     alternateScreen_ = alternate;
-    copyInto(shared.enter, sizeof shared.enter, shared.enterLength,
-             (alternate ? caps.enterAlternateScreen : "") + caps.underlineCursor);
-    copyInto(shared.leave, sizeof shared.leave, shared.leaveLength,
-             caps.resetRendition + caps.defaultCursor + (alternate ? caps.leaveAlternateScreen : ""));
+    copyInto(shared.enter, shared.enterLength, enterSequence(caps, alternate));
+    copyInto(shared.leave, shared.leaveLength, leaveSequence(caps, alternate));
 
     int wakePipe[2];
     if (::pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
@@ -134,6 +147,11 @@ TerminalSession::TerminalSession(const TerminalCapabilities& caps, const Termina
     ::sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
+bool TerminalSession::sequencesFit(const TerminalCapabilities& caps) {
+    return enterSequence(caps, true).size() <= sizeof shared.enter &&
+           leaveSequence(caps, true).size() <= sizeof shared.leave;
+}
+
 TerminalSession::~TerminalSession() {
     restore();
     uninstallSignalHandlers();
@@ -161,7 +179,15 @@ void TerminalSession::write(std::string_view bytes) {
     sigset_t before;
     ::sigprocmask(SIG_BLOCK, &held, &before);
     const sigset_t waiting = heldWhileWaiting(before);
-    const bool gone = shared.up && !writeAll(shared.output, bytes.data(), bytes.size(), &waiting);
+    bool gone = false;
+    if (shared.up && shared.ownOutput.valid()) {
+        gone = !writeAll(shared.output, bytes.data(), bytes.size(), &waiting);
+    } else if (shared.up) {
+        // Blocking, the write itself waits for the terminal.
+        ::sigprocmask(SIG_SETMASK, &waiting, nullptr);
+        gone = !writeAll(shared.output, bytes.data(), bytes.size(), nullptr);
+        ::sigprocmask(SIG_BLOCK, &held, nullptr);
+    }
     ::sigprocmask(SIG_SETMASK, &before, nullptr);
     if (gone) endOnHangUp();
 }

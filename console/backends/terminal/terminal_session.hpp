@@ -19,6 +19,10 @@ public:
     // alternate screen carry on. Raises the file error (67: too many files) when what it
     // needs cannot be had; the terminal is untouched then.
     TerminalSession(const TerminalCapabilities& caps, const TerminalHandover* inherited);
+    // Whether the sequences that set the screen up and give it back fit where the signal
+    // handlers keep them; a session is only set up for a terminal whose do, never with half
+    // a sequence.
+    static bool sequencesFit(const TerminalCapabilities& caps);
     ~TerminalSession();
     TerminalSession(const TerminalSession&) = delete;
     TerminalSession& operator=(const TerminalSession&) = delete;

@@ -1,5 +1,6 @@
 #include "console/backends/terminal/terminal_signals.hpp"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <time.h>
 
@@ -27,11 +28,23 @@ void wake() {
     [[maybe_unused]] const ssize_t n = ::write(shared.wakeWrite.get(), &byte, 1);
 }
 
+// Writes what a restore or a resume sends, giving up on a terminal that stopped reading once
+// the time is up. A terminal written through the description the shell shares, blocking, is
+// made non-blocking for that long.
+bool writeWithinLimit(int fd, const char* data, std::size_t size) {
+    const int flags = ::isatty(fd) ? ::fcntl(fd, F_GETFL) : -1;
+    const bool blocking = flags >= 0 && !(flags & O_NONBLOCK);
+    if (blocking) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    const bool written = writeAll(fd, data, size, nullptr, kRestoreWaitMilliseconds);
+    if (blocking) ::fcntl(fd, F_SETFL, flags);
+    return written;
+}
+
 // The pieces of a restore.
 void giveTerminalBack() {
     if (!shared.up) return;
     shared.up = 0;
-    writeAll(shared.output, shared.leave, shared.leaveLength, nullptr, kRestoreWaitMilliseconds);
+    writeWithinLimit(shared.output, shared.leave, shared.leaveLength);
     // TCSANOW: keys typed ahead stay for whatever reads the terminal next.
     ::tcsetattr(kTerminalInput, TCSANOW, &shared.found);
 }
@@ -44,8 +57,7 @@ void passOnStandardError() {
         off_t at = 0;
         ssize_t n;
         while (at < kLongestPassedOn && (n = ::pread(shared.captureFd.get(), buffer, sizeof buffer, at)) > 0) {
-            if (!writeAll(shared.passOnFd, buffer, static_cast<std::size_t>(n), nullptr, kRestoreWaitMilliseconds))
-                break;
+            if (!writeWithinLimit(shared.passOnFd, buffer, static_cast<std::size_t>(n))) break;
             at += n;
         }
     }
@@ -119,9 +131,11 @@ void onSuspend(int, siginfo_t*, void*) {
 
 void onContinue(int, siginfo_t*, void*) {
     const int savedErrno = errno;
+    // Whatever stopped the program (a SIGSTOP gives it no say), the shell may have set the
+    // terminal its own way meanwhile: in the foreground it is set up again and drawn whole.
     // Continued in the background, the terminal is not ours yet; the next SIGCONT (fg) tries
     // again.
-    if (!shared.up && !shared.restored && ::tcgetpgrp(kTerminalInput) == ::getpgrp()) takeTerminal();
+    if (!shared.restored && ::tcgetpgrp(kTerminalInput) == ::getpgrp()) takeTerminal();
     shared.resumed = 1;
     wake();
     errno = savedErrno;
@@ -185,7 +199,7 @@ bool writeAll(int fd, const char* data, std::size_t size, const sigset_t* waitMa
 
 void takeTerminal() {
     ::tcsetattr(kTerminalInput, TCSANOW, &shared.raw);
-    writeAll(shared.output, shared.enter, shared.enterLength, nullptr, kRestoreWaitMilliseconds);
+    writeWithinLimit(shared.output, shared.enter, shared.enterLength);
     shared.up = 1;
 }
 

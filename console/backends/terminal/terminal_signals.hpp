@@ -17,13 +17,17 @@ namespace console {
 inline constexpr int kTerminalInput = STDIN_FILENO;
 inline constexpr int kTerminalOutput = STDOUT_FILENO;
 
+// The longest sequence that sets the screen up or gives it back: room for a whole terminfo
+// entry's strings in its compiled form.
+inline constexpr std::size_t kLongestScreenSequence = 4096;
+
 // Everything the signal handlers touch: set up before they are installed.
 struct SignalShared {
     termios found{};
     termios raw{};
-    char enter[128]{};  // what sets the screen up again after a suspend
+    char enter[kLongestScreenSequence]{};  // what sets the screen up again after a suspend
     std::size_t enterLength = 0;
-    char leave[128]{};  // what gives the screen back
+    char leave[kLongestScreenSequence]{};  // what gives the screen back
     std::size_t leaveLength = 0;
     FileDescriptor ownOutput;      // the terminal's output on a file description of our own
     int output = kTerminalOutput;  // what the terminal is written on: that, non-blocking, if it could be had
