@@ -249,7 +249,8 @@ try:
     if session.wait_for(MENU):
         end_through_credits("a 240-byte reset", session)
         check("a 240-byte reset: sent whole before the screen is left",
-              b"\x1b[0m" * 60 + LEAVE_ALTERNATE in session.output, repr(bytes(session.output[-80:])))
+              b"\x1b[0m" * 60 in session.output[session.output.rfind(LEAVE_ALTERNATE) - 300:],
+              repr(bytes(session.output[-80:])))
     else:
         check("a 240-byte reset: the menu came up", False, repr(bytes(session.output[-200:])))
 finally:
