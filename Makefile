@@ -1,28 +1,41 @@
 # make run     builds and starts the converter
-# make test    builds and runs every test, the WebAssembly build's too where emscripten is installed
+# make test    builds and runs every test: the WebAssembly build's and the browser's where
+#              their packages are installed, else they are skipped with a note
 # make web-test  only the WebAssembly build (build-web/) and its tests under node
 # make notice  builds and runs the start-up notice in the demo folder
-# make bench   builds and runs the benchmarks
+# make bench   builds and runs the benchmarks; their figures land in build/bench-results/
+# make bench-doc  writes the last make bench's figures into docs/performance.md
 # make package builds the Debian package build/package/kam_VERSION_ARCH.deb
 # make fuzz    builds and runs the fuzzers for a bounded time
 # make sanitize  runs every test under AddressSanitizer and UndefinedBehaviorSanitizer
 # make warnings  builds everything with clang, warnings as errors
 # make web     builds the browser edition into build-web/site/
+#
+# Each target first makes sure of the Debian packages it uses, by group (the groups are in
+# tools/ensure-packages.sh): as root it installs what is missing, otherwise it prints the
+# install line and stops, or, where it can do without them, says what it skips.
 
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
-# no: make test leaves the WebAssembly build out (the sanitizer run does).
+# no: make test leaves the WebAssembly build out, and the tests that read its site (the
+# sanitizer run does).
 WEB_TEST ?= yes
 
-.PHONY: all build run test web-test notice bench fuzz sanitize warnings web clean packages package
+ENSURE = sh tools/ensure-packages.sh
+# $(call optional,GROUPS,WHAT): the groups' packages, or, where they are missing and cannot be
+# installed here (status 77), a note that WHAT goes without them.
+optional = $(ENSURE) $(1) || { [ $$? -eq 77 ] && echo "$(2)" >&2; }
+# The groups the native build needs: a target that builds or runs more names more. Make hands
+# a target's own value on to its prerequisites, build among them.
+PACKAGES = build
+
+.PHONY: all build run test web-test notice bench bench-doc fuzz sanitize warnings web clean package
 
 all: build
 
-packages:
-	@sh tools/ensure-packages.sh
-
-build: packages
+build:
+	@$(ENSURE) $(PACKAGES)
 	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
@@ -32,38 +45,49 @@ run: build
 notice: build
 	@cd $(BUILD)/demo && ../notice
 
-# The browser test reads the site that make web builds.
-test: build web
-	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
-	@[ "$(WEB_TEST)" = no ] || JOBS=$(JOBS) sh tools/web-test.sh $(BUILD)
+# The WebAssembly build and its tests first (tools/web-test.sh); without its packages that
+# is skipped, and so are the native tests that read its site (label site).
+test: PACKAGES = build test
+test: build
+	@$(call optional,package,The package test is skipped.)
+	@site=yes; \
+	if [ "$(WEB_TEST)" = no ]; then site=no; \
+	else JOBS=$(JOBS) sh tools/web-test.sh $(BUILD) || \
+	  { [ $$? -eq 77 ] && site=no && echo "The WebAssembly and browser tests are skipped." >&2; } || exit 1; fi; \
+	if [ $$site = yes ]; then $(call optional,browser,The browser test is skipped.) || exit 1; fi; \
+	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS) $$([ $$site = yes ] || echo -LE site)
 
 web-test: build
 	@JOBS=$(JOBS) sh tools/web-test.sh $(BUILD)
 
-sanitize: packages
+sanitize:
 	@$(MAKE) --no-print-directory test BUILD=build-sanitize WEB_TEST=no CMAKE_FLAGS="-DKAM_SANITIZE=ON -DKAM_BUILD_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug"
 
 # Every target with clang, warnings as errors (the default build uses the system's g++).
-warnings: packages
+warnings:
+	@$(ENSURE) build test bench warnings
 	@CXX=clang++ cmake -S . -B build-clang -G Ninja -DCMAKE_CXX_FLAGS=-Werror >/dev/null
 	@cmake --build build-clang -j $(JOBS)
 
 # The browser edition's site, in the same WebAssembly build as make web-test; the native
 # build's module packer packs the main menu module.
 web: build
-	@sh tools/check-emscripten-cache.sh
-	@sh web/closure/install.sh
-	@emcmake cmake -S . -B build-web -G Ninja -DKAM_HOST_PACK_MODULE=$(CURDIR)/$(BUILD)/tools/pack_module >/dev/null
-	@cmake --build build-web -j $(JOBS) --target site
+	@JOBS=$(JOBS) sh tools/web-build.sh $(BUILD) site
 
 # The browser edition's figures need its site.
+bench: PACKAGES = build bench
 bench: build web
 	@sh bench/run.sh $(BUILD)
 
+bench-doc:
+	@python3 bench/write_figures.py $(BUILD)/bench-results docs/performance.md
+
+package: PACKAGES = build package
 package: build
 	@cmake --build $(BUILD) --target package
 
-fuzz: packages
+fuzz:
+	@$(ENSURE) build fuzz
 	@sh tools/fuzz.sh
 
 clean:

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Measures convert and notice on a pseudo-terminal side by side with a peer that does the
-same kind of job, dialog --menu, in the same run, and writes the table into
-docs/performance.md between its two marker lines (the text around them is kept).
+same kind of job, dialog --menu, in the same run, and writes the table between its two
+marker lines into OUTPUT_MD (bench/write_figures.py puts it into docs/performance.md).
 
     terminal_compare.py BUILD_DIR OUTPUT_MD [--no-peer REASON]
 
@@ -327,19 +327,9 @@ def table(f, peer_note):
 
 
 def write(path, body):
-    block = f"{BEGIN}\n{body}\n{END}"
-    try:
-        with open(path) as existing:
-            text = existing.read()
-    except FileNotFoundError:
-        text = ""
-    if BEGIN in text and END in text:
-        text = text[:text.index(BEGIN)] + block + text[text.index(END) + len(END):]
-    else:
-        text = (text or "# Performance\n\n") + block + "\n"
     os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
     with open(path, "w") as out:
-        out.write(text)
+        out.write(f"{BEGIN}\n{body}\n{END}\n")
 
 
 def main():

@@ -1,20 +1,45 @@
 #!/bin/sh
-# Makes sure the Debian packages the build and the tests need are installed: as root it
-# installs what is missing, otherwise it prints the one line that would.
+# Makes sure the Debian packages of the named groups are installed: as root it installs what
+# is missing, otherwise it prints the one line that would and ends with status 77, which a
+# caller that can do without the group takes as "skip".
+#   sh tools/ensure-packages.sh GROUP...
 set -eu
-packages="cmake ninja-build g++ clang libclang-rt-dev make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev ncurses-term tmux libfmt-dev libfast-float-dev python3 dpkg-dev lintian emscripten googletest nodejs chromium"
+
+# The groups, named after what needs them; a make target names every group it uses (make
+# warnings: build test bench warnings). A new group is one line here. The sanitizers come
+# with g++, so make sanitize needs no group of its own.
+group() {
+  case "$1" in
+    build) echo "cmake ninja-build g++ make pkg-config libncurses-dev libfmt-dev libfast-float-dev" ;;
+    test) echo "libgtest-dev libgmock-dev tmux python3 ncurses-term" ;;
+    package) echo "dpkg-dev lintian" ;;
+    web) echo "emscripten googletest nodejs" ;;
+    browser) echo "chromium nodejs" ;;
+    warnings) echo "clang" ;;
+    bench) echo "libbenchmark-dev" ;;
+    compare) echo "dialog python3-pyte ncurses-term" ;;
+    fuzz) echo "clang libclang-rt-dev" ;;
+    *) echo "ensure-packages.sh: no package group '$1'" >&2; exit 2 ;;
+  esac
+}
+
+[ $# -gt 0 ] || { echo "usage: sh tools/ensure-packages.sh GROUP..." >&2; exit 2; }
 missing=""
-for package in $packages; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-    missing="$missing $package"
+for name in "$@"; do
+  packages=$(group "$name")
+  for package in $packages; do
+    case " $missing " in *" $package "*) continue ;; esac
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+      missing="$missing $package"
+  done
 done
 [ -z "$missing" ] && exit 0
 if [ "$(id -u)" -eq 0 ]; then
-  echo "Installing:$missing" >&2
+  echo "Installing ($*):$missing" >&2
   apt-get update -q >&2
   DEBIAN_FRONTEND=noninteractive apt-get install -y -q $missing >&2
 else
-  echo "Missing packages. Install them with:" >&2
+  echo "Missing packages ($*). Install them with:" >&2
   echo "  sudo apt-get install$missing" >&2
-  exit 1
+  exit 77
 fi

@@ -9,17 +9,13 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-fuzz"
 fuzz="$root/tests/fuzz"
 seconds="${FUZZ_SECONDS:-60}"
-targets="${FUZZ_TARGETS:-text_to_number_fuzz number_template_fuzz key_decoder_fuzz text_file_fuzz box_spec_fuzz module_header_fuzz chain_handover_fuzz}"
-
-# The seeds and the dictionary of a target: the two number-text targets share theirs.
-material() {
-  case "$1" in
-    text_to_number_fuzz|number_template_fuzz) echo number_text ;;
-    *) echo "${1%_fuzz}" ;;
-  esac
-}
 
 cmake -S "$fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# The fuzz build lists its targets, each with the name of its seeds and dictionary.
+list="$build/fuzz_targets.txt"
+targets="${FUZZ_TARGETS:-$(cut -d' ' -f1 "$list" | tr '\n' ' ')}"
+# The name of a target's seeds and dictionary.
+material() { awk -v target="$1" '$1 == target { print $2 }' "$list"; }
 # shellcheck disable=SC2086 # the target names are words
 cmake --build "$build" --target $targets handover_seeds
 

@@ -1,16 +1,17 @@
 // The browser edition measured in Debian's headless chromium: the bytes of each program's
 // files as a server sends them gzip- or brotli-compressed, the time from opening the page to its first
 // whole screen, and the page's CPU while the converter's menu waits for a key. Writes its
-// table into docs/performance.md between its markers.
+// table between its two marker lines into OUTPUT_MD (bench/write_figures.py puts it into
+// docs/performance.md).
 //
-//   node web_bench.js SITE PERFORMANCE_MD
+//   node web_bench.js SITE OUTPUT_MD
 'use strict';
 const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
 const driver = require('../../tests/web/page_driver');
 
-const [site, performanceFile] = process.argv.slice(2);
+const [site, outputFile] = process.argv.slice(2);
 const kShared = ['kam-page.js', 'kam-page.css'];
 const kPrograms = [
   { name: 'convert', page: 'convert.html', files: ['convert.html', ...kShared, 'convert.js', 'convert.wasm'] },
@@ -124,14 +125,10 @@ async function idleCpu(browser) {
       `${idle.taskMs.toFixed(1)} ms in all (${idle.scriptMs.toFixed(1)} ms of script), and the program woke ` +
       `${idle.wakeUps} times.`,
     ].join('\n');
-    if (performanceFile) {
+    if (outputFile) {
       const begin = '<!-- browser edition figures: written by bench/web/web_bench.js -->';
       const end = '<!-- end of browser edition figures -->';
-      const text = fs.readFileSync(performanceFile, 'utf8');
-      const at = text.indexOf(begin);
-      const until = text.indexOf(end);
-      if (at < 0 || until < at) throw new Error(`${performanceFile} has no markers for the browser figures`);
-      fs.writeFileSync(performanceFile, text.slice(0, at + begin.length) + '\n' + table + '\n' + text.slice(until));
+      fs.writeFileSync(outputFile, `${begin}\n${table}\n${end}\n`);
     }
   } finally {
     await browser.close();
