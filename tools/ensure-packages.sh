@@ -10,13 +10,19 @@ set -eu
 # with g++, so make sanitize needs no group of its own.
 group() {
   case "$1" in
+    # the programs
     build) echo "cmake ninja-build g++ make pkg-config libncurses-dev libfmt-dev libfast-float-dev" ;;
+    # the native tests
     test) echo "libgtest-dev libgmock-dev tmux python3 ncurses-term" ;;
+    # the Debian package and its test
     package) echo "dpkg-dev lintian" ;;
+    # the WebAssembly build, its tests under node and the site
     web) echo "emscripten googletest nodejs" ;;
+    # the browser test and the browser edition's figures
     browser) echo "chromium nodejs" ;;
     warnings) echo "clang" ;;
     bench) echo "libbenchmark-dev" ;;
+    # make bench's side by side: the peer, the terminal model, the 16-colour terminal entry
     compare) echo "dialog python3-pyte ncurses-term" ;;
     fuzz) echo "clang libclang-rt-dev" ;;
     *) echo "ensure-packages.sh: no package group '$1'" >&2; exit 2 ;;

@@ -13,7 +13,7 @@ seconds="${FUZZ_SECONDS:-60}"
 cmake -S "$fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 # The fuzz build lists its targets, each with the name of its seeds and dictionary.
 list="$build/fuzz_targets.txt"
-targets="${FUZZ_TARGETS:-$(cut -d' ' -f1 "$list" | tr '\n' ' ')}"
+targets="${FUZZ_TARGETS:-$(cut -d' ' -f1 "$list" | paste -sd ' ')}"
 # The name of a target's seeds and dictionary.
 material() { awk -v target="$1" '$1 == target { print $2 }' "$list"; }
 # shellcheck disable=SC2086 # the target names are words

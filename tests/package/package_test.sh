@@ -12,7 +12,7 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 for tool in dpkg dpkg-deb dpkg-shlibdeps cpack lintian flock; do
     if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIP: $tool is missing (sh tools/ensure-packages.sh installs what the tests need)"
+        echo "SKIP: $tool is missing (sh tools/ensure-packages.sh package installs it)"
         exit 77
     fi
 done
