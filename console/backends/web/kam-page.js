@@ -1,23 +1,43 @@
 // The page of a program of the browser edition: the screen as real text, the browser's key
-// events handed to the program's key map (console/browser_keys.hpp), the clock, the beep,
+// events handed to the program's key map (console/base/browser_keys.hpp), the clock, the beep,
 // and the chain from one program's WebAssembly to the next module's. The program's side is
 // console/backends/web/; what the page must know of the screen it learns from the program
 // at start.
+//
+// For every visitor: keys only while a program runs and only those the key map takes (the
+// browser keeps its shortcuts, Tab moves the focus on); on-screen keys and the device's
+// keyboard on touch screens; paste as typing; a polite live region that says in words what
+// changed, and the menu bar's selection as the selected option of a list; a clear message
+// with a way to try again for every load failure.
 'use strict';
 
 const KamPage = (() => {
+  // What stands for lines, blocks and shades on the screen: drawn, never read out.
+  const isDecoration = (glyph) => (glyph >= '\u2500' && glyph <= '\u259F') || glyph === '\u25A0';
+  const isBlank = (glyph) => glyph === ' ' || glyph === '\u00A0';
+  // Both programs draw a menu's bar white on red.
+  const kBarBackground = 4;
+  const kIdleBlinkMs = 5000;
+  // At most this many rows in one announcement: never the whole screen at once.
+  const kSpokenRows = 10;
+
   // The screen element: a row element for each screen row, each row a run of spans, one for
   // each stretch of cells in one attribute (its data-attribute), so that the element's text
-  // is the screen's text and the browser lays the text out itself. The cursor is drawn
+  // is the screen's text and the browser lays the text out itself. Lines, blocks and shades
+  // stand in spans of their own that assistive technology does not read. The cursor is drawn
   // beside it, outside the text.
   class Screen {
     constructor(element, status) {
       this.element = element;
       this.status = status;
       this.rows = [];
+      this.box = element.parentElement;
       this.cursor = document.createElement('div');
       this.cursor.id = 'cursor';
-      element.parentElement.appendChild(this.cursor);
+      this.cursor.setAttribute('aria-hidden', 'true');
+      this.box.appendChild(this.cursor);
+      this.choices = document.getElementById('choices');
+      this.baseRatio = null;
       addEventListener('resize', () => this.fit());
     }
 
@@ -50,6 +70,7 @@ const KamPage = (() => {
     }
 
     attributeAt(cells, row, column) { return cells[(row * this.columns + column) * this.cellBytes + 1]; }
+    glyphAt(cells, row, column) { return this.glyphs[cells[(row * this.columns + column) * this.cellBytes]]; }
 
     // Foreground, background, underline and blink of an attribute; on a monochrome display
     // as the program's table of the monochrome adapter gives it.
@@ -64,19 +85,28 @@ const KamPage = (() => {
     drawRow(row, cells, monochrome) {
       const line = this.rows[row];
       line.textContent = '';
-      const first = row * this.columns;
       for (let column = 0; column < this.columns;) {
         const attribute = this.attributeAt(cells, row, column);
+        // A stretch of one attribute and of either text or decoration; blanks go with
+        // whatever stands before them.
+        let decoration = isDecoration(this.glyphAt(cells, row, column)) || isBlank(this.glyphAt(cells, row, column));
         let text = '';
         let end = column;
-        for (; end < this.columns && this.attributeAt(cells, row, end) === attribute; ++end)
-          text += this.glyphs[cells[(first + end) * this.cellBytes]];
+        for (; end < this.columns && this.attributeAt(cells, row, end) === attribute; ++end) {
+          const glyph = this.glyphAt(cells, row, end);
+          if (!isBlank(glyph) && isDecoration(glyph) !== decoration) {
+            if (text.trim() !== '') break;
+            decoration = isDecoration(glyph);
+          }
+          text += glyph;
+        }
         const run = document.createElement('span');
         const [fore, back, underline, blink] = this.look(attribute, monochrome);
         run.textContent = text;
         run.dataset.attribute = attribute;
         run.style.color = fore;
         run.style.backgroundColor = back;
+        if (decoration) run.setAttribute('aria-hidden', 'true');
         if (underline) run.classList.add('underline');
         if (blink) run.classList.add('blink');
         line.appendChild(run);
@@ -97,37 +127,140 @@ const KamPage = (() => {
         this.shown.set(cells.subarray(from, to), from);
         this.drawRow(row, cells, monochrome);
       }
-      this.cursor.style.setProperty('--row', cursorRow - 1);
-      this.cursor.style.setProperty('--column', cursorColumn - 1);
+      this.cursorAt = [cursorRow - 1, cursorColumn - 1];
+      this.placeCursor();
       this.cursor.style.color = this.look(this.attributeAt(cells, cursorRow - 1, cursorColumn - 1), monochrome)[0];
-      this.element.parentElement.style.backgroundColor = this.palette[monochrome ? 0 : border & 15];
+      this.box.parentElement.style.backgroundColor = this.palette[monochrome ? 0 : border & 15];
       this.element.dataset.border = border;
       this.element.dataset.monochrome = monochrome;
     }
 
-    // The largest whole-pixel font size at which the screen's cells fit the window: the text stays
-    // text, drawn by the browser at its own size, so it is crisp at every size. The rows are
-    // as high as the font's block glyphs, so that blocks and frame lines join.
+    placeCursor() {
+      if (!this.cursorAt || !this.cellWidth) return;
+      const [row, column] = this.cursorAt;
+      this.cursor.style.left = `${column * this.cellWidth}px`;
+      this.cursor.style.top = `${(row + 0.82) * this.lineHeight}px`;
+      this.cursor.style.width = `${this.cellWidth}px`;
+      this.cursor.style.height = `${Math.max(1, Math.round(this.lineHeight * 0.14))}px`;
+    }
+
+    // The words of a row, without its lines, blocks and shades.
+    words(row, from = 0, to = this.columns) {
+      let text = '';
+      for (let column = from; column < to; ++column) {
+        const glyph = this.glyphAt(this.shown, row, column);
+        text += isDecoration(glyph) ? ' ' : glyph;
+      }
+      return text.replace(/\s+/g, ' ').trim();
+    }
+
+    // The menu the bar stands in: its rows' words and which of them the bar selects, or null.
+    menu() {
+      for (let row = 0; row < this.rows.length; ++row) {
+        let from = 0;
+        while (from < this.columns && ((this.attributeAt(this.shown, row, from) >> 4) & 7) !== kBarBackground) ++from;
+        if (from === this.columns) continue;
+        let to = from;
+        while (to < this.columns && ((this.attributeAt(this.shown, row, to) >> 4) & 7) === kBarBackground) ++to;
+        if (this.words(row, from, to) === '' || from === 0) continue;
+        // The items: the rows above and below within the same frame.
+        const edge = this.glyphAt(this.shown, row, from - 1);
+        const inFrame = (other) => other >= 0 && other < this.rows.length &&
+          this.glyphAt(this.shown, other, from - 1) === edge && this.words(other, from, to) !== '';
+        let top = row;
+        let bottom = row;
+        while (inFrame(top - 1)) --top;
+        while (inFrame(bottom + 1)) ++bottom;
+        const items = [];
+        for (let item = top; item <= bottom; ++item) items.push(this.words(item, from, to));
+        return { items, selected: row - top, rows: [top, bottom] };
+      }
+      return null;
+    }
+
+    // The largest font size at which the screen's cells fit the window as it was first
+    // opened: browser zoom then enlarges the screen as it does any text. The text stays
+    // text, drawn by the browser at its own size. The rows are as high as the font's full
+    // block, so that blocks and frame lines join in every engine.
     fit() {
-      const frame = this.element.parentElement;
-      const probe = document.createElement('span');
-      probe.style.cssText = 'position:absolute;visibility:hidden;white-space:pre;font-size:100px;line-height:normal';
-      probe.textContent = '\u2588'.repeat(this.columns);
-      this.element.appendChild(probe);
-      const box = probe.getBoundingClientRect();
-      probe.remove();
-      const widthAt100 = box.width / this.columns;
-      const heightAt100 = box.height;
-      const style = getComputedStyle(frame);
-      // Room beside the border for a scroll bar, and below it for the status and help lines.
-      const spareWidth = innerWidth - 2 * parseFloat(style.paddingLeft) - 16;
-      const spareHeight = innerHeight - 2 * parseFloat(style.paddingTop) - this.status.offsetHeight - 60;
-      const size = Math.max(6, Math.floor(Math.min(spareWidth / this.columns / (widthAt100 / 100),
-                                                     spareHeight / this.rows.length / (heightAt100 / 100))));
+      if (!this.columns) return;
+      const style = getComputedStyle(this.element);
+      const measure = document.createElement('canvas').getContext('2d');
+      measure.font = `100px ${style.fontFamily}`;
+      const block = measure.measureText('\u2588');
+      const widthAt100 = block.width;
+      const heightAt100 = block.actualBoundingBoxAscent + block.actualBoundingBoxDescent;
+      if (this.baseRatio === null) this.baseRatio = devicePixelRatio;
+      const zoom = devicePixelRatio / this.baseRatio;
+      const frame = getComputedStyle(this.box.parentElement);
+      const root = document.documentElement;
+      const spareWidth = root.clientWidth * zoom - 2 * parseFloat(frame.paddingLeft);
+      const spareHeight = root.clientHeight * zoom - 2 * parseFloat(frame.paddingTop) - this.status.offsetHeight;
+      const size = Math.max(3, Math.floor(4 * Math.min(spareWidth / this.columns / (widthAt100 / 100),
+                                                       spareHeight / this.rows.length / (heightAt100 / 100))) / 4);
+      this.lineHeight = Math.max(1, Math.floor(size * heightAt100 / 100));
+      this.cellWidth = size * widthAt100 / 100;
       this.element.style.fontSize = `${size}px`;
-      this.element.style.lineHeight = `${Math.floor(size * heightAt100 / 100)}px`;
-      this.cursor.style.fontSize = `${size}px`;
-      this.cursor.style.setProperty('--line', this.element.style.lineHeight);
+      this.element.style.lineHeight = `${this.lineHeight}px`;
+      this.element.style.setProperty('--line', `${this.lineHeight}px`);
+      this.placeCursor();
+    }
+  }
+
+  // What a screen reader hears: after each key or change of the screen, once the program
+  // waits again, the words that changed, or only the bar's new item when the bar moved.
+  class Announcer {
+    constructor(screen, region) {
+      this.screen = screen;
+      this.region = region;
+      this.said = null;
+      this.menu = null;
+    }
+
+    reset() { this.said = null; this.menu = null; }
+
+    say(text) {
+      if (!this.region || !text) return;
+      // The same words again are a new announcement too.
+      this.region.textContent = '';
+      this.region.textContent = text;
+    }
+
+    settle() {
+      const screen = this.screen;
+      if (!screen.columns) return;
+      const now = screen.rows.map((_, row) => screen.words(row));
+      const menu = screen.menu();
+      this.showChoices(menu);
+      const changed = now.flatMap((words, row) => (this.said && this.said[row] === words) ? [] : [row]);
+      const before = this.menu;
+      this.said = now;
+      this.menu = menu;
+      if (changed.length === 0) return;
+      if (menu && before && menu.rows[0] === before.rows[0] && menu.rows[1] === before.rows[1] &&
+          changed.every((row) => row >= menu.rows[0] && row <= menu.rows[1]))
+        return this.say(menu.items[menu.selected]);
+      const lines = changed.map((row) => now[row]).filter((words) => words !== '').slice(0, kSpokenRows);
+      if (menu && menu.selected >= 0) lines.push(`${menu.items[menu.selected]}, selected`);
+      this.say(lines.join('. '));
+    }
+
+    // The bar's menu as a list whose selected option is the bar's item.
+    showChoices(menu) {
+      const list = this.screen.choices;
+      if (!list) return;
+      const items = menu ? menu.items : [];
+      if (list.children.length !== items.length || items.some((item, at) => list.children[at].textContent !== item)) {
+        list.textContent = '';
+        for (const item of items) {
+          const option = document.createElement('div');
+          option.setAttribute('role', 'option');
+          option.textContent = item;
+          list.appendChild(option);
+        }
+      }
+      Array.from(list.children).forEach((option, at) =>
+        option.setAttribute('aria-selected', String(menu !== null && at === menu.selected)));
     }
   }
 
@@ -136,27 +269,48 @@ const KamPage = (() => {
   class Machine {
     constructor() {
       this.keys = [];
+      this.pasted = [];  // characters of a paste, typed as the program takes keys
       this.breakPending = false;
       this.wake = null;  // wakes the program that waits for a key
       this.program = null;  // the running program's module, whose key map takes the keys
       this.audio = null;
       this.waits = 0;  // how many times a program began to wait, for those who watch the page
+      this.idleTimer = null;
+      this.typing = document.getElementById('typing');
       document.addEventListener('keydown', (event) => this.keyDown(event));
       document.addEventListener('pointerdown', () => this.startAudio());
+      document.addEventListener('paste', (event) => this.paste(event));
+      document.addEventListener('visibilitychange', () => this.blinking(!document.hidden));
+      addEventListener('blur', () => this.blinking(false));
+      addEventListener('focus', () => this.blinking(true));
+      this.setUpTouch();
     }
 
     now() { return Math.floor(performance.now() * 1000); }
 
+    // The keys a page takes: only while a program runs, and only where the user types to the
+    // screen (not to a focused link or button).
+    typesToScreen(target) {
+      return this.program !== null && (target === document.body || target === document.documentElement ||
+                                        target === this.screen.element || target === this.typing || target === null);
+    }
+
     keyDown(event) {
       this.startAudio();
-      if (!this.program || event.isComposing) return;
+      if (event.isComposing || !this.typesToScreen(event.target)) return;
       const altGraph = Boolean(event.getModifierState && event.getModifierState('AltGraph'));
-      if (!this.program.kamPageKeyDown(event.key, event.code, event.shiftKey, event.ctrlKey, event.altKey,
-                                       event.metaKey, altGraph))
-        return;
-      event.preventDefault();
+      if (this.press(event.key, event.code, event.shiftKey, event.ctrlKey, event.altKey, event.metaKey, altGraph))
+        event.preventDefault();
+    }
+
+    // A key through the program's key map; whether it took it.
+    press(key, code = '', shift = false, ctrl = false, alt = false, meta = false, altGraph = false) {
+      if (!this.program) return false;
+      if (!this.program.kamPageKeyDown(key, code, shift, ctrl, alt, meta, altGraph)) return false;
+      this.blinking(true);
       // Only now that the key map has returned: the program resumes from the page's code.
-      if (this.wake && this.keys.length) this.wake();
+      if (this.wake && (this.keys.length || this.breakPending)) this.wake();
+      return true;
     }
 
     queueKey(key) { this.keys.push(key); }
@@ -164,22 +318,97 @@ const KamPage = (() => {
     // A break wakes no wait, as on the terminal: the program sees it at its next output.
     queueBreak() { this.breakPending = true; }
 
-    takeKey() { return this.keys.shift(); }
-    keyWaiting() { return this.keys.length > 0; }
-    takeBreak() { const taken = this.breakPending; this.breakPending = false; return taken; }
-    discardKeys() { this.keys.length = 0; }
+    // The clipboard's text typed as keys: characters the code page has, no faster than the
+    // program takes them.
+    paste(event) {
+      if (!this.typesToScreen(event.target) || !event.clipboardData) return;
+      event.preventDefault();
+      this.pasted.push(...Array.from(event.clipboardData.getData('text/plain')));
+      this.typePasted();
+      if (this.wake && this.keys.length) this.wake();
+    }
 
-    // Yields until the time has come or, if keys may end the wait, a key comes.
+    typePasted() {
+      while (this.keys.length === 0 && this.pasted.length && this.program)
+        this.program.kamPageKeyDown(this.pasted.shift(), '', false, false, false, false, false);
+    }
+
+    // On a touch screen: a tap on the screen brings up the device's keyboard (a text input
+    // that keeps nothing), and a row of keys the device's keyboard lacks.
+    setUpTouch() {
+      const typing = this.typing;
+      if (typing) {
+        typing.addEventListener('beforeinput', (event) => {
+          if (!event.cancelable) return;  // a composition: taken from the input afterwards
+          event.preventDefault();
+          if (event.inputType === 'deleteContentBackward') this.press('Backspace');
+          else if (event.inputType === 'insertLineBreak' || event.inputType === 'insertParagraph') this.press('Enter');
+          else for (const character of Array.from(event.data || '')) this.press(character);
+        });
+        typing.addEventListener('input', () => {
+          for (const character of Array.from(typing.value)) this.press(character);
+          typing.value = '';
+        });
+      }
+      const keys = document.getElementById('keys');
+      if (!keys) return;
+      const kKeys = [['Up', 'ArrowUp'], ['Down', 'ArrowDown'], ['Left', 'ArrowLeft'], ['Right', 'ArrowRight'],
+                     ['Home', 'Home'], ['End', 'End'], ['PgUp', 'PageUp'], ['PgDn', 'PageDown'], ['Enter', 'Enter'],
+                     ['Esc', 'Escape'], ['Space', ' '], ['Backspace', 'Backspace'], ['Ctrl+Break', 'Pause', true]];
+      for (const [name, key, ctrl] of kKeys) {
+        const button = document.createElement('button');
+        button.type = 'button';
+        button.textContent = name;
+        // A tap leaves the focus where it was, so the device's keyboard stays up.
+        button.addEventListener('pointerdown', (event) => event.preventDefault());
+        button.addEventListener('click', () => this.press(key, '', false, Boolean(ctrl)));
+        keys.appendChild(button);
+      }
+    }
+
+    tapped(event) {
+      if (event.pointerType !== 'touch' || !this.typing || !this.program) return;
+      const selection = getSelection();
+      if (selection && !selection.isCollapsed) return;  // a selection to copy stays
+      this.typing.focus({ preventScroll: true });
+    }
+
+    // The cursor and the blinking text blink while the user is there: not a few seconds after
+    // the last key, nor while the page is hidden or has no focus.
+    blinking(on) {
+      const frame = document.getElementById('frame');
+      if (!frame) return;
+      clearTimeout(this.idleTimer);
+      frame.classList.toggle('still', !on);
+      if (on) this.idleTimer = setTimeout(() => frame.classList.add('still'), kIdleBlinkMs);
+    }
+
+    takeKey() {
+      if (this.keys.length === 0) this.typePasted();
+      return this.keys.shift();
+    }
+
+    keyWaiting() {
+      if (this.keys.length === 0) this.typePasted();
+      return this.keys.length > 0;
+    }
+
+    takeBreak() { const taken = this.breakPending; this.breakPending = false; return taken; }
+    discardKeys() { this.keys.length = 0; this.pasted.length = 0; }
+
+    // Yields until the time has come or, if keys may end the wait, a key comes. A page whose
+    // timers the browser slows (a hidden tab) still ends the wait by the clock.
     waitUntil(until, byKey, wakeUp) {
       ++this.waits;
-      if (byKey && this.keys.length) return wakeUp();
+      this.beforeWait();
+      if (byKey && this.keyWaiting()) return this.afterWait(wakeUp);
       let timer = null;
       page.waiting = true;
       const done = () => {
         clearTimeout(timer);
         this.wake = null;
         page.waiting = false;
-        wakeUp();
+        this.afterWait(wakeUp);
       };
       const check = () => {
         const left = (until - this.now()) / 1000;
@@ -220,9 +449,57 @@ const KamPage = (() => {
       const script = document.createElement('script');
       script.src = source;
       script.onload = resolve;
-      script.onerror = () => reject(new Error(`${source} cannot be loaded`));
+      script.onerror = () => { script.remove(); reject(new Error(`${source} could not be loaded`)); };
       document.head.appendChild(script);
     });
+  }
+
+  // A file of the site: its bytes, or an error that says which file and why.
+  async function fetchBytes(url) {
+    let response;
+    try {
+      response = await fetch(url);
+    } catch (failure) {
+      throw new Error(`${url} could not be loaded (${location.protocol === 'file:'
+        ? 'a page opened as a file may not read its neighbours: serve the folder over HTTP, for instance ' +
+          'with python3 -m http.server'
+        : 'no connection'})`);
+    }
+    if (!response.ok) throw new Error(`${url} could not be loaded (${response.status} ${response.statusText})`.trim());
+    return new Uint8Array(await response.arrayBuffer());
+  }
+
+  // The program's own files: a file that cannot be had is a file the program does not find,
+  // which it reports as it does anywhere else.
+  async function fetchFiles(files) {
+    const fetched = {};
+    await Promise.all(Object.entries(files || {}).map(async ([name, url]) => {
+      try {
+        fetched[name] = await fetchBytes(url);
+      } catch (failure) {
+        console.warn(failure.message);
+      }
+    }));
+    return fetched;
+  }
+
+  function say(text) { if (page.announcer) page.announcer.say(text); }
+
+  // A failure of the page itself, in its own words, with a way to try again.
+  function showFailure(config, message) {
+    const machine = page.machine;
+    machine.program = null;
+    page.state = 'failed';
+    page.waiting = false;
+    const status = machine.screen.status;
+    status.textContent = '';
+    status.appendChild(document.createTextNode(`${message}. `));
+    const again = document.createElement('button');
+    again.type = 'button';
+    again.textContent = 'Try again';
+    again.addEventListener('click', () => run(config));
+    status.appendChild(again);
+    say(message);
   }
 
   // Starts a program: its WebAssembly instance with the page session, the files it finds in
@@ -233,14 +510,27 @@ const KamPage = (() => {
     page.state = 'running';
     page.program = program.name;
     page.waiting = false;
-    screen.status.textContent = '';
-    if (!window[program.factory]) await loadScript(program.script);
+    let wasmBinary = passed.wasmBinary;
+    try {
+      const loading = [window[program.factory] ? null : loadScript(program.script),
+                       wasmBinary || !program.wasm ? null : fetchBytes(program.wasm)];
+      const [, bytes] = await Promise.all(loading);
+      wasmBinary = wasmBinary || bytes;
+    } catch (failure) {
+      return showFailure(config, failure.message);
+    }
+    // The files the program reads later come after its first screen, before it reads on.
+    let later = null;
     const session = {
       setTables: (...tables) => screen.setTables(...tables),
       present: (...frame) => {
         screen.present(...frame);
         // For the benchmark: when the page first showed a whole screen of a program.
-        if (page.firstScreenAt === null) page.firstScreenAt = performance.now();
+        if (page.firstScreenAt === null) {
+          page.firstScreenAt = performance.now();
+          screen.status.textContent = '';
+        }
+        if (!later && passed.laterFiles) later = fetchFiles(passed.laterFiles);
       },
       now: () => machine.now(),
       waitForKey: (until, wakeUp) => machine.waitUntil(until, true, wakeUp),
@@ -265,22 +555,31 @@ const KamPage = (() => {
         showEnd(config, program.name, exitStatus, errorReport);
       },
     };
+    let module = null;
+    machine.beforeWait = () => page.announcer.settle();
+    machine.afterWait = (wakeUp) => {
+      if (!later || later.placed) return wakeUp();
+      later.then((files) => {
+        module.kamPagePlaceFiles(files, [], null);
+        later.placed = true;
+        wakeUp();
+      });
+    };
     const options = {
       kamPage: session,
       print: (text) => console.log(text),
       printErr: (text) => console.error(text),
-      preRun: [(module) => {
-        module.kamPagePlaceFiles(passed.files, passed.openFiles || [], passed.handover || null);
-        machine.program = module;
+      preRun: [(instance) => {
+        module = instance;
+        instance.kamPagePlaceFiles(passed.files, passed.openFiles || [], passed.handover || null);
+        machine.program = instance;
       }],
     };
-    if (passed.wasmBinary) options.wasmBinary = passed.wasmBinary;
+    if (wasmBinary) options.wasmBinary = wasmBinary;
     try {
       await window[program.factory](options);
     } catch (failure) {
-      machine.program = null;
-      page.state = 'failed';
-      screen.status.textContent = `${program.name} could not start: ${failure.message || failure}`;
+      showFailure(config, `${program.name} could not start: ${failure.message || failure}`);
     }
   }
 
@@ -288,11 +587,8 @@ const KamPage = (() => {
   // page knows which script builds the instance for it.
   function chain(config, chained) {
     const module = (config.modules || {})[chained.name];
-    if (!module) {
-      page.state = 'ended';
-      page.machine.screen.status.textContent = `The page has no script for the module ${chained.name}.`;
-      return;
-    }
+    if (!module) return showFailure(config, `The page has no script for the module ${chained.name}`);
+    page.announcer.reset();
     start(config, module, { files: {}, openFiles: chained.openFiles, handover: chained.handover,
                             wasmBinary: chained.programBytes });
   }
@@ -308,41 +604,37 @@ const KamPage = (() => {
       report.textContent = errorReport;
       status.appendChild(report);
     }
-    status.appendChild(document.createTextNode(`${name} ended, exit status ${exitStatus}. `));
+    const ended = `${name} ended, exit status ${exitStatus}.`;
+    status.appendChild(document.createTextNode(`${ended} `));
     const again = document.createElement('button');
+    again.type = 'button';
     again.textContent = 'Start again';
     again.addEventListener('click', () => { again.blur(); run(config); });
     status.appendChild(again);
+    say(errorReport ? `${errorReport}. ${ended}` : ended);
   }
 
-  async function fetchFiles(files) {
-    const fetched = {};
-    for (const [name, url] of Object.entries(files || {})) {
-      const response = await fetch(url);
-      if (!response.ok) throw new Error(`${url}: ${response.status}`);
-      fetched[name] = new Uint8Array(await response.arrayBuffer());
-    }
-    return fetched;
-  }
-
-  // config: { program: {name, script, factory}, files: {NAME: url}, modules: {NAME.CHN: program} }
+  // config: { program: {name, script, wasm, factory}, files: {NAME: url}, laterFiles: {NAME: url},
+  //           modules: {NAME.CHN: program} }
   async function run(config) {
     if (!page.machine) {
       page.machine = new Machine();
-      page.machine.screen = new Screen(document.getElementById('screen'), document.getElementById('status'));
+      const screen = new Screen(document.getElementById('screen'), document.getElementById('status'));
+      page.machine.screen = screen;
+      page.announcer = new Announcer(screen, document.getElementById('spoken'));
+      screen.element.addEventListener('pointerup', (event) => page.machine.tapped(event));
     }
-    page.machine.discardKeys();
-    page.machine.breakPending = false;
+    const machine = page.machine;
+    machine.discardKeys();
+    machine.breakPending = false;
     page.exitStatus = page.errorReport = null;
-    let files;
-    try {
-      files = await fetchFiles(config.files);
-    } catch (failure) {
-      page.state = 'failed';
-      page.machine.screen.status.textContent = `The program's files cannot be loaded: ${failure.message}`;
-      return;
-    }
-    await start(config, config.program, { files });
+    page.firstScreenAt = null;
+    page.state = 'loading';
+    page.announcer.reset();
+    machine.screen.status.textContent = `Loading ${config.program.name}…`;
+    machine.blinking(document.hasFocus() && !document.hidden);
+    const files = await fetchFiles(config.files);
+    await start(config, config.program, { files, laterFiles: config.laterFiles });
   }
 
   return { run, page };
