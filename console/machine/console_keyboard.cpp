@@ -97,11 +97,15 @@ void Console::pause(double seconds) {
     clockRead_ = true;  // the program sees the time pass
     while (count > 0) {
         const std::uint32_t tick = tickAt(platform_.clock.now());
-        while (tickAt(platform_.clock.now()) == tick) {
+        std::uint32_t now = tick;
+        while (now == tick) {
             platform_.clock.sleepUntil(std::min(startOfTick(tick + 1), nextSoundEvent()));
             serviceSound();
+            now = tickAt(platform_.clock.now());
         }
-        --count;
+        // Every tick that passed counts, also those a late wake-up slept through (a page in a
+        // hidden tab, whose timers the browser slows), as the timer's interrupt counted them.
+        count -= static_cast<long>(now - tick);
     }
 }
 

@@ -164,6 +164,26 @@ TEST_F(KeyboardTest, PauseStartingMidTickLastsBetweenCountMinusOneAndCountTicks)
     EXPECT_LE(seconds, 55 / kTicksPerSecond);
 }
 
+// A clock whose sleeps end late, as a hidden tab's timers do.
+struct LateClock final : TickClock {
+    HeadlessBackend& backend;
+    MachineTime lateBy;
+    LateClock(HeadlessBackend& backend, MachineTime lateBy) : backend(backend), lateBy(lateBy) {}
+    MachineTime now() override { return backend.now(); }
+    void sleepUntil(MachineTime time) override { backend.sleepUntil(time + lateBy); }
+};
+
+TEST(PauseWithLateWakeUps, EndsOnTimeByTheClock) {
+    HeadlessBackend backend;
+    LateClock late(backend, 1s);
+    Platform platform = backend.platform();
+    Console console{Platform{platform.display, platform.keys, late, platform.speaker, platform.facts}};
+    backend.setTime(startOfTick(10));
+    console.pause(3);
+    // One late wake-up of a second, then nothing left: not 55 wake-ups of a second each.
+    EXPECT_LT(backend.now(), startOfTick(10) + 3s + 1s + startOfTick(1));
+}
+
 TEST_F(KeyboardTest, PauseOutOfRangeIsError5) {
     expectError(5, [&] { console.pause(-1); });
     expectError(5, [&] { console.pause(86401); });

@@ -181,7 +181,11 @@ function breakAndRestartCase(browser) {
     if (broken.state !== 'ended' || broken.exitStatus !== 0) found.push(`after Ctrl+B: ${broken.state}, status ${broken.exitStatus}`);
     // A click as a user gives it; the page's clock stands still, so no wait for the button to
     // settle, which would count animation frames.
-    await driven.page.evaluate(() => document.querySelector('#status button').click());
+    const firstScreenAt = await driven.page.evaluate(() => {
+      document.querySelector('#status button').click();
+      return window.kamPage.firstScreenAt;
+    });
+    if (firstScreenAt !== null) found.push(`Start again leaves firstScreenAt at ${firstScreenAt}`);
     await driver.started(driven, 'convert');
     await driver.advanceTo(driven, 9000);
     const again = await driver.readScreen(driven);
@@ -230,6 +234,280 @@ function takenKeysCase(browser) {
   });
 }
 
+
+// A phone or a tablet: the whole screen in view at every width from 320 px, the on-screen
+// keys, and a conversion done by taps and the device's keyboard alone.
+const kKeyNames = ['Up', 'Down', 'Left', 'Right', 'Home', 'End', 'PgUp', 'PgDn', 'Enter', 'Esc', 'Space', 'Backspace',
+                   'Ctrl+Break'];
+const kTouchCases = [
+  { name: 'a phone upright', viewport: { width: 390, height: 844 }, script: kMile },
+  { name: 'a phone on its side', viewport: { width: 844, height: 390 }, script: kMile },
+  { name: 'the narrowest phone', viewport: { width: 320, height: 640 }, script: 'WAIT=4 DOWN ENTER ENTER 255 ENTER' },
+];
+
+function touchCase(browser, { name, viewport, script }) {
+  const device = { hasTouch: true, isMobile: true };
+  return onPage(browser, `by touch on ${name}`, 'convert.html', { viewport, device }, async (driven) => {
+    await driver.started(driven);
+    const found = [];
+    const layout = await driven.page.evaluate(() => {
+      const box = document.getElementById('screen').getBoundingClientRect();
+      return { left: box.left, right: box.right, width: innerWidth, scrollWidth: document.documentElement.scrollWidth };
+    });
+    if (layout.left < 0 || layout.right > layout.width || layout.scrollWidth > layout.width)
+      found.push(`the screen is not all in view: ${JSON.stringify(layout)}`);
+    for (const key of kKeyNames) {
+      if (!(await driven.page.getByRole('button', { name: key, exact: true }).isVisible()))
+        found.push(`no on-screen key "${key}"`);
+    }
+    await driver.playScript(driven, keysOf(script), 30000, { touch: true });
+    const typing = await driven.page.evaluate(() => [document.activeElement.id, document.getElementById('typing').value]);
+    if (typing[0] !== 'typing' || typing[1] !== '') found.push(`the device's keyboard input: ${JSON.stringify(typing)}`);
+    found.push(...differences(await driver.readScreen(driven), headlessScreen('convert', script)));
+    return found;
+  });
+}
+
+// What a screen reader finds: the screen as an application with a name, no lines, blocks or
+// shades read as text, the bar's item as the menu's selected option, and the polite live
+// region's words after the keys.
+const kSpokenCases = [
+  { script: 'WAIT=4', selected: 'Temperatuur', spoken: /^Temperatuur\. Dec\/Hex\/Bin\. .*Preposities\. .*Temperatuur, selected$/ },
+  { script: 'WAIT=4 DOWN', selected: 'Dec/Hex/Bin', spoken: /^Dec\/Hex\/Bin$/ },
+  { script: 'WAIT=4 DOWN DOWN UP', selected: 'Dec/Hex/Bin', spoken: /^Dec\/Hex\/Bin$/ },
+  { script: 'WAIT=4 DOWN ENTER', selected: 'Decimaal',
+    spoken: /^Decimaal\. Hexadecimaal\. Binair\. Octaal\. .*Decimaal, selected$/ },
+  { script: 'WAIT=4 DOWN ENTER ENTER 25', selected: null, spoken: /^Waarde : 25_$/ },
+  { script: 'WAIT=4 DOWN ENTER ENTER 99999 ENTER WAIT=1', selected: null, spoken: /^Betrouwbaar bereik: 0\.\.32767,/ },
+  { script: 'WAIT=4 DOWN ENTER ENTER 255 ENTER', selected: null,
+    spoken: /^Decimaal : 255\. Hexadecimaal : FF\. Binair : 11111111\. Octaal : 377\./ },
+  { script: 'WAIT=4 ESC x', selected: null, spoken: /^convert ended, exit status 0\.$/ },
+];
+
+async function accessibilityTree(driven) {
+  const session = await driven.context.newCDPSession(driven.page);
+  const { nodes } = await session.send('Accessibility.getFullAXTree');
+  const byId = new Map(nodes.map((node) => [node.nodeId, node]));
+  const textBelow = (node) => (node.role && node.role.value === 'StaticText' ? [node.name.value] : [])
+    .concat(...(node.childIds || []).map((id) => byId.has(id) ? textBelow(byId.get(id)) : []));
+  return { nodes, textBelow };
+}
+
+function spokenCase(browser, { script, selected, spoken }) {
+  return onPage(browser, `a screen reader after ${script}`, 'convert.html', {}, async (driven) => {
+    await driver.started(driven);
+    await driver.playScript(driven, keysOf(script));
+    const { nodes, textBelow } = await accessibilityTree(driven);
+    const found = [];
+    const role = (node) => node.role && node.role.value;
+    const screen = nodes.find((node) => role(node) === 'application');
+    if (!screen || screen.name.value !== 'convert screen') found.push('no screen with a role and a name');
+    const drawn = nodes.filter((node) => role(node) === 'StaticText' && /[\u2500-\u259F]/.test(node.name.value));
+    if (drawn.length) found.push(`read as text: "${drawn[0].name.value}"`);
+    const options = nodes.filter((node) => role(node) === 'option' &&
+      (node.properties || []).some((property) => property.name === 'selected' && property.value.value === true));
+    const chosen = options.map((node) => node.name.value);
+    if (JSON.stringify(chosen) !== JSON.stringify(selected === null ? [] : [selected]))
+      found.push(`selected options ${JSON.stringify(chosen)}, not ${selected}`);
+    const region = nodes.find((node) => role(node) === 'status');
+    const words = region ? textBelow(region).join('') : '';
+    if (!spoken.test(words)) found.push(`the live region says "${words}"`);
+    if (words.length > 400) found.push(`the live region says ${words.length} characters at once`);
+    return found;
+  });
+}
+
+// Keyboard users: the program's keys go to the screen, a focused link or button keeps its
+// own keys, Tab reaches "Start again" and the links after the end, and the page says which
+// key leaves the screen.
+function focusCase(browser) {
+  return onPage(browser, 'Tab leaves the screen and reaches Start again after the end', 'convert.html', {}, async (driven) => {
+    await driver.started(driven);
+    await driver.advanceTo(driven, 4000);
+    const found = [];
+    const help = await driven.page.locator('#keys-help').innerText();
+    if (!/Tab leaves the screen/.test(help)) found.push(`the help says "${help}"`);
+    const onLink = await driven.page.evaluate(() => {
+      const link = document.querySelector('footer a');
+      link.focus();
+      const event = new KeyboardEvent('keydown', { key: 'Enter', bubbles: true, cancelable: true });
+      link.dispatchEvent(event);
+      return event.defaultPrevented;
+    });
+    if (onLink) found.push('Enter on a focused link went to the program');
+    await driven.page.evaluate(() => document.getElementById('screen').focus());
+    await driver.playScript(driven, keysOf('ESC x'));
+    await driver.until(driven, () => window.kamPage.state === 'ended', 'the end');
+    const reached = [];
+    for (let press = 0; press < 8; ++press) {
+      await driven.page.keyboard.press('Tab');
+      reached.push(await driven.page.evaluate(() => document.activeElement.textContent.trim()));
+    }
+    for (const wanted of ['Start again', 'Both programs'])
+      if (!reached.includes(wanted)) found.push(`Tab never reached "${wanted}": ${JSON.stringify(reached)}`);
+    return found;
+  });
+}
+
+// Paste types the clipboard's text: the code page's characters, the rest dropped, a line end
+// not Enter.
+function pasteCase(browser) {
+  return onPage(browser, 'paste types the text as keys', 'convert.html', {}, async (driven) => {
+    await driver.started(driven);
+    await driver.playScript(driven, keysOf('WAIT=4 DOWN ENTER ENTER'));
+    await driven.page.evaluate(() => {
+      const data = new DataTransfer();
+      data.setData('text/plain', '2\u20ac5\n5');
+      document.body.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+    });
+    await driver.advanceTo(driven, driven.now + 1000);
+    await driven.page.keyboard.press('Enter');
+    await driver.advanceTo(driven, driven.now + 1000);
+    return differences(await driver.readScreen(driven), headlessScreen('convert', 'WAIT=4 DOWN ENTER ENTER 255 ENTER'));
+  });
+}
+
+// Where a cell of the screen is drawn, in the page's pixels.
+function cellBox(driven, row, column) {
+  return driven.page.evaluate(([row, column]) => {
+    const line = document.querySelectorAll('#screen .row')[row];
+    const range = document.createRange();
+    let left = column;
+    for (const run of line.children) {
+      const text = run.firstChild;
+      if (left < text.length) {
+        range.setStart(text, left);
+        range.setEnd(text, left + 1);
+        break;
+      }
+      left -= text.length;
+    }
+    const box = range.getBoundingClientRect();
+    return { left: box.left, top: line.getBoundingClientRect().top, bottom: line.getBoundingClientRect().bottom,
+             width: box.width };
+  }, [row, column]);
+}
+
+// Dragging across the screen selects its text, rows joined by line ends.
+function selectionCase(browser) {
+  return onPage(browser, 'dragging selects the text, rows joined by line ends', 'convert.html', {}, async (driven) => {
+    await driver.started(driven);
+    await driver.advanceTo(driven, 4000);
+    const from = await cellBox(driven, 9, 3);
+    const to = await cellBox(driven, 10, 14);
+    await driven.page.mouse.move(from.left + 1, (from.top + from.bottom) / 2);
+    await driven.page.mouse.down();
+    await driven.page.mouse.move(to.left + to.width - 1, (to.top + to.bottom) / 2, { steps: 5 });
+    await driven.page.mouse.up();
+    const selected = await driven.page.evaluate(() => getSelection().toString());
+    return /^ Temperatuur [^\n]*\n[^\n]*Dec\/Hex\/Bin$/.test(selected) ? [] : [`selected "${selected}"`];
+  });
+}
+
+// The cursor on its cell at every window size, and its blink that stops a few seconds after
+// the last key and starts again on the next.
+const kWindowSizes = [{ width: 800, height: 600 }, { width: 1280, height: 800 }, { width: 1920, height: 1080 }];
+
+function cursorCase(browser, viewport) {
+  return onPage(browser, `the cursor on its cell at ${viewport.width} x ${viewport.height}`, 'convert.html', { viewport },
+                async (driven) => {
+    await driver.started(driven);
+    await driver.playScript(driven, keysOf('WAIT=4 DOWN ENTER ENTER 25'), 100);
+    const found = [];
+    const [row, column] = await driven.page.evaluate(() => window.kamPage.machine.screen.cursorAt);
+    const cell = await cellBox(driven, row, column);
+    const cursor = await driven.page.evaluate(() => {
+      const box = document.getElementById('cursor').getBoundingClientRect();
+      return { left: box.left, top: box.top, bottom: box.bottom };
+    });
+    if (Math.abs(cursor.left - cell.left) > 1 || cursor.top < cell.top || cursor.bottom > cell.bottom + 1)
+      found.push(`cursor at ${JSON.stringify(cursor)}, its cell (row ${row + 1}, column ${column + 1}) at ${JSON.stringify(cell)}`);
+    const still = () => driven.page.evaluate(() => document.getElementById('frame').classList.contains('still'));
+    await driver.advanceTo(driven, driven.now + 6000);
+    if (!(await still())) found.push('the cursor still blinks six seconds after the last key');
+    await driven.page.keyboard.press('Backspace');
+    if (await still()) found.push('the cursor does not blink again after a key');
+    return found;
+  });
+}
+
+// A tab the browser hid keeps real time: timers that fire late (fastForward fires each due
+// timer once, as a hidden tab's slowed timers do) do not stretch the title's three seconds.
+function hiddenTabCase(browser) {
+  return onPage(browser, 'a hidden tab keeps real time', 'convert.html', {}, async (driven) => {
+    await driver.started(driven);
+    await driven.page.clock.fastForward(2000);
+    driven.now = 2000;
+    await driver.advanceTo(driven, 3300);
+    return differences(await driver.readScreen(driven), headlessScreen('convert', 'WAIT=4'));
+  });
+}
+
+// Every load failure ends in a message with a way to try again, or, for the program's own
+// files, in the program's report of a missing file; nothing hangs.
+const kMissing = '/nonexistent/file';
+const kFailureCases = [
+  { name: 'a missing script', pageName: 'convert.html', files: { 'convert.js': kMissing },
+    says: /^convert\.js could not be loaded\. Try again$/ },
+  { name: 'a missing program', pageName: 'convert.html', files: { 'convert.wasm': kMissing },
+    says: /^convert\.wasm could not be loaded \(404.*\)\. Try again$/ },
+  { name: 'a network error', pageName: 'convert.html', files: { 'convert.wasm': null },
+    says: /^convert\.wasm could not be loaded \(no connection\)\. Try again$/ },
+  { name: 'a missing K2.ASC', pageName: 'notice.html', files: { 'demo/K2.ASC': kMissing },
+    says: /^Error \d+ .*\n+notice ended, exit status 1\. Start again$/ },
+  { name: 'a missing MAIN.CHN', pageName: 'notice.html', files: { 'demo/MAIN.CHN': kMissing },
+    says: /^Error \d+ .*\n+notice ended, exit status 1\. Start again$/ },
+];
+
+function failureCase(browser, { name, pageName, files, says }) {
+  return onPage(browser, `${name} is said, with a way to try again`, pageName, { files: { ...files } }, async (driven) => {
+    await driver.started(driven);
+    await driver.advanceTo(driven, 12000);
+    await driver.until(driven, () => window.kamPage.state === 'failed' || window.kamPage.state === 'ended',
+                       'an end or a failure');
+    const shown = await driver.readScreen(driven);
+    const found = says.test(shown.status) ? [] : [`the page says "${shown.status}"`];
+    driven.problems.length = 0;  // the failure itself may be reported to the console
+    return found;
+  });
+}
+
+// Opened as a file, the page says how to open it instead.
+function fileCase(browser) {
+  const url = `file://${path.resolve(site)}/convert.html`;
+  return onPage(browser, 'a page opened as a file says to serve it', url, {}, async (driven) => {
+    await driver.until(driven, () => window.kamPage.state === 'failed', 'the failure');
+    const shown = await driver.readScreen(driven);
+    driven.problems.length = 0;
+    return /serve the folder over HTTP.*Try again$/.test(shown.status) ? [] : [`the page says "${shown.status}"`];
+  });
+}
+
+// What every page has: a title naming its program, a description, the language of its text,
+// one heading, its landmarks, and a favicon that is there.
+function basicsCase(browser, pageName, program) {
+  return onPage(browser, `${pageName} has its title, heading and landmarks`, pageName, {}, async (driven) => {
+    await driver.started(driven);
+    const facts = await driven.page.evaluate(() => ({
+      title: document.title, lang: document.documentElement.lang, screenLang: document.getElementById('screen').lang,
+      description: (document.querySelector('meta[name=description]') || {}).content || '',
+      headings: document.querySelectorAll('h1').length, main: document.querySelectorAll('main').length,
+      footer: document.querySelectorAll('footer').length,
+      icon: (document.querySelector('link[rel=icon]') || {}).href || '',
+    }));
+    const found = [];
+    if (!facts.title.startsWith(program)) found.push(`title "${facts.title}"`);
+    if (facts.lang !== 'en' || facts.screenLang !== 'nl') found.push(`languages ${facts.lang} and ${facts.screenLang}`);
+    if (facts.description.length < 40) found.push(`description "${facts.description}"`);
+    if (facts.headings !== 1 || facts.main !== 1 || facts.footer !== 1) found.push(`structure ${JSON.stringify(facts)}`);
+    const icon = new URL(facts.icon).pathname.slice(1);
+    if (!fs.existsSync(path.join(site, icon))) found.push(`no favicon ${icon}`);
+    const missing = driven.requests.filter((request) => request.status !== 200);
+    if (missing.length) found.push(`not found: ${JSON.stringify(missing)}`);
+    return found;
+  });
+}
+
 (async () => {
   const browser = await driver.launch();
   try {
@@ -239,6 +517,17 @@ function takenKeysCase(browser) {
     await openFileChainCase(browser);
     await breakAndRestartCase(browser);
     await takenKeysCase(browser);
+    for (const testCase of kTouchCases) await touchCase(browser, testCase);
+    for (const testCase of kSpokenCases) await spokenCase(browser, testCase);
+    await focusCase(browser);
+    await pasteCase(browser);
+    await selectionCase(browser);
+    for (const viewport of kWindowSizes) await cursorCase(browser, viewport);
+    await hiddenTabCase(browser);
+    for (const testCase of kFailureCases) await failureCase(browser, testCase);
+    await fileCase(browser);
+    await basicsCase(browser, 'convert.html', 'convert');
+    await basicsCase(browser, 'notice.html', 'notice');
   } catch (failure) {
     fail('the browser test', failure.stack || failure.message);
   } finally {

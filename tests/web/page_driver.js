@@ -16,22 +16,32 @@ async function launch() {
   return chromium.launch({ executablePath: kChromium, args: ['--no-sandbox'] });
 }
 
-// A page of the site with its clock stopped at 0; `files` replaces files of the site.
-async function openPage(browser, site, pageName, { files = {}, viewport = { width: 1280, height: 800 } } = {}) {
-  const context = await browser.newContext({ viewport });
+// A page of the site with its clock stopped at 0; `files` replaces files of the site (null: a
+// network error), `device` gives the context's viewport, touch and mobile settings.
+async function openPage(browser, site, pageName, { files = {}, viewport = { width: 1280, height: 800 }, device = {},
+                                                   clock = true } = {}) {
+  const context = await browser.newContext({ viewport, ...device });
+  const requests = [];
   await context.route(`${kOrigin}/**`, (route) => {
     const name = decodeURIComponent(new URL(route.request().url()).pathname).replace(/^\/+/, '');
-    const file = files[name] || path.join(site, name);
-    if (!fs.existsSync(file)) return route.fulfill({ status: 404, body: 'not found' });
-    const type = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
+    const file = name in files ? files[name] : path.join(site, name);
+    if (file === null) {
+      requests.push({ name, status: 'failed' });
+      return route.abort('failed');
+    }
+    const found = fs.existsSync(file);
+    requests.push({ name, status: found ? 200 : 404 });
+    if (!found) return route.fulfill({ status: 404, body: 'not found' });
+    const type = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
+                   '.svg': 'image/svg+xml' };
     return route.fulfill({ path: file, contentType: type[path.extname(file)] || 'application/octet-stream' });
   });
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (error) => problems.push(error.message));
-  await page.clock.install({ time: 0 });
-  await page.goto(`${kOrigin}/${pageName}`);
-  return { page, context, problems, now: 0 };
+  if (clock) await page.clock.install({ time: 0 });
+  await page.goto(pageName.includes(':') ? pageName : `${kOrigin}/${pageName}`);
+  return { page, context, problems, requests, now: 0 };
 }
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -68,11 +78,28 @@ function browserKey({ character, scan }) {
   return named[character] || String.fromCharCode(character);
 }
 
+// The on-screen key a phone user taps for a PC key, or nothing for a character, which the
+// device's keyboard types.
+function touchKey({ character, scan }) {
+  const extended = { 72: 'Up', 80: 'Down', 75: 'Left', 77: 'Right' };
+  const named = { 13: 'Enter', 27: 'Esc', 8: 'Backspace', 32: 'Space' };
+  return character === 0 ? extended[scan] : named[character];
+}
+
 // The keys of a script (as screen_picture keys gives them) at their times, then the clock
-// on to the picture's moment or, without one, far enough for every pause to be over.
-async function playScript(driven, script, settleMs = 30000) {
+// on to the picture's moment or, without one, far enough for every pause to be over. By
+// touch: the on-screen keys tapped, the rest typed on the device's keyboard (text input
+// without key events), after a tap on the screen that brings it up.
+async function playScript(driven, script, settleMs = 30000, { touch = false } = {}) {
+  if (touch) await driven.page.locator('#screen').tap({ force: true });
   for (const key of script.keys) {
     await advanceTo(driven, key.at / 1000);
+    if (touch) {
+      const button = touchKey(key);
+      if (button) await driven.page.getByRole('button', { name: button, exact: true }).tap({ force: true });
+      else await driven.page.keyboard.insertText(String.fromCharCode(key.character));
+      continue;
+    }
     const name = browserKey(key);
     if (!name) throw new Error(`no browser key for ${JSON.stringify(key)}`);
     await driven.page.keyboard.press(name);

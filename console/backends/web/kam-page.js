@@ -154,28 +154,61 @@ const KamPage = (() => {
       return text.replace(/\s+/g, ' ').trim();
     }
 
-    // The menu the bar stands in: its rows' words and which of them the bar selects, or null.
-    menu() {
+    // The menus whose bars the screen shows: each bar's rows, its items' words and which of
+    // them the bar selects.
+    menus() {
+      const menus = [];
       for (let row = 0; row < this.rows.length; ++row) {
-        let from = 0;
-        while (from < this.columns && ((this.attributeAt(this.shown, row, from) >> 4) & 7) !== kBarBackground) ++from;
-        if (from === this.columns) continue;
-        let to = from;
-        while (to < this.columns && ((this.attributeAt(this.shown, row, to) >> 4) & 7) === kBarBackground) ++to;
-        if (this.words(row, from, to) === '' || from === 0) continue;
-        // The items: the rows above and below within the same frame.
-        const edge = this.glyphAt(this.shown, row, from - 1);
-        const inFrame = (other) => other >= 0 && other < this.rows.length &&
-          this.glyphAt(this.shown, other, from - 1) === edge && this.words(other, from, to) !== '';
-        let top = row;
-        let bottom = row;
-        while (inFrame(top - 1)) --top;
-        while (inFrame(bottom + 1)) ++bottom;
-        const items = [];
-        for (let item = top; item <= bottom; ++item) items.push(this.words(item, from, to));
-        return { items, selected: row - top, rows: [top, bottom] };
+        const onBar = (column) => ((this.attributeAt(this.shown, row, column) >> 4) & 7) === kBarBackground;
+        for (let from = 1; from < this.columns; ++from) {
+          if (!onBar(from) || onBar(from - 1)) continue;
+          let to = from;
+          while (to < this.columns && onBar(to)) ++to;
+          if (this.words(row, from, to) === '') continue;
+          // The items: the rows above and below within the same frame.
+          const edge = this.glyphAt(this.shown, row, from - 1);
+          const inFrame = (other) => other >= 0 && other < this.rows.length &&
+            this.glyphAt(this.shown, other, from - 1) === edge && this.words(other, from, to) !== '';
+          let top = row;
+          let bottom = row;
+          while (inFrame(top - 1)) --top;
+          while (inFrame(bottom + 1)) ++bottom;
+          const items = [];
+          for (let item = top; item <= bottom; ++item) items.push(this.words(item, from, to));
+          menus.push({ items, selected: row - top, bar: row, columns: [from, to], rows: [top, bottom] });
+        }
       }
-      return null;
+      return menus;
+    }
+
+    // The words of what changed in a row since the bytes, out to the lines around it: the
+    // window a change drew, not what stands beside it, nor a shadow it cast.
+    changedWords(before, row) {
+      const characterChanged = (column) => {
+        const at = (row * this.columns + column) * this.cellBytes;
+        return this.shown[at] !== before[at];
+      };
+      let first = 0;
+      let last = this.columns - 1;
+      if (before) {
+        while (first <= last && !characterChanged(first)) ++first;
+        while (last >= first && !characterChanged(last)) --last;
+      }
+      if (first > last) return '';
+      // A change that begins or ends in text (a typed character) takes its words around it.
+      const inText = (column) => !isDecoration(this.glyphAt(this.shown, row, column));
+      if (inText(first)) while (first > 0 && inText(first - 1)) --first;
+      if (inText(last)) while (last < this.columns - 1 && inText(last + 1)) ++last;
+      return this.words(row, first, last + 1);
+    }
+
+    // Whether the cells of a row from column to column (not included) differ from the bytes.
+    changedSince(before, row, from = 0, to = this.columns) {
+      if (!before) return true;
+      const start = (row * this.columns + from) * this.cellBytes;
+      const end = (row * this.columns + to) * this.cellBytes;
+      for (let at = start; at < end; ++at) if (this.shown[at] !== before[at]) return true;
+      return false;
     }
 
     // The largest font size at which the screen's cells fit the window as it was first
@@ -213,11 +246,10 @@ const KamPage = (() => {
     constructor(screen, region) {
       this.screen = screen;
       this.region = region;
-      this.said = null;
-      this.menu = null;
+      this.reset();
     }
 
-    reset() { this.said = null; this.menu = null; }
+    reset() { this.shown = null; this.menu = null; }
 
     say(text) {
       if (!this.region || !text) return;
@@ -226,22 +258,25 @@ const KamPage = (() => {
       this.region.textContent = text;
     }
 
+    // The menu in use is the one whose bar the last change drew; a change that draws no bar
+    // (an entry window) leaves none in use.
     settle() {
       const screen = this.screen;
       if (!screen.columns) return;
-      const now = screen.rows.map((_, row) => screen.words(row));
-      const menu = screen.menu();
-      this.showChoices(menu);
-      const changed = now.flatMap((words, row) => (this.said && this.said[row] === words) ? [] : [row]);
-      const before = this.menu;
-      this.said = now;
-      this.menu = menu;
+      const changed = screen.rows.flatMap((_, row) => screen.changedSince(this.shown, row) ? [row] : []);
+      const words = changed.map((row) => screen.changedWords(this.shown, row));
+      const drawn = screen.menus().filter((menu) => screen.changedSince(this.shown, menu.bar, ...menu.columns));
+      this.shown = screen.shown.slice();
       if (changed.length === 0) return;
+      const before = this.menu;
+      const menu = drawn.length ? drawn[drawn.length - 1] : null;
+      this.menu = menu;
+      this.showChoices(menu);
       if (menu && before && menu.rows[0] === before.rows[0] && menu.rows[1] === before.rows[1] &&
           changed.every((row) => row >= menu.rows[0] && row <= menu.rows[1]))
         return this.say(menu.items[menu.selected]);
-      const lines = changed.map((row) => now[row]).filter((words) => words !== '').slice(0, kSpokenRows);
-      if (menu && menu.selected >= 0) lines.push(`${menu.items[menu.selected]}, selected`);
+      const lines = words.filter((line) => line !== '').slice(0, kSpokenRows);
+      if (menu) lines.push(`${menu.items[menu.selected]}, selected`);
       this.say(lines.join('. '));
     }
 
@@ -367,7 +402,8 @@ const KamPage = (() => {
     }
 
     tapped(event) {
-      if (event.pointerType !== 'touch' || !this.typing || !this.program) return;
+      if (event.type === 'pointerup') this.tap = event.pointerType === 'touch';
+      if (!this.tap || !this.typing || !this.program) return;
       const selection = getSelection();
       if (selection && !selection.isCollapsed) return;  // a selection to copy stays
       this.typing.focus({ preventScroll: true });
@@ -622,7 +658,9 @@ const KamPage = (() => {
       const screen = new Screen(document.getElementById('screen'), document.getElementById('status'));
       page.machine.screen = screen;
       page.announcer = new Announcer(screen, document.getElementById('spoken'));
+      // After the tap's own focus change, the device's keyboard's input takes the focus.
       screen.element.addEventListener('pointerup', (event) => page.machine.tapped(event));
+      screen.element.addEventListener('click', (event) => page.machine.tapped(event));
     }
     const machine = page.machine;
     machine.discardKeys();
