@@ -96,53 +96,112 @@ const Change kChanges[] = {
      }, "everything"},
 };
 
-TEST(ScreenWriter, APartialRedrawGivesTheSamePictureAsAFullOne) {
-    for (const ColourDepth depth : {ColourDepth::none, ColourDepth::eight, ColourDepth::palette256}) {
-        for (const TerminalSize size : {TerminalSize{}, TerminalSize{30, 100}}) {
-            for (const Change& change : kChanges) {
-                SCOPED_TRACE(change.why);
-                SCOPED_TRACE(static_cast<int>(depth));
-                Frame screen = everyByte();
-                ScreenWriter diffing(depth);
-                VirtualTerminal updated(size.rows, size.columns);
-                updated.feed(diffing.render(screen, size));
-                change.apply(screen);
-                updated.feed(diffing.render(screen, size));
+// What the writer is told the terminal does, and what the virtual terminal really does.
+struct Abilities {
+    TerminalAbilities told;
+    testing::Abilities does;
+    const char* why;
+};
 
-                ScreenWriter fresh(depth);
-                VirtualTerminal whole(size.rows, size.columns);
-                whole.feed(fresh.render(screen, size));
-                expectShows(updated, screen);
-                EXPECT_TRUE(updated.sameScreen(whole));
+const Abilities kAbilities[] = {
+    {{}, {}, "placement, renditions and glyphs only"},
+    {{true, true, false}, {true, false, false}, "the terminal's repeat"},
+    {{false, false, true}, {false, false, true}, "erases in the current background"},
+    {{true, true, true}, {true, false, true}, "repeat and erases"},
+    {{true, false, true}, {true, true, true}, "as tmux 3.3a: only ASCII glyphs repeated"},
+};
+
+// A busy screen with long runs: rows of one shade, blank rows, a blank run to the row's end.
+Frame withRuns() {
+    Frame screen = everyByte();
+    for (int row = 5; row <= 9; ++row) text(screen, row, 1, std::string(80, '\xB2'), 0x08);
+    for (int row = 16; row <= 20; ++row) text(screen, row, 1, std::string(80, ' '), row == 18 ? 0x1F : 0x70);
+    text(screen, 21, 30, std::string(51, ' '), 0x07);
+    text(screen, 22, 2, std::string(20, 'x'), 0x4F);
+    return screen;
+}
+
+TEST(ScreenWriter, APartialRedrawGivesTheSamePictureAsAFullOne) {
+    for (const Abilities& abilities : kAbilities) {
+        for (const ColourDepth depth : {ColourDepth::none, ColourDepth::eight, ColourDepth::palette256}) {
+            for (const TerminalSize size : {TerminalSize{}, TerminalSize{30, 100}}) {
+                for (const Change& change : kChanges) {
+                    SCOPED_TRACE(change.why);
+                    SCOPED_TRACE(static_cast<int>(depth));
+                    SCOPED_TRACE(abilities.why);
+                    Frame screen = withRuns();
+                    ScreenWriter diffing(depth, true, AmbiguousWidth::narrow, abilities.told);
+                    VirtualTerminal updated(size.rows, size.columns, GlyphWidths::narrow, abilities.does);
+                    updated.feed(diffing.render(screen, size));
+                    change.apply(screen);
+                    updated.feed(diffing.render(screen, size));
+
+                    ScreenWriter fresh(depth);
+                    VirtualTerminal whole(size.rows, size.columns);
+                    whole.feed(fresh.render(screen, size));
+                    expectShows(updated, screen);
+                    EXPECT_EQ(updated.differentLook(whole), "");
+                }
             }
         }
     }
 }
 
 TEST(ScreenWriter, RandomFrameSequencesMatchFullRedraws) {
-    std::mt19937 random(2024);
-    ScreenWriter diffing(ColourDepth::sixteen);
-    VirtualTerminal updated(kRows, kColumns);
-    Frame screen = everyByte();
-    for (int step = 0; step < 300; ++step) {
-        const int changes = static_cast<int>(random() % 40);
-        for (int k = 0; k < changes; ++k)
-            screen.cells.set(1 + static_cast<int>(random() % kRows), 1 + static_cast<int>(random() % kColumns),
-                       static_cast<std::uint8_t>(random() % 3 == 0 ? random() : 'a' + random() % 3),
-                       static_cast<std::uint8_t>(random() % 4 == 0 ? random() : 7));
-        screen.cursorRow = 1 + static_cast<int>(random() % kRows);
-        screen.cursorColumn = 1 + static_cast<int>(random() % kColumns);
-        if (random() % 50 == 0) screen.border = static_cast<int>(random() % 16);
-        updated.feed(diffing.render(screen, TerminalSize{}));
+    for (const Abilities& abilities : kAbilities) {
+        SCOPED_TRACE(abilities.why);
+        std::mt19937 random(2024);
+        ScreenWriter diffing(ColourDepth::sixteen, true, AmbiguousWidth::narrow, abilities.told);
+        VirtualTerminal updated(kRows, kColumns, GlyphWidths::narrow, abilities.does);
+        Frame screen = everyByte();
+        for (int step = 0; step < 300; ++step) {
+            const int changes = static_cast<int>(random() % 40);
+            for (int k = 0; k < changes; ++k) {
+                const int row = 1 + static_cast<int>(random() % kRows), column = 1 + static_cast<int>(random() % kColumns);
+                const auto character = static_cast<std::uint8_t>(random() % 3 == 0 ? random() : " a\xB2"[random() % 3]);
+                const auto attribute = static_cast<std::uint8_t>(random() % 4 == 0 ? random() : 7);
+                // Runs of one cell now and then, as screens have them.
+                const int length = random() % 5 == 0 ? static_cast<int>(random() % 60) : 1;
+                for (int c = column; c < column + length && c <= kColumns; ++c) screen.cells.set(row, c, character, attribute);
+            }
+            screen.cursorRow = 1 + static_cast<int>(random() % kRows);
+            screen.cursorColumn = 1 + static_cast<int>(random() % kColumns);
+            if (random() % 50 == 0) screen.border = static_cast<int>(random() % 16);
+            if (random() % 40 == 0) screen.monochrome = !screen.monochrome;
+            updated.feed(diffing.render(screen, TerminalSize{}));
 
-        ScreenWriter fresh(ColourDepth::sixteen);
-        VirtualTerminal whole(kRows, kColumns);
-        whole.feed(fresh.render(screen, TerminalSize{}));
-        ASSERT_TRUE(updated.sameScreen(whole)) << "step " << step;
-        ASSERT_EQ(updated.cursorRow(), screen.cursorRow);
-        ASSERT_EQ(updated.cursorColumn(), screen.cursorColumn);
+            ScreenWriter fresh(ColourDepth::sixteen);
+            VirtualTerminal whole(kRows, kColumns);
+            whole.feed(fresh.render(screen, TerminalSize{}));
+            ASSERT_EQ(updated.differentLook(whole), "") << "step " << step;
+            ASSERT_EQ(updated.cursorRow(), screen.cursorRow);
+            ASSERT_EQ(updated.cursorColumn(), screen.cursorColumn);
+        }
+        EXPECT_TRUE(updated.faults().empty()) << updated.faults().front();
     }
-    EXPECT_TRUE(updated.faults().empty());
+}
+
+TEST(ScreenWriter, RepeatAndEraseTakeAFractionOfTheBytes) {
+    const Frame screen = withRuns();
+    const std::size_t plain = ScreenWriter(ColourDepth::palette256, true, AmbiguousWidth::narrow).render(screen, TerminalSize{}).size();
+    const std::size_t fewer =
+        ScreenWriter(ColourDepth::palette256, true, AmbiguousWidth::narrow, {true, true, true}).render(screen, TerminalSize{}).size();
+    // 400 shades of three bytes and 500 blanks are each a few bytes a row.
+    EXPECT_LT(fewer + 2000, plain) << fewer << " against " << plain;
+}
+
+TEST(ScreenWriter, TheVirtualTerminalShowsWhatARepeatItDoesNotDoWouldBreak) {
+    // Told that every glyph repeats, on a terminal that repeats only ASCII: the shade rows
+    // come out short, as they would in tmux 3.3a.
+    ScreenWriter writer(ColourDepth::palette256, true, AmbiguousWidth::narrow, {true, true, false});
+    VirtualTerminal terminal(kRows, kColumns, GlyphWidths::narrow, {true, true, false});
+    terminal.feed(writer.render(withRuns(), TerminalSize{}));
+    EXPECT_NE(terminal.cell(5, 40).glyph, U'▓');
+    // And a terminal not taught the repeat or the erases faults on them.
+    VirtualTerminal plain(kRows, kColumns);
+    plain.feed(ScreenWriter(ColourDepth::palette256, true, AmbiguousWidth::narrow, {true, true, true})
+                   .render(withRuns(), TerminalSize{}));
+    EXPECT_FALSE(plain.faults().empty());
 }
 
 TEST(ScreenWriter, SendsNothingWhenNothingChanged) {

@@ -1,5 +1,6 @@
 #include "virtual_terminal.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "console/backends/terminal/ascii_glyphs.hpp"
@@ -18,8 +19,37 @@ std::vector<int> numbers(std::string_view parameters) {
 }
 }  // namespace
 
-VirtualTerminal::VirtualTerminal(int rows, int columns, GlyphWidths widths)
-    : rows_(rows), columns_(columns), widths_(widths), cells_(static_cast<std::size_t>(rows * columns)) {}
+VirtualTerminal::VirtualTerminal(int rows, int columns, GlyphWidths widths, Abilities abilities)
+    : rows_(rows), columns_(columns), widths_(widths), abilities_(abilities),
+      cells_(static_cast<std::size_t>(rows * columns)) {}
+
+namespace {
+bool looksAlike(const VirtualCell& one, const VirtualCell& other) {
+    const auto plainBlank = [](const VirtualCell& cell) {
+        return cell.glyph == U' ' && !cell.rightHalf && !cell.rendition.underline && !cell.rendition.reverse;
+    };
+    if (plainBlank(one) && plainBlank(other)) return one.rendition.background == other.rendition.background;
+    return one == other;
+}
+}  // namespace
+
+std::string VirtualTerminal::differentLook(const VirtualTerminal& other) const {
+    if (rows_ != other.rows_ || columns_ != other.columns_) return "another size";
+    for (int row = 1; row <= rows_; ++row)
+        for (int column = 1; column <= columns_; ++column)
+            if (!looksAlike(cell(row, column), other.cell(row, column)))
+                return "row " + std::to_string(row) + " column " + std::to_string(column);
+    return "";
+}
+
+void VirtualTerminal::erase(int row, int first, int last) {
+    const int keptRow = row_;
+    row_ = row;
+    eraseWideGlyphAt(first);
+    eraseWideGlyphAt(last);
+    row_ = keptRow;
+    for (int column = first; column <= last; ++column) at(row, column) = VirtualCell{U' ', Rendition{-1, rendition_.background}};
+}
 
 const VirtualCell& VirtualTerminal::cell(int row, int column) const {
     return cells_.at(static_cast<std::size_t>((row - 1) * columns_ + column - 1));
@@ -68,6 +98,24 @@ void VirtualTerminal::feed(std::string_view bytes) {
 
 void VirtualTerminal::sequence(std::string_view parameters, char final) {
     const std::vector<int> values = numbers(parameters);
+    const char32_t repeated = std::exchange(lastGlyph_, final == 'm' ? lastGlyph_ : 0);
+    if (final == 'b') {
+        if (!abilities_.repeat) return fault("a repeat the terminal does not know");
+        if (repeated == 0) return fault("a repeat after no glyph");
+        if (abilities_.repeatOnlyAscii && repeated >= 0x80) return;
+        for (int k = 0; k < std::max(values[0], 1); ++k) glyph(repeated);
+        return;
+    }
+    if (final == 'X' || final == 'K' || final == 'J') {
+        if (!abilities_.erase) return fault(std::string("an erase the terminal does not know: ") + final);
+        if (column_ > columns_) return fault("an erase past the end of a row");
+        if (final != 'X' && values[0] != 0) return fault("an erase of another part");
+        if (final == 'X') return erase(row_, column_, std::min(columns_, column_ + std::max(values[0], 1) - 1));
+        erase(row_, column_, columns_);
+        if (final == 'J')
+            for (int row = row_ + 1; row <= rows_; ++row) erase(row, 1, columns_);
+        return;
+    }
     if (final == 'H') {
         row_ = values.size() > 0 && values[0] > 0 ? values[0] : 1;
         column_ = values.size() > 1 && values[1] > 0 ? values[1] : 1;
@@ -119,6 +167,7 @@ void VirtualTerminal::eraseWideGlyphAt(int column) {
 }
 
 void VirtualTerminal::glyph(char32_t code) {
+    lastGlyph_ = code;
     if (column_ > columns_) {
         fault("glyph past the end of a row");
         return;

@@ -1,8 +1,8 @@
 #pragma once
 // A small terminal for the writer's tests: it understands exactly what the writer may send
-// (cursor placement and moves forward, renditions, UTF-8 glyphs) and the request for a cursor
-// position report, and records anything else as a fault, so a control byte or a stray sequence
-// from the cell model shows up.
+// (cursor placement and moves forward, renditions, UTF-8 glyphs, and where it is taught them
+// the repeat and the erases) and the request for a cursor position report, and records
+// anything else as a fault, so a control byte or a stray sequence from the cell model shows up.
 
 #include <string>
 #include <string_view>
@@ -36,9 +36,17 @@ enum class GlyphWidths {
     wideAmbiguous,   // glyphs of East Asian ambiguous width take two cells, as xterm -cjk_width draws them
 };
 
+// What the terminal does besides placement, renditions and glyphs; a sequence it was not
+// taught is a fault.
+struct Abilities {
+    bool repeat = false;           // CSI n b repeats the glyph just written
+    bool repeatOnlyAscii = false;  // as tmux 3.3a: a non-ASCII glyph is not repeated at all
+    bool erase = false;            // CSI n X, CSI K, CSI J, in the current background
+};
+
 class VirtualTerminal {
 public:
-    VirtualTerminal(int rows, int columns, GlyphWidths widths = GlyphWidths::narrow);
+    VirtualTerminal(int rows, int columns, GlyphWidths widths = GlyphWidths::narrow, Abilities abilities = {});
 
     void feed(std::string_view bytes);
 
@@ -49,6 +57,9 @@ public:
     // screen, glyphs that needed the terminal's own line wrap.
     const std::vector<std::string>& faults() const { return faults_; }
     bool sameScreen(const VirtualTerminal& other) const { return cells_ == other.cells_; }
+    // Whether the screens look the same: a blank without underline or reverse shows only its
+    // background, however it came there. "" or the first cell that differs.
+    std::string differentLook(const VirtualTerminal& other) const;
     // What the terminal answered (cursor position reports), taken out.
     std::string takeAnswers() { return std::exchange(answers_, {}); }
 
@@ -58,10 +69,13 @@ private:
     void fault(std::string what);
     VirtualCell& at(int row, int column);
     void eraseWideGlyphAt(int column);
+    void erase(int row, int first, int last);
 
     int rows_;
     int columns_;
     GlyphWidths widths_;
+    Abilities abilities_;
+    char32_t lastGlyph_ = 0;  // what a repeat repeats; 0 after anything but a glyph or a rendition
     std::string answers_;
     std::vector<VirtualCell> cells_;
     int row_ = 1;

@@ -1,6 +1,7 @@
 // Every screen of both programs, as the writer draws it on a terminal that draws glyphs of
 // ambiguous width narrow, and on one that draws them wide and erases a wide glyph whose half
-// is drawn over: each must come out whole.
+// is drawn over, with and without the terminal's repeat and erases: each must come out
+// whole, and look as the plain writer draws it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -42,27 +43,47 @@ std::string firstWrongCell(const VirtualTerminal& terminal, const CellGrid& cell
 struct Terminal {
     AmbiguousWidth told;  // what the probe found
     GlyphWidths draws;    // what the terminal does
-    bool whole;           // whether every screen comes out whole
+    TerminalAbilities toldAbilities;
+    Abilities does;
+    bool whole;  // whether every screen comes out whole
     const char* why;
 };
 
+constexpr TerminalAbilities kRepeatAndErase{true, true, true};
+constexpr Abilities kDoesRepeatAndErase{true, false, true};
+
 const Terminal kTerminals[] = {
-    {AmbiguousWidth::narrow, GlyphWidths::narrow, true, "a terminal that draws them narrow, and says so"},
-    {AmbiguousWidth::unknown, GlyphWidths::narrow, true, "one that did not answer: the column is placed after each"},
-    {AmbiguousWidth::wide, GlyphWidths::wideAmbiguous, true, "one that draws them wide: narrow substitutes"},
-    {AmbiguousWidth::unknown, GlyphWidths::wideAmbiguous, false, "drawn wide unasked, frames and shades vanish"},
+    {AmbiguousWidth::narrow, GlyphWidths::narrow, {}, {}, true, "a terminal that draws them narrow, and says so"},
+    {AmbiguousWidth::unknown, GlyphWidths::narrow, {}, {}, true, "one that did not answer: the column is placed after each"},
+    {AmbiguousWidth::wide, GlyphWidths::wideAmbiguous, {}, {}, true, "one that draws them wide: narrow substitutes"},
+    {AmbiguousWidth::unknown, GlyphWidths::wideAmbiguous, {}, {}, false, "drawn wide unasked, frames and shades vanish"},
+    {AmbiguousWidth::narrow, GlyphWidths::narrow, kRepeatAndErase, kDoesRepeatAndErase, true, "repeat and erases"},
+    {AmbiguousWidth::narrow, GlyphWidths::narrow, {true, false, true}, {true, true, true}, true,
+     "as in tmux 3.3a: only ASCII repeated, erases"},
+    {AmbiguousWidth::wide, GlyphWidths::wideAmbiguous, kRepeatAndErase, kDoesRepeatAndErase, true,
+     "drawn wide, with repeat and erases"},
+    {AmbiguousWidth::narrow, GlyphWidths::narrow, kRepeatAndErase, {true, true, true}, false,
+     "told that every glyph repeats where only ASCII does: the shades vanish"},
 };
 
 void expectEveryScreenWhole(const std::vector<RecordingDisplay::Shown>& shown) {
     ASSERT_FALSE(shown.empty());
     for (const Terminal& t : kTerminals) {
         SCOPED_TRACE(t.why);
-        ScreenWriter writer(ColourDepth::palette256, true, t.told);
-        VirtualTerminal terminal(kRows, kColumns, t.draws);
+        ScreenWriter writer(ColourDepth::palette256, true, t.told, t.toldAbilities);
+        VirtualTerminal terminal(kRows, kColumns, t.draws, t.does);
         std::string wrong;
         for (std::size_t frame = 0; frame < shown.size() && wrong.empty(); ++frame) {
-            terminal.feed(writer.render(Frame{shown[frame].cells, 25, 80}, TerminalSize{}));
+            const Frame screen{shown[frame].cells, 25, 80};
+            terminal.feed(writer.render(screen, TerminalSize{}));
             wrong = firstWrongCell(terminal, shown[frame].cells, t.told);
+            if (wrong.empty() && t.whole) {
+                // The same look as the plain writer's whole screen: colours of blanks too.
+                ScreenWriter plain(ColourDepth::palette256, true, t.told);
+                VirtualTerminal reference(kRows, kColumns, t.draws);
+                reference.feed(plain.render(screen, TerminalSize{}));
+                wrong = terminal.differentLook(reference);
+            }
             if (!wrong.empty()) wrong = "screen " + std::to_string(frame) + ", " + wrong;
         }
         if (t.whole) {

@@ -61,14 +61,91 @@ std::vector<std::string> tooSmallRequest(TerminalSize terminal, TerminalSize roo
     return lines;
 }
 
-ScreenWriter::ScreenWriter(ColourDepth depth, bool utf8, AmbiguousWidth widths) : depth_(depth) {
+ScreenWriter::ScreenWriter(ColourDepth depth, bool utf8, AmbiguousWidth widths, TerminalAbilities abilities)
+    : depth_(depth), abilities_(abilities) {
     for (std::size_t byte = 0; byte < 256; ++byte) {
         const char c = static_cast<char>(byte);
         const auto code = static_cast<std::uint8_t>(byte);
         const bool substitute = !utf8 || (widths == AmbiguousWidth::wide && hasAmbiguousWidth(code));
         glyphs_[byte] = substitute ? std::string(1, nearestAscii(code)) : cp437ToUtf8(std::string_view(&c, 1));
         oneCell_[byte] = isAscii(glyphs_[byte]) || widths != AmbiguousWidth::unknown;
+        for (const bool monochrome : {false, true}) {
+            const Rendition look = attributeRendition(code, monochrome, depth);
+            erasableLook_[monochrome][byte] = !look.underline && !look.reverse;
+        }
     }
+}
+
+bool ScreenWriter::erasable(std::uint8_t character, std::uint8_t attribute) const {
+    return abilities_.erase && glyphs_[character] == " " && erasableLook_[monochrome_][attribute];
+}
+
+namespace {
+std::string sequence(int count, char final) { return "\x1b[" + std::to_string(count) + final; }
+}  // namespace
+
+int ScreenWriter::writeRun(std::string& out, const Frame& frame, const Frame* before, int row, int column,
+                           TerminalSize size) {
+    const CellGrid& cells = frame.cells;
+    const std::uint8_t character = cells.character(row, column), attribute = cells.attribute(row, column);
+    const auto changed = [&](int c) {
+        return !before || cells.character(row, c) != before->cells.character(row, c) ||
+               cells.attribute(row, c) != before->cells.attribute(row, c);
+    };
+    int count = 1;
+    for (int c = column + 1; c <= kColumns && cells.character(row, c) == character && cells.attribute(row, c) == attribute; ++c)
+        if (changed(c)) count = c - column + 1;
+    const std::string& glyph = glyphs_[character];
+    const bool toRowEnd = column + count - 1 == kColumns;
+    const std::size_t written = glyph.size() * static_cast<std::size_t>(count);
+    // The erase leaves the cursor where it was: the next cell takes a move.
+    const std::string erase = toRowEnd && size.columns == kColumns ? "\x1b[K" : sequence(count, 'X');
+    const std::size_t erased = erase.size() + (toRowEnd ? 0 : sequence(count, 'C').size());
+    const bool repeats = oneCell_[character] && (isAscii(glyph) ? abilities_.repeatAscii : abilities_.repeatOthers);
+    const std::size_t repeated = glyph.size() + sequence(count - 1, 'b').size();
+    if (count > 1 && erasable(character, attribute) && erased < written && (!repeats || erased < repeated)) {
+        moveTo(out, cells, row, column);
+        setRendition(out, attribute);
+        out += erase;
+        return column + count;
+    }
+    if (count > 1 && repeats && repeated < written) {
+        moveTo(out, cells, row, column);
+        setRendition(out, attribute);
+        out += glyph;
+        out += sequence(count - 1, 'b');
+        if (toRowEnd) cursorRow_ = cursorColumn_ = 0;
+        else cursorColumn_ = column + count;
+        return column + count;
+    }
+    writeCell(out, frame, row, column);
+    return column + 1;
+}
+
+std::optional<Frame> ScreenWriter::eraseFirst(std::string& out, const Frame& frame, const Frame* before) {
+    if (!abilities_.erase) return std::nullopt;
+    monochrome_ = frame.monochrome;
+    std::array<int, 256> blanks{};
+    int changed = 0;
+    for (int row = 1; row <= kRows; ++row)
+        for (int column = 1; column <= kColumns; ++column) {
+            const std::uint8_t character = frame.cells.character(row, column), attribute = frame.cells.attribute(row, column);
+            if (erasable(character, attribute)) ++blanks[attribute];
+            if (!before || character != before->cells.character(row, column) ||
+                attribute != before->cells.attribute(row, column))
+                ++changed;
+        }
+    const auto commonest = static_cast<std::uint8_t>(std::max_element(blanks.begin(), blanks.end()) - blanks.begin());
+    // Worth it only where most of what changes becomes that blank.
+    constexpr int kCostInCells = 16;
+    if (kRows * kColumns - blanks[commonest] + kCostInCells >= changed) return std::nullopt;
+    setRendition(out, commonest);
+    placeCursor(out, 1, 1);
+    out += "\x1b[J";
+    Frame erased = frame;
+    for (int row = 1; row <= kRows; ++row)
+        for (int column = 1; column <= kColumns; ++column) erased.cells.set(row, column, ' ', commonest);
+    return erased;
 }
 
 void ScreenWriter::forget() {
@@ -159,6 +236,21 @@ void ScreenWriter::writeCell(std::string& out, const Frame& frame, int row, int 
 void ScreenWriter::writeBorder(std::string& out, int border, TerminalSize terminal) {
     const TerminalSize size = drawnPart(terminal);
     if (rendition_ == kBorderRendition) rendition_ = kUnknownRendition;  // the colour changed
+    if (abilities_.erase) {
+        // To the end of each row beside the screen, and everything below it.
+        if (terminal.columns > kColumns)
+            for (int row = 1; row <= kRows; ++row) {
+                placeCursor(out, row, kColumns + 1);
+                setBorderRendition(out, border);
+                out += "\x1b[K";
+            }
+        if (terminal.rows > kRows) {
+            placeCursor(out, kRows + 1, 1);
+            setBorderRendition(out, border);
+            out += "\x1b[J";
+        }
+        return;
+    }
     if (size.columns > kColumns) {
         const std::string blanks(static_cast<std::size_t>(size.columns - kColumns), ' ');
         for (int row = 1; row <= kRows; ++row) {
@@ -184,14 +276,19 @@ std::string ScreenWriter::render(const Frame& frame, TerminalSize size) {
                               : nullptr;
     if (monochrome_ != frame.monochrome) rendition_ = kUnknownRendition;
     monochrome_ = frame.monochrome;
+    // An erase of the whole terminal takes the border with it.
+    const std::optional<Frame> erased = eraseFirst(out, frame, before);
+    const bool borderGone = !before || before->border != frame.border || erased;
+    if (erased) before = &*erased;
     for (int row = 1; row <= kRows; ++row) {
-        for (int column = 1; column <= kColumns; ++column) {
+        for (int column = 1; column <= kColumns;) {
             if (!before || frame.cells.character(row, column) != before->cells.character(row, column) ||
                 frame.cells.attribute(row, column) != before->cells.attribute(row, column))
-                writeCell(out, frame, row, column);
+                column = writeRun(out, frame, before, row, column, size);
+            else ++column;
         }
     }
-    if (!before || before->border != frame.border) writeBorder(out, frame.border, size);
+    if (borderGone) writeBorder(out, frame.border, size);
     moveTo(out, frame.cells, frame.cursorRow, frame.cursorColumn);
     shown_ = ShownScreen{frame, size};
     return out;

@@ -1,8 +1,10 @@
 #pragma once
 // Brings a terminal from what it shows to a new frame of the 80 x 25 model, sending only
-// the cells that changed. It speaks only three things: cursor placement and moves (CUP, CHA,
-// CUF), renditions (SGR) and glyphs, never an erase, so what is shown never depends on the
-// terminal's back-colour-erase behaviour.
+// the cells that changed. By default it speaks only three things: cursor placement and moves
+// (CUP, CHA, CUF), renditions (SGR) and glyphs, never an erase, so what is shown never
+// depends on the terminal's back-colour-erase behaviour. Where the terminal is known to
+// repeat glyphs (REP) or to erase in the current background (ECH, EL, ED with bce), runs of
+// one cell go as those instead; the cells shown are the same.
 
 #include <array>
 #include <cstdint>
@@ -30,6 +32,14 @@ enum class AmbiguousWidth : std::uint8_t {
     wide,     // two cells (a terminal set up for CJK text): they go as narrow substitutes
 };
 
+// What the terminal does beyond placement, renditions and glyphs, as found at the start.
+struct TerminalAbilities {
+    bool repeatAscii = false;   // CSI n b repeats an ASCII glyph
+    bool repeatOthers = false;  // ... and any other glyph too (tmux 3.3a repeats only ASCII)
+    bool erase = false;         // CSI n X, CSI K and CSI J fill with the current background
+    friend bool operator==(const TerminalAbilities&, const TerminalAbilities&) = default;
+};
+
 // What the terminal shows, as far as the writer has drawn it.
 struct ShownScreen {
     std::optional<Frame> frame;  // none: not known, the next frame is drawn whole
@@ -45,7 +55,8 @@ std::vector<std::string> tooSmallRequest(TerminalSize terminal, TerminalSize roo
 class ScreenWriter {
 public:
     // Without UTF-8 every glyph goes as its nearest ASCII character.
-    explicit ScreenWriter(ColourDepth depth, bool utf8 = true, AmbiguousWidth widths = AmbiguousWidth::unknown);
+    explicit ScreenWriter(ColourDepth depth, bool utf8 = true, AmbiguousWidth widths = AmbiguousWidth::unknown,
+                          TerminalAbilities abilities = {});
 
     // The bytes that turn what is shown into the frame on a terminal of that size (which must
     // fit the screen); empty when nothing changed.
@@ -66,14 +77,25 @@ private:
     void setRendition(std::string& out, std::uint8_t attribute);
     void setBorderRendition(std::string& out, int border);
     void writeCell(std::string& out, const Frame& frame, int row, int column);
+    // The cells from the column on that are the same as it, up to the last changed one, in
+    // the cheapest way; returns the column after them.
+    int writeRun(std::string& out, const Frame& frame, const Frame* before, int row, int column, TerminalSize size);
+    // Erases the whole terminal in the background of the frame's commonest blank first, where
+    // that saves drawing most cells; returns the screen that leaves, or nothing.
+    std::optional<Frame> eraseFirst(std::string& out, const Frame& frame, const Frame* before);
+    bool erasable(std::uint8_t character, std::uint8_t attribute) const;
     void writeBorder(std::string& out, int border, TerminalSize size);
 
     ColourDepth depth_;
+    TerminalAbilities abilities_;
     ShownScreen shown_;
     std::array<std::string, 256> glyphs_;
     // Whether the glyph sent for a byte surely takes one cell: ASCII always, the others when
     // the terminal's widths are known.
     std::array<bool, 256> oneCell_{};
+    // Whether a blank in the attribute looks, erased, as written: no underline, no reverse;
+    // for the colour reading and the monochrome one.
+    std::array<std::array<bool, 256>, 2> erasableLook_{};
     // Where the terminal's cursor stands; 0 where that is not known. A known row with an
     // unknown column follows a glyph that the terminal may have drawn two cells wide.
     int cursorRow_ = 0;
