@@ -162,10 +162,10 @@ if wait_for "waiting"; then
   tmuxc resize-window -t "$target" -x 100 -y 30
   if wait_for "KAM terminal check"; then
     pass "screen back when large enough"
-    capture_colours
-    # The rest of the larger terminal is in the border colour (red).
-    grep -q "status line.*48;5;124" "$work/resize.colours" &&
-      pass "border colour outside the screen" || fail "no border colour beside row 25"
+    # The rest of the larger terminal is in the border colour (red). Rows below the screen
+    # that an erase filled whole do not show in tmux's capture at all; the writer's tests
+    # check them on the virtual terminal.
+    expect_look 25 81 20 "d 5:124 plain"
   else
     fail "no screen after the terminal was enlarged"
   fi

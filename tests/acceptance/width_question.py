@@ -1,6 +1,7 @@
 """The question the console asks the terminal at the start, how wide it draws frames and
-shades: asked once in a run, the answer passed on through the chain to the main menu
-module, and never a key, however late it comes.
+shades (and whether it repeats glyphs): asked once in a run and never waited for, the
+answer passed on through the chain to the main menu module, and never a key, however late
+it comes.
 
     width_question.py NOTICE DEMO_FOLDER
 """
@@ -19,6 +20,8 @@ from pty_session import PtySession  # noqa: E402
 notice, demo = (os.path.abspath(path) for path in sys.argv[1:3])
 work = tempfile.mkdtemp()
 QUESTION = b"\x1b[6n"
+# Under xterm-256color, which declares the repeat, the question holds three report requests.
+REQUESTS = 3
 # The notice's side bars and the module's lower edge.
 FRAME_GLYPHS = ("█".encode(), "═".encode())
 MODULE = b"ChainWord1"
@@ -28,11 +31,11 @@ def demo_folder(name):
     return pty_checks.demo_folder(work, demo, name)
 
 
-# Each case: the answer the terminal gives (None: none in time), whether the notice and the
-# module then send the frame glyphs themselves, and why.
+# Each case: the answer the terminal gives (None: none at all), whether the notice and the
+# module send the frame glyphs themselves once it has come, and why.
 cases = [
-    (b"\x1b[2;2R", True, "a terminal that draws them narrow"),
-    (b"\x1b[2;3R", False, "one that draws them wide: narrow substitutes, in the module too"),
+    (b"\x1b[2;2R\x1b[2;4R\x1b[2;6R", True, "a terminal that draws them narrow"),
+    (b"\x1b[2;3R\x1b[2;7R\x1b[2;9R", False, "one that draws them wide: narrow substitutes, in the module too"),
     (None, True, "one that does not answer"),
 ]
 for answer, blocks, why in cases:
@@ -40,6 +43,10 @@ for answer, blocks, why in cases:
     try:
         asked = session.wait_for(QUESTION)
         check(why + ": the question is asked", asked)
+        # Nothing waits for the answer: the notice is drawn at once, as on a narrow terminal.
+        check(why + ": drawn before any answer", session.wait_for(FRAME_GLYPHS[0], 2))
+        time.sleep(0.3)
+        answered_at = len(session.output)
         if answer is not None:
             session.send(answer)
         check(why + ": the chain reaches the main menu module", session.wait_for(MODULE, 15))
@@ -48,10 +55,10 @@ for answer, blocks, why in cases:
             session.send(b"\x1b[2;3R")
         time.sleep(0.5)
         check(why + ": the answer reached no program as a key", session.alive())
-        check(why + ": asked once in the whole run", session.output.count(QUESTION) == 1,
-              "%d times" % session.output.count(QUESTION))
-        sent = [glyph in session.output for glyph in FRAME_GLYPHS]
-        check(why + (": frame glyphs drawn as they are" if blocks else ": no frame glyph sent"),
+        check(why + ": asked once in the whole run", session.output.count(QUESTION) == REQUESTS,
+              "%d report requests" % session.output.count(QUESTION))
+        sent = [glyph in session.output[answered_at:] for glyph in FRAME_GLYPHS]
+        check(why + (": frame glyphs drawn as they are" if blocks else ": drawn again whole without frame glyphs"),
               sent == [blocks, blocks], repr(sent))
         session.send(b"x")
         check(why + ": a key ends the module", session.wait_end() == 0)

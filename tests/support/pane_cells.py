@@ -7,7 +7,9 @@ cell by cell as a user sees them.
         prints "FG BG BOLD|TEXT" of the stretch, or "mixed|TEXT" when its cells differ in
         colour. A blank's foreground cannot be seen, so blanks only count with their
         background. tmux (3.3) leaves out a background of palette black at the start of a
-        line, so the caller says what the terminal's default background stands for.
+        line, so the caller says what the terminal's default background stands for. It
+        also leaves out the cells at the end of a line that an erase filled: they are in
+        the background the line's last escape left set.
 
 Colours are printed as tmux keeps them: "5:N" for a 256-colour index, "N" for the eight
 ANSI colours (with 8 to 15 for the bright ones), "d" for the terminal's default.
@@ -19,6 +21,7 @@ SGR = re.compile(r"\x1b\[([0-9;:]*)m")
 
 
 def cells_of(line):
+    """The cells of a captured line, and the background set at its end."""
     fg, bg, bold = "d", "d", False
     cells = []
     at = 0
@@ -58,7 +61,7 @@ def cells_of(line):
             continue
         cells.append((line[at], fg, bg, bold))
         at += 1
-    return cells
+    return cells, bg
 
 
 def main():
@@ -66,9 +69,9 @@ def main():
     count = int(sys.argv[4]) if len(sys.argv) > 4 else 1
     with open(capture, encoding="utf-8", errors="replace") as f:
         lines = f.read().split("\n")
-    cells = cells_of(lines[row - 1]) if row <= len(lines) else []
-    # tmux leaves trailing blanks in the default colours out of its capture.
-    cells += [(" ", "d", "d", False)] * (column + count - 1 - len(cells))
+    cells, last_bg = cells_of(lines[row - 1]) if row <= len(lines) else ([], "d")
+    # tmux leaves trailing blanks in the default colours out of its capture, and erased ones.
+    cells += [(" ", "d", last_bg, False)] * (column + count - 1 - len(cells))
     stretch = cells[column - 1:column - 1 + count]
     default_bg = sys.argv[5] if len(sys.argv) > 5 else "d"
     stretch = [(c, fg, default_bg if bg == "d" else bg, bold) for c, fg, bg, bold in stretch]

@@ -21,6 +21,8 @@ TerminalHandover sample() {
     for (std::size_t i = 0; i < CellGrid::kByteCount; ++i) frame.cells.bytes()[i] = static_cast<std::uint8_t>(i * 13);
     h.shown = ShownScreen{frame, TerminalSize{40, 132}};
     h.ambiguousWidth = AmbiguousWidth::wide;
+    h.abilities = TerminalAbilities{true, false, true};
+    h.escapeTimeout = std::chrono::milliseconds(140);
     return h;
 }
 
@@ -38,6 +40,8 @@ TEST(TerminalHandover, RoundTripsEveryField) {
     EXPECT_EQ(back.shown.frame->border, 9);
     EXPECT_EQ(back.shown.frame->cells, h.shown.frame->cells);
     EXPECT_EQ(back.ambiguousWidth, AmbiguousWidth::wide) << "a chained module does not ask again";
+    EXPECT_EQ(back.abilities, (TerminalAbilities{true, false, true}));
+    EXPECT_EQ(back.escapeTimeout, std::chrono::milliseconds(140)) << "the Esc wait of a slow line goes on";
 }
 
 TEST(TerminalHandover, AScreenNotKnownRoundTrips) {
@@ -62,10 +66,16 @@ TEST(TerminalHandover, RefusesBytesThatAreNoHandover) {
     TerminalHandover notKnown = sample();
     notKnown.shown.frame.reset();
     cases.push_back({notKnown.serialize(), "a screen not known, yet drawn"});
+    cases.push_back({good, "abilities that are none"});
+    cases.push_back({good, "no Esc wait at all"});
     cases[2].bytes.push_back(0);
     cases[3].bytes[0] = 'X';
-    cases[4].bytes.back() = 3;
-    cases[5].bytes[cases[5].bytes.size() - 2] = 'x';  // the last cell's attribute
+    // At the end: the width, the abilities, the Esc wait in two bytes.
+    const std::size_t width = good.size() - 4;
+    cases[4].bytes[width] = 3;
+    cases[5].bytes[width - 2] = 'x';  // the last cell's attribute
+    cases[6].bytes[width + 1] = 8;
+    cases[7].bytes[width + 2] = cases[7].bytes[width + 3] = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         EXPECT_THROW(TerminalHandover::deserialize(c.bytes), std::invalid_argument);

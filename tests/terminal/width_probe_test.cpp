@@ -1,10 +1,9 @@
-// The width probe against a scripted terminal that answers narrow, wide, or not at all.
+// The question at the start against virtual terminals that draw glyphs narrow or wide and
+// repeat them or not, and its answers among the keys typed meanwhile.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <string>
+#include <vector>
 
 #include "console/backends/terminal/key_decoder.hpp"
 #include "console/backends/terminal/width_probe.hpp"
@@ -15,85 +14,102 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A terminal on two pipes: what the probe writes is drawn on a virtual terminal, and what the
-// terminal sends (keys typed, then its answer) comes back on the other pipe.
-class ScriptedTerminal {
-public:
-    ScriptedTerminal(GlyphWidths widths, bool answers, std::string typedFirst)
-        : screen_(25, 80, widths), answers_(answers), typedFirst_(std::move(typedFirst)) {
-        if (::pipe2(toProgram_, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-    }
-    ~ScriptedTerminal() {
-        ::close(toProgram_[0]);
-        ::close(toProgram_[1]);
-    }
-    int input() const { return toProgram_[0]; }
-    void write(std::string_view bytes) {
-        screen_.feed(bytes);
-        std::string sent = typedFirst_;
-        if (answers_) sent += screen_.takeAnswers();
-        if (!sent.empty()) {
-            EXPECT_EQ(::write(toProgram_[1], sent.data(), sent.size()), static_cast<ssize_t>(sent.size()));
-        }
-        typedFirst_.clear();
-    }
-    const VirtualTerminal& screen() const { return screen_; }
-
-private:
-    VirtualTerminal screen_;
-    bool answers_;
-    std::string typedFirst_;
-    int toProgram_[2] = {-1, -1};
-};
-
-std::vector<KeyCode> keysOf(std::span<const std::uint8_t> bytes) {
-    KeyDecoder decoder;
-    decoder.feed(bytes, MachineTime(0));
-    std::vector<KeyCode> keys;
-    while (auto key = decoder.take(MachineTime(0) + KeyDecoder::kEscapeTimeout)) keys.push_back(*key);
-    return keys;
+std::vector<int> columnsOf(const std::vector<CursorPosition>& reports) {
+    std::vector<int> columns;
+    for (const CursorPosition& report : reports)
+        if (report.row == kQuestionRow) columns.push_back(report.column);
+    return columns;
 }
 
-TEST(WidthProbe, AsksOnceAndReadsTheAnswerKeepingWhatWasTyped) {
+std::span<const std::uint8_t> bytesOf(std::string_view text) {
+    return std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+}
+
+TEST(TerminalQuestion, FindsTheWidthAndWhetherTheTerminalRepeats) {
     struct Case {
         GlyphWidths widths;
-        bool answers;
-        std::string typedFirst;
-        AmbiguousWidth expected;
+        Abilities does;
+        bool askRepeat;
+        TerminalFindings expected;
         const char* why;
     };
     const Case cases[] = {
-        {GlyphWidths::narrow, true, "", AmbiguousWidth::narrow, "a terminal that draws them one cell wide"},
-        {GlyphWidths::wideAmbiguous, true, "", AmbiguousWidth::wide, "one set up for CJK text"},
-        {GlyphWidths::narrow, false, "", AmbiguousWidth::unknown, "a terminal that does not answer"},
-        {GlyphWidths::narrow, true, "ab\x1b[1;2R", AmbiguousWidth::narrow, "keys typed before the answer, Shift+F3 among them"},
-        {GlyphWidths::wideAmbiguous, false, "q", AmbiguousWidth::unknown, "keys, but no answer"},
+        {GlyphWidths::narrow, {}, false, {AmbiguousWidth::narrow, {}, {}}, "narrow, the repeat not asked"},
+        {GlyphWidths::wideAmbiguous, {}, false, {AmbiguousWidth::wide, {}, {}}, "a terminal set up for CJK text"},
+        {GlyphWidths::narrow, {true, false, false}, true, {AmbiguousWidth::narrow, true, true}, "repeats every glyph"},
+        {GlyphWidths::narrow, {true, true, false}, true, {AmbiguousWidth::narrow, false, true}, "as tmux 3.3a"},
+        {GlyphWidths::wideAmbiguous, {true, false, false}, true, {AmbiguousWidth::wide, true, true}, "wide, repeating"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        ScriptedTerminal terminal(c.widths, c.answers, c.typedFirst);
-        int writes = 0;
-        const WidthProbe probe = probeAmbiguousWidth(
-            terminal.input(), [&](std::string_view bytes) { ++writes, terminal.write(bytes); }, "\x1b[6n", 30ms);
-        EXPECT_EQ(probe.width, c.expected);
-        EXPECT_EQ(writes, 1);
-        EXPECT_TRUE(terminal.screen().faults().empty()) << terminal.screen().faults().front();
-        // The keys reach the program as typed; the answer never does.
-        EXPECT_EQ(keysOf(probe.typedMeanwhile), keysOf(std::span(reinterpret_cast<const std::uint8_t*>(c.typedFirst.data()),
-                                                                 c.typedFirst.size())));
+        VirtualTerminal terminal(25, 80, c.widths, c.does);
+        terminal.feed(terminalQuestion("\x1b[6n", c.askRepeat));
+        EXPECT_TRUE(terminal.faults().empty()) << terminal.faults().front();
+        KeyDecoder decoder;
+        decoder.feed(bytesOf(terminal.takeAnswers()), MachineTime(0));
+        const std::vector<int> columns = columnsOf(decoder.takeReports());
+        ASSERT_EQ(static_cast<int>(columns.size()), answersTo(c.askRepeat));
+        const TerminalFindings found = findingsFrom(columns);
+        EXPECT_EQ(found.width, c.expected.width);
+        EXPECT_EQ(found.repeatsOthers, c.expected.repeatsOthers);
+        EXPECT_EQ(found.repeatsAscii, c.expected.repeatsAscii);
+        EXPECT_FALSE(decoder.take(MachineTime(0) + KeyDecoder::kLongestEscapeTimeout)) << "an answer is no key";
+    }
+    // A terminal that ignores the repeat altogether.
+    const std::vector<int> ignored = {2, 3, 4};
+    EXPECT_EQ(findingsFrom(ignored).repeatsAscii, false);
+    EXPECT_EQ(findingsFrom(ignored).repeatsOthers, false);
+    EXPECT_EQ(findingsFrom({}).width, AmbiguousWidth::unknown) << "no answer yet";
+}
+
+TEST(TerminalQuestion, AnswersAmongTypedKeysAreTakenOutAndTheKeysKept) {
+    struct Case {
+        std::string sent;
+        std::vector<KeyCode> keys;
+        std::vector<int> columns;
+        const char* why;
+    };
+    const KeyCode shiftF3{0, scan::kF1 + 2};
+    const Case cases[] = {
+        {"ab\x1b[2;2R", {{'a', 0}, {'b', 0}}, {2}, "typed before the answer"},
+        {"a\x1b[2;3Rb\x1b[1;2R", {{'a', 0}, {'b', 0}, shiftF3}, {3}, "Shift+F3 after it stays a key"},
+        {"\x1b\x1b[2;2R", {{27, 0}}, {2}, "an Esc typed just before"},
+        {"\x1b[2;2R\x1b[2;3R\x1b[2;5R\x1b[B", {{0, scan::kDown}}, {2, 3, 5}, "three answers and an arrow key"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        KeyDecoder decoder;
+        // One byte at a time, as the backend reads.
+        for (const char byte : c.sent) decoder.feed(bytesOf(std::string_view(&byte, 1)), MachineTime(0));
+        EXPECT_EQ(columnsOf(decoder.takeReports()), c.columns);
+        std::vector<KeyCode> keys;
+        while (auto key = decoder.take(MachineTime(0) + KeyDecoder::kEscapeTimeout)) keys.push_back(*key);
+        EXPECT_EQ(keys, c.keys);
     }
 }
 
-TEST(WidthProbe, AnAnswerThatComesTooLateReachesTheProgramAsNoKey) {
-    ScriptedTerminal terminal(GlyphWidths::wideAmbiguous, false, "");
-    const WidthProbe probe =
-        probeAmbiguousWidth(terminal.input(), [&](std::string_view bytes) { terminal.write(bytes); }, "\x1b[6n", 10ms);
-    EXPECT_EQ(probe.width, AmbiguousWidth::unknown);
-    VirtualTerminal asked(25, 80, GlyphWidths::wideAmbiguous);
-    asked.feed("\x1b[2H─\x1b[6n");
-    const std::string late = asked.takeAnswers();
-    EXPECT_EQ(late, "\x1b[2;3R");
-    EXPECT_TRUE(keysOf(std::span(reinterpret_cast<const std::uint8_t*>(late.data()), late.size())).empty());
+TEST(TerminalQuestion, TheEscWaitFollowsTheRoundTrip) {
+    struct Case {
+        MachineTime roundTrip;
+        MachineTime wait;
+        const char* why;
+    };
+    const Case cases[] = {
+        {1ms, 25ms, "a local terminal keeps the short wait"},
+        {30ms, 60ms, "a laggy link: twice the round trip"},
+        {400ms, 500ms, "at most half a second"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(KeyDecoder::escapeTimeoutFor(c.roundTrip), c.wait);
+        KeyDecoder decoder;
+        decoder.setEscapeTimeout(KeyDecoder::escapeTimeoutFor(c.roundTrip));
+        // An arrow key whose bytes come just within the wait is the arrow key, not Esc.
+        decoder.feed(bytesOf("\x1b"), MachineTime(0));
+        EXPECT_FALSE(decoder.take(c.wait - 1ms));
+        decoder.feed(bytesOf("[A"), c.wait - 1ms);
+        EXPECT_EQ(decoder.take(c.wait - 1ms), (KeyCode{0, scan::kUp}));
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "console/backends/terminal/width_probe.hpp"
 #include "console/base/cp437.hpp"
 
 namespace console {
@@ -68,6 +69,27 @@ void KeyDecoder::feed(std::span<const std::uint8_t> bytes, MachineTime now) {
     }
     bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
     lastFeed_ = now;
+    if (std::find(bytes.begin(), bytes.end(), 'R') != bytes.end()) takeOutReports(now);
+}
+
+MachineTime KeyDecoder::escapeTimeoutFor(MachineTime roundTrip) {
+    return std::clamp(2 * roundTrip, kEscapeTimeout, kLongestEscapeTimeout);
+}
+
+void KeyDecoder::takeOutReports(MachineTime now) {
+    const std::vector<std::uint8_t> bytes(bytes_.begin(), bytes_.end());
+    std::vector<std::uint8_t> kept;
+    std::size_t from = 0;
+    while (const std::optional<CursorReport> report = findCursorReport(std::span(bytes).subspan(from))) {
+        const std::size_t begin = from + report->begin, end = from + report->end;
+        kept.insert(kept.end(), bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.begin() + static_cast<std::ptrdiff_t>(begin));
+        if (report->row != 1) reports_.push_back(CursorPosition{report->row, report->column, now});
+        else kept.insert(kept.end(), bytes.begin() + static_cast<std::ptrdiff_t>(begin), bytes.begin() + static_cast<std::ptrdiff_t>(end));
+        from = end;
+    }
+    if (from == 0) return;
+    kept.insert(kept.end(), bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.end());
+    bytes_.assign(kept.begin(), kept.end());
 }
 
 void KeyDecoder::dropRestOfSequence() {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/base/platform.hpp"
@@ -22,11 +23,21 @@ struct KeySequence {
     KeyCode key;
 };
 
+// A cursor position report the terminal sent, ESC [ row ; column R, and when it came.
+struct CursorPosition {
+    int row = 0;
+    int column = 0;
+    MachineTime at{0};
+    friend bool operator==(const CursorPosition&, const CursorPosition&) = default;
+};
+
 class KeyDecoder {
 public:
     // An Esc with nothing after it for this long is the Esc key itself, not the start of a
-    // sequence: short enough that a lone Esc reaches the program well within 50 ms.
+    // sequence: short enough that a lone Esc reaches the program well within 50 ms. Over a
+    // slow line the wait is made longer (setEscapeTimeout), up to kLongestEscapeTimeout.
     static constexpr MachineTime kEscapeTimeout = std::chrono::milliseconds(25);
+    static constexpr MachineTime kLongestEscapeTimeout = std::chrono::milliseconds(500);
     // No key sequence is longer; the bytes of a longer one are dropped as they come, so that
     // a flood of parameter bytes costs time in proportion to its length.
     static constexpr std::size_t kLongestSequence = 32;
@@ -44,7 +55,14 @@ public:
     // Whether the bytes waiting are the beginning of a sequence that could still grow.
     bool incomplete() const;
     // When an incomplete beginning will be taken as it stands.
-    MachineTime deadline() const { return lastFeed_ + kEscapeTimeout; }
+    MachineTime deadline() const { return lastFeed_ + escapeTimeout_; }
+    // The Esc wait for a line whose round trip takes that long: twice it, within 25 and 500 ms.
+    static MachineTime escapeTimeoutFor(MachineTime roundTrip);
+    void setEscapeTimeout(MachineTime timeout) { escapeTimeout_ = timeout; }
+    MachineTime escapeTimeout() const { return escapeTimeout_; }
+    // The cursor position reports among the bytes fed, taken out as they come, wherever they
+    // stand among keys; never one from row 1, which is F3 with a modifier key.
+    std::vector<CursorPosition> takeReports() { return std::exchange(reports_, {}); }
     void clear() {
         bytes_.clear();
         droppingSequence_ = false;
@@ -62,10 +80,13 @@ private:
     Match matchUtf8() const;
     Match timedOut() const;
     void dropRestOfSequence();
+    void takeOutReports(MachineTime now);
 
     std::vector<KeySequence> terminalKeys_;
     std::deque<std::uint8_t> bytes_;
     MachineTime lastFeed_{0};
+    MachineTime escapeTimeout_ = kEscapeTimeout;
+    std::vector<CursorPosition> reports_;
     // The rest of an overlong sequence is still coming: its parameter and intermediate bytes
     // and its final byte are dropped.
     bool droppingSequence_ = false;

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "console/backends/terminal/width_probe.hpp"
@@ -22,6 +24,28 @@ timespec timeoutUntil(MachineTime now, MachineTime until) {
 }
 }  // namespace
 
+namespace {
+enum class GlyphChoice { automatic, ascii, unicode };
+
+GlyphChoice glyphChoice() {
+    const char* chosen = std::getenv("KAM_GLYPHS");
+    if (chosen == nullptr) return GlyphChoice::automatic;
+    if (std::strcmp(chosen, "ascii") == 0) return GlyphChoice::ascii;
+    if (std::strcmp(chosen, "unicode") == 0) return GlyphChoice::unicode;
+    return GlyphChoice::automatic;
+}
+
+// A multiplexer draws what its own screen model holds, whatever the entry TERM names says:
+// tmux 3.3a repeats only ASCII glyphs, GNU screen erases in the default background unless
+// told otherwise.
+bool insideTmux() { return std::getenv("TMUX") != nullptr; }
+bool insideGnuScreen() { return std::getenv("STY") != nullptr; }
+
+AmbiguousWidth drawnAs(AmbiguousWidth found) {
+    return found == AmbiguousWidth::wide ? AmbiguousWidth::wide : AmbiguousWidth::narrow;
+}
+}  // namespace
+
 TerminalBackend::TerminalBackend(TerminalSession& session, const TerminalCapabilities& caps,
                                  const TerminalHandover* inherited)
     : session_(session),
@@ -31,19 +55,89 @@ TerminalBackend::TerminalBackend(TerminalSession& session, const TerminalCapabil
       decoder_(caps.keys),
       size_(querySize()),
       epoch_(std::chrono::steady_clock::now()),
-      modules_(session, writer_, ambiguousWidth_) {
+      modules_(session, writer_, answers_) {
+    const GlyphChoice glyphs = glyphChoice();
+    utf8_ = glyphs == GlyphChoice::unicode || (caps.utf8 && glyphs != GlyphChoice::ascii);
+    unicodeForced_ = glyphs == GlyphChoice::unicode;
     if (inherited) {
-        ambiguousWidth_ = inherited->ambiguousWidth;
-    } else if (caps.utf8 && !caps.cursorReportRequest.empty()) {
-        // Asked once in a run: a resumed program keeps the answer, a chained one inherits it.
-        const WidthProbe probe = probeAmbiguousWidth(
-            session_.inputFd(), [this](std::string_view bytes) { session_.write(bytes); },
-            caps.cursorReportRequest);
-        ambiguousWidth_ = probe.width;
-        decoder_.feed(probe.typedMeanwhile, now());
+        answers_.width = inherited->ambiguousWidth;
+        answers_.abilities = inherited->abilities;
+        answers_.escapeTimeout = inherited->escapeTimeout;
+        decoder_.setEscapeTimeout(answers_.escapeTimeout);
+    } else {
+        answers_.abilities.erase = caps.backColourErase && caps.eraseCharacters && caps.eraseLine && caps.eraseDown &&
+                           !insideGnuScreen();
+        // The repeat is used from the first frame where nothing speaks against it; the answer
+        // confirms it or has the screen drawn again without it.
+        const bool multiplexed = insideTmux() || insideGnuScreen();
+        answers_.abilities.repeatAscii = caps.repeat && !insideGnuScreen();
+        answers_.abilities.repeatOthers = caps.repeat && !multiplexed;
+        if (utf8_ && !caps.cursorReportRequest.empty()) {
+            // Asked once in a run: a resumed program keeps the answer, a chained one inherits it.
+            session_.write(terminalQuestion(caps.cursorReportRequest, caps.repeat));
+            askedAt_ = now();
+            answersAwaited_ = answersTo(caps.repeat);
+        }
     }
-    writer_ = ScreenWriter(caps.colours, caps.utf8, ambiguousWidth_);
+    writerWidth_ = unicodeForced_ ? AmbiguousWidth::narrow : drawnAs(answers_.width);
+    writer_ = ScreenWriter(caps.colours, utf8_, writerWidth_, answers_.abilities);
     if (inherited) writer_.assume(inherited->shown);
+}
+
+void TerminalBackend::takeInput() {
+    while (answersAwaited_ > 0 && inputReadable()) {
+        std::uint8_t bytes[256];
+        const ssize_t read = ::read(session_.inputFd(), bytes, sizeof bytes);
+        if (read <= 0) {
+            if (read < 0 && errno == EIO) session_.endOnHangUp();
+            return;
+        }
+        decoder_.feed(std::span(bytes, static_cast<std::size_t>(read)), now());
+        takeAnswers();
+    }
+}
+
+void TerminalBackend::takeAnswers() {
+    bool found = false;
+    for (const CursorPosition& report : decoder_.takeReports()) {
+        if (answersAwaited_ == 0 || report.row != kQuestionRow) continue;  // a late or stray report
+        // The line's round trip sets the Esc wait: an arrow key's bytes may come that far apart.
+        if (answers_.columns.empty()) {
+            answers_.escapeTimeout = std::chrono::duration_cast<std::chrono::milliseconds>(
+                KeyDecoder::escapeTimeoutFor(report.at - askedAt_));
+            decoder_.setEscapeTimeout(answers_.escapeTimeout);
+        }
+        answers_.columns.push_back(report.column);
+        --answersAwaited_;
+        found = true;
+    }
+    if (found) applyFindings();
+}
+
+void TerminalBackend::applyFindings() {
+    const TerminalFindings findings = findingsFrom(answers_.columns);
+    answers_.width = findings.width;
+    TerminalAbilities abilities = answers_.abilities;
+    // What the terminal did is the truth, but inside tmux a frame glyph is never repeated: a
+    // version that moves the cursor on for it without drawing would pass the question.
+    if (findings.repeatsOthers) abilities.repeatOthers = *findings.repeatsOthers && !insideTmux();
+    if (findings.repeatsAscii) abilities.repeatAscii = *findings.repeatsAscii;
+    const AmbiguousWidth width = unicodeForced_ ? AmbiguousWidth::narrow : drawnAs(answers_.width);
+    // A repeat the terminal did not do may have left cells out.
+    const bool repeatFailed = (answers_.abilities.repeatAscii && !abilities.repeatAscii) ||
+                              (answers_.abilities.repeatOthers && !abilities.repeatOthers);
+    if (width == writerWidth_ && abilities == answers_.abilities) return;
+    const bool whole = width != writerWidth_ || repeatFailed;
+    const ShownScreen shown = writer_.shown();
+    answers_.abilities = abilities;
+    writerWidth_ = width;
+    writer_ = ScreenWriter(colours_, utf8_, width, answers_.abilities);
+    if (!whole) {
+        writer_.assume(shown);
+    } else if (!heldBack_) {
+        showingTooSmall_ = false;
+        draw();
+    }
 }
 
 Platform TerminalBackend::platform() {
@@ -111,6 +205,7 @@ void TerminalBackend::waitWhileTooSmall() {
 void TerminalBackend::present(const Frame& frame) {
     frame_ = frame;
     handleSignals();
+    takeInput();
     // Keys typed ahead are taken first and the screen drawn once they are used up: on a slow
     // line every frame in between would cost its bytes for a picture nobody sees.
     heldBack_ = keyTypedAhead();
@@ -153,6 +248,7 @@ std::optional<KeyCode> TerminalBackend::takeKey() {
         const ssize_t read = ::read(session_.inputFd(), &byte, 1);
         if (read == 1) {
             decoder_.feed(std::span(&byte, 1), now());
+            takeAnswers();
             continue;
         }
         if (read < 0 && errno == EIO) session_.endOnHangUp();
@@ -165,6 +261,7 @@ std::optional<KeyCode> TerminalBackend::takeKey() {
 
 bool TerminalBackend::keyWaiting() {
     handleSignals();
+    takeInput();
     // Looks without reading, so that a key the program tests for but never reads stays.
     return decoder_.pending() || inputReadable();
 }
@@ -195,7 +292,9 @@ void TerminalBackend::sleepUntil(MachineTime time) {
         handleSignals();
         drawHeldBack();
         if (now() >= time) return;
-        block(time, false);
+        // An answer to the question at the start is taken as it comes.
+        block(time, answersAwaited_ > 0);
+        takeInput();
     }
 }
 

@@ -13,6 +13,7 @@
 #include "console/backends/terminal/terminal_capabilities.hpp"
 #include "console/backends/terminal/terminal_module_starter.hpp"
 #include "console/backends/terminal/terminal_session.hpp"
+#include "console/backends/terminal/width_probe.hpp"
 #include "console/base/platform.hpp"
 
 namespace console {
@@ -20,9 +21,12 @@ namespace console {
 class TerminalBackend final : public Display, public KeySource, public TickClock, public Speaker {
 public:
     // The session must outlive the backend. A program started afresh asks the terminal how
-    // wide it draws glyphs of ambiguous width; one started by a chain takes that and the
-    // screen the chaining program left from the handover, and sends its first frame as a
-    // diff.
+    // wide it draws glyphs of ambiguous width and whether it repeats glyphs, and draws at
+    // once as on a terminal that draws them narrow; the answer, when it comes, may have the
+    // screen drawn again whole. One started by a chain takes what was found and the screen
+    // the chaining program left from the handover, and sends its first frame as a diff.
+    // KAM_GLYPHS=ascii or unicode in the environment forces the glyph set, whatever the
+    // terminal answers.
     TerminalBackend(TerminalSession& session, const TerminalCapabilities& caps,
                     const TerminalHandover* inherited = nullptr);
     Platform platform();
@@ -63,13 +67,25 @@ private:
     // Waits in the kernel for the wake-up pipe and, if asked, the keyboard.
     void block(MachineTime until, bool forKeys);
     bool inputReadable();
+    // While the question at the start is not answered, what the terminal sent is read at
+    // once, so that the answer is seen among keys typed before it.
+    void takeInput();
+    void takeAnswers();
+    // Draws with what the answers found: whole again if the glyphs change, or if the repeat
+    // was used where the terminal turns out not to do it.
+    void applyFindings();
 
     TerminalSession& session_;
     ColourDepth colours_;
     std::string bell_;
     ScreenWriter writer_;
     KeyDecoder decoder_;
-    AmbiguousWidth ambiguousWidth_ = AmbiguousWidth::unknown;
+    bool utf8_;
+    bool unicodeForced_ = false;
+    AmbiguousWidth writerWidth_ = AmbiguousWidth::narrow;  // what the writer draws for
+    TerminalAnswers answers_;
+    int answersAwaited_ = 0;
+    MachineTime askedAt_{0};
     std::optional<Frame> frame_;
     // The last frame is not drawn yet: a key typed ahead was there to be taken first.
     bool heldBack_ = false;

@@ -11,7 +11,7 @@ namespace console {
 
 namespace {
 // "KAMTTY" and a layout version.
-constexpr std::uint8_t kSignature[] = {'K', 'A', 'M', 'T', 'T', 'Y', 2};
+constexpr std::uint8_t kSignature[] = {'K', 'A', 'M', 'T', 'T', 'Y', 3};
 
 int within(int value, int low, int high) {
     if (value < low || value > high) throw std::invalid_argument("terminal handover: field out of range");
@@ -37,6 +37,8 @@ std::vector<std::uint8_t> TerminalHandover::serialize() const {
     out.u8(frame.monochrome);
     out.raw(frame.cells.bytes());
     out.u8(static_cast<std::uint8_t>(ambiguousWidth));
+    out.u8(static_cast<std::uint8_t>(abilities.repeatAscii | abilities.repeatOthers << 1 | abilities.erase << 2));
+    out.u16(static_cast<std::uint16_t>(escapeTimeout.count()));
     return out.take();
 }
 
@@ -63,6 +65,9 @@ TerminalHandover TerminalHandover::deserialize(std::span<const std::uint8_t> byt
     if (known) h.shown.frame = frame;
     else if (frame != Frame{}) throw std::invalid_argument("terminal handover: a screen not known, yet drawn");
     h.ambiguousWidth = static_cast<AmbiguousWidth>(within(in.u8(), 0, static_cast<int>(AmbiguousWidth::wide)));
+    const int abilities = within(in.u8(), 0, 7);
+    h.abilities = TerminalAbilities{(abilities & 1) != 0, (abilities & 2) != 0, (abilities & 4) != 0};
+    h.escapeTimeout = std::chrono::milliseconds(within(in.u16(), 1, 10000));
     if (!in.atEnd()) throw std::invalid_argument("terminal handover: trailing bytes");
     return h;
 }

@@ -8,9 +8,12 @@
 //
 // The bytes only make sense to a process on the same terminal right after the exec: they
 // hold the terminal settings found at the start, whether the alternate screen is on, the
-// descriptor the real standard error was kept on, the screen as last drawn, and how the
-// terminal draws glyphs of ambiguous width, so that no program of the chain asks again.
+// descriptor the real standard error was kept on, the screen as last drawn, and what the
+// question at the start found (how the terminal draws glyphs of ambiguous width, whether it
+// repeats and erases, the Esc wait its round trip asks for), so that no program of the chain
+// asks again.
 
+#include <chrono>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -27,6 +30,8 @@ struct TerminalHandover {
     int realStandardError = -1;     // the descriptor the real standard error is kept on, or -1
     ShownScreen shown;              // what the terminal shows
     AmbiguousWidth ambiguousWidth = AmbiguousWidth::unknown;  // as the first program asked it
+    TerminalAbilities abilities;
+    std::chrono::milliseconds escapeTimeout{25};  // from the round trip the question took
 
     std::vector<std::uint8_t> serialize() const;
     // Throws std::invalid_argument for bytes that are not a terminal handover.

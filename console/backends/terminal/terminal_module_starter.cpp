@@ -8,7 +8,9 @@ namespace console {
 
 std::vector<std::uint8_t> TerminalModuleStarter::backendHandOver() const {
     TerminalHandover handover = session_.handOver(writer_.shown());
-    handover.ambiguousWidth = width_;
+    handover.ambiguousWidth = answers_.width;
+    handover.abilities = answers_.abilities;
+    handover.escapeTimeout = answers_.escapeTimeout;
     return handover.serialize();
 }
 

@@ -4,25 +4,27 @@
 
 #include "console/backends/terminal/screen_writer.hpp"
 #include "console/backends/terminal/terminal_session.hpp"
+#include "console/backends/terminal/width_probe.hpp"
 #include "console/base/platform.hpp"
 
 namespace console {
 
 class TerminalModuleStarter final : public ModuleStarter {
 public:
-    // The session, the writer and the width must outlive the starter; the starter reads them
+    // The session, the writer and the answers must outlive the starter; the starter reads them
     // at the start.
-    TerminalModuleStarter(TerminalSession& session, const ScreenWriter& writer, const AmbiguousWidth& width)
-        : session_(session), writer_(writer), width_(width) {}
+    TerminalModuleStarter(TerminalSession& session, const ScreenWriter& writer, const TerminalAnswers& answers)
+        : session_(session), writer_(writer), answers_(answers) {}
 
-    // The terminal's settings found at the start, its screen as shown and the width answer.
+    // The terminal's settings found at the start, its screen as shown and what the question
+    // at the start found.
     std::vector<std::uint8_t> backendHandOver() const override;
     void startModule(const ModuleStart& start) override;
 
 private:
     TerminalSession& session_;
     const ScreenWriter& writer_;
-    const AmbiguousWidth& width_;
+    const TerminalAnswers& answers_;
 };
 
 }  // namespace console

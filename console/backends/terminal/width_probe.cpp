@@ -1,20 +1,10 @@
 #include "console/backends/terminal/width_probe.hpp"
 
-#include <poll.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <string>
-
 namespace console {
 
 namespace {
-// Not row 1: a report from there, ESC [ 1 ; column R, reads like F3 with a modifier key.
-constexpr int kProbeRow = 2;
 constexpr std::string_view kProbeGlyph = "─";
-// Keys typed while the answer is awaited are kept up to this many bytes.
-constexpr std::size_t kLongestTypedMeanwhile = 4096;
+constexpr std::string_view kRepeatOnce = "\x1b[1b";
 
 int number(std::span<const std::uint8_t> bytes, std::size_t& at) {
     int value = 0;
@@ -23,9 +13,10 @@ int number(std::span<const std::uint8_t> bytes, std::size_t& at) {
         value = value * 10 + (bytes[at++] - '0');
     return at > first ? value : -1;
 }
+}  // namespace
 
-std::optional<CursorReport> reportFrom(std::span<const std::uint8_t> bytes, std::size_t from) {
-    for (std::size_t begin = from; begin + 1 < bytes.size(); ++begin) {
+std::optional<CursorReport> findCursorReport(std::span<const std::uint8_t> bytes) {
+    for (std::size_t begin = 0; begin + 1 < bytes.size(); ++begin) {
         if (bytes[begin] != 0x1B || bytes[begin + 1] != '[') continue;
         std::size_t at = begin + 2;
         const int row = number(bytes, at);
@@ -37,40 +28,26 @@ std::optional<CursorReport> reportFrom(std::span<const std::uint8_t> bytes, std:
     }
     return std::nullopt;
 }
-}  // namespace
 
-WidthProbe probeAmbiguousWidth(int input, const std::function<void(std::string_view)>& write,
-                               std::string_view reportRequest, std::chrono::milliseconds timeout) {
-    using Clock = std::chrono::steady_clock;
-    write("\x1b[" + std::to_string(kProbeRow) + "H" + std::string(kProbeGlyph) + std::string(reportRequest));
-    WidthProbe probe;
-    std::vector<std::uint8_t>& bytes = probe.typedMeanwhile;
-    const Clock::time_point deadline = Clock::now() + timeout;
-    std::size_t searchedTo = 0;
-    for (;;) {
-        // A report from another row is a key after all (F3 with a modifier): it stays.
-        while (const std::optional<CursorReport> report = reportFrom(bytes, searchedTo)) {
-            searchedTo = report->end;
-            if (report->row != kProbeRow) continue;
-            probe.width = report->column == 2   ? AmbiguousWidth::narrow
-                          : report->column == 3 ? AmbiguousWidth::wide
-                                                : AmbiguousWidth::unknown;
-            bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(report->begin),
-                        bytes.begin() + static_cast<std::ptrdiff_t>(report->end));
-            return probe;
-        }
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0 || bytes.size() >= kLongestTypedMeanwhile) return probe;
-        pollfd waiting{input, POLLIN, 0};
-        const int ready = ::poll(&waiting, 1, static_cast<int>(left.count()));
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0 || !(waiting.revents & POLLIN)) return probe;
-        std::uint8_t chunk[256];
-        const ssize_t n = ::read(input, chunk, std::min(sizeof chunk, kLongestTypedMeanwhile - bytes.size()));
-        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        if (n <= 0) return probe;
-        bytes.insert(bytes.end(), chunk, chunk + n);
-    }
+std::string terminalQuestion(std::string_view reportRequest, bool askRepeat) {
+    // The glyph, where the cursor went; the glyph again with a repeat right after it, where
+    // it went; an ASCII glyph and its repeat, where it went.
+    const std::string report(reportRequest), glyph(kProbeGlyph), repeat(kRepeatOnce);
+    std::string question = "\x1b[" + std::to_string(kQuestionRow) + "H" + glyph + report;
+    if (askRepeat) question += glyph + repeat + report + "x" + repeat + report;
+    return question;
+}
+
+int answersTo(bool askRepeat) { return askRepeat ? 3 : 1; }
+
+TerminalFindings findingsFrom(std::span<const int> columns) {
+    TerminalFindings found;
+    if (columns.empty()) return found;
+    const int width = columns[0] - 1;
+    found.width = width == 1 ? AmbiguousWidth::narrow : width == 2 ? AmbiguousWidth::wide : AmbiguousWidth::unknown;
+    if (columns.size() >= 2) found.repeatsOthers = width > 0 && columns[1] == columns[0] + 2 * width;
+    if (columns.size() >= 3) found.repeatsAscii = columns[2] == columns[1] + 2;
+    return found;
 }
 
 }  // namespace console

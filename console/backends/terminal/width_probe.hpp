@@ -1,13 +1,16 @@
 #pragma once
-// Asks the terminal once how wide it draws the glyphs of East Asian ambiguous width: one such
-// glyph is printed and the terminal reports where the cursor went. Keys typed meanwhile are
-// kept; the report itself never reaches the program.
+// The question asked once at the start, in one write and without waiting for the answer: how
+// wide the terminal draws the glyphs of East Asian ambiguous width (one such glyph is printed
+// and the terminal reports where the cursor went), and, where the entry declares the repeat,
+// whether the terminal really repeats a frame glyph and an ASCII one. The answers come back as
+// cursor position reports among the keys whenever the terminal sends them; the key decoder
+// takes them out, so that none reaches the program.
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,20 +18,30 @@
 
 namespace console {
 
-struct WidthProbe {
+// Not row 1: a report from there, ESC [ 1 ; column R, reads like F3 with a modifier key.
+inline constexpr int kQuestionRow = 2;
+
+// The bytes of the question, with terminfo's request for a cursor position report (u7).
+std::string terminalQuestion(std::string_view reportRequest, bool askRepeat);
+// How many reports answer it.
+int answersTo(bool askRepeat);
+
+// What the reports from the question's row tell, in the order they came; what has not been
+// answered stays unknown.
+struct TerminalFindings {
     AmbiguousWidth width = AmbiguousWidth::unknown;
-    std::vector<std::uint8_t> typedMeanwhile;  // what came from the terminal besides the report
+    std::optional<bool> repeatsOthers;
+    std::optional<bool> repeatsAscii;
 };
+TerminalFindings findingsFrom(std::span<const int> columns);
 
-// A terminal that has not answered within this is taken not to answer; a late report is
-// dropped by the key decoder.
-inline constexpr std::chrono::milliseconds kWidthProbeTimeout{150};
-
-// Writes the glyph and the request for a cursor position report (terminfo's u7) through
-// write, and reads the answer from input.
-WidthProbe probeAmbiguousWidth(int input, const std::function<void(std::string_view)>& write,
-                               std::string_view reportRequest,
-                               std::chrono::milliseconds timeout = kWidthProbeTimeout);
+// What the question found, as the backend keeps it and a chain hands it on.
+struct TerminalAnswers {
+    AmbiguousWidth width = AmbiguousWidth::unknown;  // unknown: drawn as narrow
+    TerminalAbilities abilities;
+    std::chrono::milliseconds escapeTimeout{25};  // from the round trip the question took
+    std::vector<int> columns;                     // the reports' columns so far, in order
+};
 
 // A cursor position report, ESC [ row ; column R, found in bytes from the terminal.
 struct CursorReport {
@@ -37,5 +50,6 @@ struct CursorReport {
     int row = 0;
     int column = 0;
 };
+std::optional<CursorReport> findCursorReport(std::span<const std::uint8_t> bytes);
 
 }  // namespace console

@@ -1,0 +1,67 @@
+"""The question at the start on a laggy line, on a real pseudo-terminal: the answer's round
+trip sets the Esc wait, so that an arrow key whose bytes come apart is still the arrow key;
+and KAM_GLYPHS forces the glyph set whatever the terminal answers.
+
+    slow_line.py CONVERT
+"""
+
+import os
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from pty_checks import check  # noqa: E402
+import pty_checks  # noqa: E402
+from pty_session import PtySession  # noqa: E402
+
+convert = os.path.abspath(sys.argv[1])
+NARROW = b"\x1b[2;2R\x1b[2;4R\x1b[2;6R"
+WIDE = b"\x1b[2;3R\x1b[2;7R\x1b[2;9R"
+MENU = "Preposities".encode()
+CREDITS = b"KAM-redactie"
+BLOCK = "▓".encode()
+
+
+def menu_after(answer, delay, env=None):
+    session = PtySession([convert], tempfile.mkdtemp(), env=env)
+    session.wait_for(b"\x1b[6n")
+    time.sleep(delay)
+    session.send(answer)
+    session.wait_for(MENU, 10)
+    time.sleep(0.3)
+    return session
+
+
+# A round trip of 80 ms: the Esc wait becomes 160 ms. The Down's bytes 40 ms apart stay Down.
+session = menu_after(NARROW, 0.08)
+try:
+    before = len(session.output)
+    session.send(b"\x1b")
+    time.sleep(0.04)
+    session.send(b"[B")
+    time.sleep(0.5)
+    check("an arrow key split by a laggy line is no Esc", session.alive())
+    check("the bar moved down", b"Dec/Hex/Bin" in session.output[before:])
+    # A lone Esc is still Esc, once the wait is over.
+    session.send(b"\x1b")
+    check("a lone Esc still leaves the menu", session.wait_for(b"\x1b[?1049l", 5) or not session.alive() or
+          session.output.count(CREDITS) > 1)
+finally:
+    session.close()
+
+# KAM_GLYPHS=unicode keeps the glyphs where the terminal answers wide; ascii never sends one.
+for glyphs, answer, blocks, why in [("unicode", WIDE, True, "unicode against a wide answer"),
+                                    ("ascii", NARROW, False, "ascii against a narrow answer")]:
+    session = PtySession([convert], tempfile.mkdtemp(), env={"KAM_GLYPHS": glyphs})
+    try:
+        asked = session.wait_for(b"\x1b[6n", 2)
+        if asked:
+            session.send(answer)
+        check(why + ": the menu shown", session.wait_for(MENU, 10))
+        time.sleep(0.3)
+        check(why + (": shades drawn as they are" if blocks else ": no glyph beyond ASCII"),
+              (BLOCK in session.output) == blocks and (blocks or max(session.output) < 0x80))
+    finally:
+        session.close()
+sys.exit(1 if pty_checks.failures else 0)
