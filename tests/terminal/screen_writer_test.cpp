@@ -401,5 +401,57 @@ TEST(ScreenWriter, MapsPcAttributesToTerminalRenditions) {
     }
 }
 
+// The colour, 0 to 15 in ANSI order, that a terminal shows for an SGR colour code: a bright
+// code as itself, a plain one brightened by bold where the terminal does that.
+int shownColour(int code, bool bold, bool boldBrightens) {
+    if (code >= 90 && code <= 97) return code - 90 + 8;
+    if (code >= 100 && code <= 107) return code - 100 + 8;
+    if (code >= 40 && code <= 47) return code - 40;
+    return code - 30 + (bold && boldBrightens ? 8 : 0);
+}
+
+int ansiOf(int pc) { return (pc & 8) | (pc & 2) | ((pc & 1) << 2) | ((pc & 4) >> 2); }
+
+TEST(ScreenWriter, EveryColourShowsOnAnEightColourEntryWhateverBoldDoes) {
+    struct Case {
+        ColourDepth depth;
+        bool boldBrightens;
+        bool everyColour;
+        const char* why;
+    };
+    const Case cases[] = {
+        {ColourDepth::eightBright, true, true, "xterm's kin under TERM=xterm, bold brightened"},
+        {ColourDepth::eightBright, false, true, "the same where bold only thickens (alacritty, mlterm)"},
+        {ColourDepth::eight, true, true, "the Linux console: bold is bright there"},
+        {ColourDepth::eight, false, false, "bold on a terminal that does not brighten it: colours vanish"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Frame screen;
+        for (int attribute = 0; attribute < 128; ++attribute)
+            screen.cells.set(1 + attribute / 64, 1 + attribute % 64, 'X', static_cast<std::uint8_t>(attribute));
+        ScreenWriter writer(c.depth);
+        VirtualTerminal terminal(kRows, kColumns);
+        terminal.feed(writer.render(screen, TerminalSize{}));
+        int wrong = 0;
+        for (int attribute = 0; attribute < 128; ++attribute) {
+            const Rendition& r = terminal.cell(1 + attribute / 64, 1 + attribute % 64).rendition;
+            const int foreground = shownColour(r.foreground, r.bold, c.boldBrightens);
+            const int background = shownColour(r.background, false, c.boldBrightens);
+            if (foreground != ansiOf(attribute & 15) || background != ansiOf((attribute >> 4) & 7)) ++wrong;
+        }
+        if (c.everyColour) {
+            EXPECT_EQ(wrong, 0);
+        } else {
+            // Dark grey on black among them, as the title's shades are.
+            EXPECT_EQ(wrong, 64);
+        }
+    }
+    EXPECT_EQ(colourDepthFor(8, "xterm"), ColourDepth::eightBright);
+    EXPECT_EQ(colourDepthFor(8, "mlterm"), ColourDepth::eightBright);
+    EXPECT_EQ(colourDepthFor(8, "linux"), ColourDepth::eight);
+    EXPECT_EQ(colourDepthFor(256, "linux"), ColourDepth::palette256);
+}
+
 }  // namespace
 }  // namespace console::testing

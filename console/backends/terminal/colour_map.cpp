@@ -40,7 +40,8 @@ constexpr int ansiFromPc(int pc) { return (pc & 2) | ((pc & 1) << 2) | ((pc & 4)
 std::string foreground(int colour, ColourDepth depth) {
     switch (depth) {
         case ColourDepth::palette256: return "38;5;" + std::to_string(kPalette256[colour]);
-        case ColourDepth::sixteen: return std::to_string((colour & 8 ? 90 : 30) + ansiFromPc(colour & 7));
+        case ColourDepth::sixteen:
+        case ColourDepth::eightBright: return std::to_string((colour & 8 ? 90 : 30) + ansiFromPc(colour & 7));
         case ColourDepth::eight: return std::to_string(30 + ansiFromPc(colour & 7));
         case ColourDepth::none: break;
     }
@@ -50,7 +51,8 @@ std::string foreground(int colour, ColourDepth depth) {
 std::string background(int colour, ColourDepth depth) {
     switch (depth) {
         case ColourDepth::palette256: return "48;5;" + std::to_string(kPalette256[colour]);
-        case ColourDepth::sixteen: return std::to_string((colour & 8 ? 100 : 40) + ansiFromPc(colour & 7));
+        case ColourDepth::sixteen:
+        case ColourDepth::eightBright: return std::to_string((colour & 8 ? 100 : 40) + ansiFromPc(colour & 7));
         case ColourDepth::eight: return std::to_string(40 + ansiFromPc(colour & 7));
         case ColourDepth::none: break;
     }
@@ -75,11 +77,17 @@ void add(std::string& parameters, std::string_view parameter) {
 }
 }  // namespace
 
-ColourDepth colourDepthFor(int terminfoColours) {
+ColourDepth colourDepthFor(int terminfoColours, std::string_view term) {
     if (terminfoColours >= 256) return ColourDepth::palette256;
     if (terminfoColours >= 16) return ColourDepth::sixteen;
-    if (terminfoColours >= 8) return ColourDepth::eight;
-    return ColourDepth::none;
+    if (terminfoColours < 8) return ColourDepth::none;
+    // The families known to take the codes 90 to 97 whatever their entry says; any other
+    // terminal (the Linux console among them) keeps bold for bright.
+    constexpr std::string_view kBrightCodes[] = {"xterm", "mlterm", "rxvt", "screen", "tmux", "vte", "gnome",
+                                                 "konsole", "alacritty", "kitty", "foot", "st", "putty"};
+    for (const std::string_view family : kBrightCodes)
+        if (term.starts_with(family)) return ColourDepth::eightBright;
+    return ColourDepth::eight;
 }
 
 Rendition attributeRendition(std::uint8_t attribute, bool monochrome, ColourDepth depth) {

@@ -3,18 +3,23 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace console {
 
 // How many colours the terminal can show, as its terminfo entry tells.
 enum class ColourDepth {
-    none,        // monochrome: the attribute is read as on a monochrome display
-    eight,       // 8 colours: bright foregrounds as bold
-    sixteen,     // 16 colours in the terminal's own palette
-    palette256,  // the PC palette itself, through the 256-colour cube
+    none,          // monochrome: the attribute is read as on a monochrome display
+    eight,         // 8 colours: bright foregrounds as bold, which the Linux console brightens
+    eightBright,   // 8 in the entry, but the terminal takes the bright codes 90 to 97 (xterm's kin)
+    sixteen,       // 16 colours in the terminal's own palette
+    palette256,    // the PC palette itself, through the 256-colour cube
 };
 
-ColourDepth colourDepthFor(int terminfoColours);
+// From the entry's colour count and TERM's name: on an entry of 8 colours a terminal of the
+// xterm family still shows the bright colours by their own codes, where bold may only make
+// the glyph thicker (and dark grey on black vanish).
+ColourDepth colourDepthFor(int terminfoColours, std::string_view term = {});
 
 // What a terminal draws a cell in: the SGR parameters of its colours (empty: the terminal's
 // default) and the attributes that are on.

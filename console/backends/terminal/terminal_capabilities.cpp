@@ -1,6 +1,7 @@
 #include "console/backends/terminal/terminal_capabilities.hpp"
 
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <langinfo.h>
 
@@ -77,7 +78,8 @@ TerminalCapabilities readTerminalCapabilities(int fd) {
         return caps;
     }
     caps.canPlaceCursor = isAnsiCursorPlacement(capability("cup"));
-    caps.colours = colourDepthFor(tigetnum("colors"));
+    const char* term = std::getenv("TERM");
+    caps.colours = colourDepthFor(tigetnum("colors"), term ? term : "");
     caps.enterAlternateScreen = capability("smcup");
     caps.leaveAlternateScreen = capability("rmcup");
     if (caps.enterAlternateScreen.empty() || caps.leaveAlternateScreen.empty())
