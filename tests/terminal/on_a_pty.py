@@ -1,0 +1,113 @@
+"""The converter on a real pseudo-terminal, where its keys and the line matter: keys typed
+ahead are all taken before anything is drawn, so seven Downs at once cost about one bar
+move's bytes and end where seven Downs one by one would; the answer's round trip to the
+question at the start sets the Esc wait, so that an arrow key whose bytes come apart is
+still the arrow key; and KAM_GLYPHS forces the glyph set whatever the terminal answers.
+
+    on_a_pty.py CONVERT
+"""
+
+import os
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from pty_checks import check  # noqa: E402
+import pty_checks  # noqa: E402
+from pty_session import PtySession  # noqa: E402
+
+convert = os.path.abspath(sys.argv[1])
+DOWN = b"\x1b[B"
+UP = b"\x1b[A"
+MENU = "Preposities".encode()
+# The answers of a narrow terminal that repeats glyphs, and of a wide one.
+NARROW = b"\x1b[2;2R\x1b[2;4R\x1b[2;6R"
+WIDE = b"\x1b[2;3R\x1b[2;7R\x1b[2;9R"
+CREDITS = b"KAM-redactie"
+BLOCK = "▓".encode()
+
+
+def quiet_output(session, quiet=0.3, within=5.0):
+    """What the program writes until it has been quiet for a while."""
+    start = len(session.output)
+    deadline = time.monotonic() + within
+    seen, since = start, time.monotonic()
+    while time.monotonic() < deadline:
+        time.sleep(0.02)
+        if len(session.output) != seen:
+            seen, since = len(session.output), time.monotonic()
+        elif seen > start and time.monotonic() - since >= quiet:
+            break
+    return bytes(session.output[start:])
+
+
+session = PtySession([convert], tempfile.mkdtemp())
+try:
+    check("the width question is asked", session.wait_for(b"\x1b[6n"))
+    session.send(NARROW)
+    check("the main menu is shown", session.wait_for(MENU, 10))
+    quiet_output(session)
+    # Once down the menu and back up one key at a time, so that every row has been drawn
+    # as the bar leaves it.
+    for key in [DOWN] * 7 + [UP] * 7:
+        session.send(key)
+        quiet_output(session, 0.1)
+    session.send(DOWN)
+    one = quiet_output(session)
+    session.send(UP)
+    quiet_output(session)
+    # Seven Downs in one write: the terminal has them all before the first is taken.
+    session.send(DOWN * 7)
+    seven = quiet_output(session)
+    check("seven typed-ahead Downs cost no more than two bar moves", 0 < len(seven) <= 2 * len(one),
+          "%d bytes against %d for one" % (len(seven), len(one)))
+    # Where the bar stands: Enter opens the eighth item, the prefixes.
+    session.send(b"\r")
+    check("every typed-ahead key was taken: the eighth item opens", session.wait_for(b"Atto", 5))
+finally:
+    session.close()
+
+
+def menu_after(answer, delay, env=None):
+    session = PtySession([convert], tempfile.mkdtemp(), env=env)
+    session.wait_for(b"\x1b[6n")
+    time.sleep(delay)
+    session.send(answer)
+    session.wait_for(MENU, 10)
+    time.sleep(0.3)
+    return session
+
+
+# A round trip of 80 ms: the Esc wait becomes 160 ms. The Down's bytes 40 ms apart stay Down.
+session = menu_after(NARROW, 0.08)
+try:
+    before = len(session.output)
+    session.send(b"\x1b")
+    time.sleep(0.04)
+    session.send(b"[B")
+    time.sleep(0.5)
+    check("an arrow key split by a laggy line is no Esc", session.alive())
+    check("the bar moved down", b"Dec/Hex/Bin" in session.output[before:])
+    # A lone Esc is still Esc, once the wait is over.
+    session.send(b"\x1b")
+    check("a lone Esc still leaves the menu", session.wait_for(b"\x1b[?1049l", 5) or not session.alive() or
+          session.output.count(CREDITS) > 1)
+finally:
+    session.close()
+
+# KAM_GLYPHS=unicode keeps the glyphs where the terminal answers wide; ascii never sends one.
+for glyphs, answer, blocks, why in [("unicode", WIDE, True, "unicode against a wide answer"),
+                                    ("ascii", NARROW, False, "ascii against a narrow answer")]:
+    session = PtySession([convert], tempfile.mkdtemp(), env={"KAM_GLYPHS": glyphs})
+    try:
+        asked = session.wait_for(b"\x1b[6n", 2)
+        if asked:
+            session.send(answer)
+        check(why + ": the menu shown", session.wait_for(MENU, 10))
+        time.sleep(0.3)
+        check(why + (": shades drawn as they are" if blocks else ": no glyph beyond ASCII"),
+              (BLOCK in session.output) == blocks and (blocks or max(session.output) < 0x80))
+    finally:
+        session.close()
+sys.exit(1 if pty_checks.failures else 0)
