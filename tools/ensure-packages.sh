@@ -19,7 +19,7 @@ group() {
     # the WebAssembly build, its tests under node and the site
     web) echo "emscripten googletest nodejs" ;;
     # the browser test and the browser edition's figures
-    browser) echo "chromium nodejs" ;;
+    browser) echo "chromium firefox-esr nodejs" ;;
     warnings) echo "clang" ;;
     bench) echo "libbenchmark-dev" ;;
     # make bench's side by side: the peer, the terminal model, the 16-colour terminal entry

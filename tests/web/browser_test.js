@@ -1,10 +1,13 @@
-// The browser edition in a real browser: the converter's main paths, the notice with its chain
-// into the demo main menu module, an error report, Ctrl+Break and the restart. Each screen
-// is checked cell for cell against the screen the headless backend gives for the same keys.
+// The browser edition in real browsers: the converter's main paths, the notice with its chain
+// into the demo main menu module, an error report, Ctrl+Break and the restart, in chromium and
+// in firefox-esr, each screen checked cell for cell against the screen the headless backend
+// gives for the same keys; then, in chromium, touch, screen reader, keyboard, paste, hidden
+// tab, load failure and page cases.
 //
 //   node browser_test.js SITE SCREEN_PICTURE NATIVE_MAIN_CHN K2_ASC
 //
-// Exit status 77 (skipped) where chromium is not installed.
+// Exit status 77 (skipped) where chromium is not installed; without firefox-esr its half is
+// skipped with a note.
 'use strict';
 const { execFileSync } = require('child_process');
 const fs = require('fs');
@@ -13,10 +16,12 @@ const path = require('path');
 
 const [site, screenPicture, nativeModule, textFile] = process.argv.slice(2);
 let driver;
+let firefox;
 try {
   driver = require('./page_driver');
+  firefox = require('./firefox_driver');
 } catch (failure) {
-  console.error(`browser test: playwright-core is not installed (${failure.message})`);
+  console.error(`browser test: playwright-core or puppeteer-core is not installed (${failure.message})`);
   process.exit(1);
 }
 if (!driver.chromiumPresent()) {
@@ -71,9 +76,10 @@ function differences(shown, expected, firstRow = 1, lastRow = 25) {
   return found;
 }
 
-// One case on a page of its own: the check gives what it found wrong.
-async function onPage(browser, name, pageName, options, check) {
-  const driven = await driver.openPage(browser, site, pageName, options);
+// One case on a page of its own in a browser engine: the check gives what it found wrong.
+async function onPage(engine, name, pageName, options, check) {
+  const driven = await engine.open(pageName, options);
+  name = `${name}${engine.suffix}`;
   try {
     const found = await check(driven);
     if (driven.problems.length) found.push(`page errors: ${driven.problems.join('; ')}`);
@@ -509,10 +515,24 @@ function basicsCase(browser, pageName, program) {
 }
 
 (async () => {
-  const browser = await driver.launch();
+  const chromium = await driver.launch();
+  const browser = { suffix: '', open: (pageName, options) => driver.openPage(chromium, site, pageName, options) };
+  const engines = [browser];
+  let firefoxBrowser = null;
+  if (firefox.firefoxPresent()) {
+    firefoxBrowser = await firefox.launch(site);
+    engines.push({ suffix: ' (firefox)', open: (pageName, options) => firefox.openPage(firefoxBrowser, pageName, options) });
+  } else {
+    console.log('browser test: firefox skipped, firefox-esr is not installed (apt-get install firefox-esr)');
+  }
   try {
-    for (const testCase of kConvertCases) await convertCase(browser, testCase);
-    await chainCase(browser);
+    // Every screen in both engines.
+    for (const engine of engines) {
+      for (const testCase of kConvertCases) await convertCase(engine, testCase);
+      await chainCase(engine);
+      await selectionCase(engine);
+      for (const viewport of kWindowSizes) await cursorCase(engine, viewport);
+    }
     await refusedModuleCase(browser);
     await openFileChainCase(browser);
     await breakAndRestartCase(browser);
@@ -521,8 +541,6 @@ function basicsCase(browser, pageName, program) {
     for (const testCase of kSpokenCases) await spokenCase(browser, testCase);
     await focusCase(browser);
     await pasteCase(browser);
-    await selectionCase(browser);
-    for (const viewport of kWindowSizes) await cursorCase(browser, viewport);
     await hiddenTabCase(browser);
     for (const testCase of kFailureCases) await failureCase(browser, testCase);
     await fileCase(browser);
@@ -531,7 +549,8 @@ function basicsCase(browser, pageName, program) {
   } catch (failure) {
     fail('the browser test', failure.stack || failure.message);
   } finally {
-    await browser.close();
+    await chromium.close();
+    if (firefoxBrowser) await firefoxBrowser.close();
     fs.rmSync(scratch, { recursive: true, force: true });
   }
   console.log(failures ? `${failures} failed` : 'all passed');

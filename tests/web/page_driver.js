@@ -18,8 +18,7 @@ async function launch() {
 
 // A page of the site with its clock stopped at 0; `files` replaces files of the site (null: a
 // network error), `device` gives the context's viewport, touch and mobile settings.
-async function openPage(browser, site, pageName, { files = {}, viewport = { width: 1280, height: 800 }, device = {},
-                                                   clock = true } = {}) {
+async function openPage(browser, site, pageName, { files = {}, viewport = { width: 1280, height: 800 }, device = {} } = {}) {
   const context = await browser.newContext({ viewport, ...device });
   const requests = [];
   await context.route(`${kOrigin}/**`, (route) => {
@@ -39,9 +38,9 @@ async function openPage(browser, site, pageName, { files = {}, viewport = { widt
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (error) => problems.push(error.message));
-  if (clock) await page.clock.install({ time: 0 });
+  await page.clock.install({ time: 0 });
   await page.goto(pageName.includes(':') ? pageName : `${kOrigin}/${pageName}`);
-  return { page, context, problems, requests, now: 0 };
+  return { page, context, problems, requests, now: 0, clock: page.clock };
 }
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -66,14 +65,14 @@ async function started(driven, program = undefined) {
 
 // Moves the page's clock on to the time (milliseconds since the page opened).
 async function advanceTo(driven, ms) {
-  if (ms > driven.now) await driven.page.clock.runFor(Math.round(ms - driven.now));
+  if (ms > driven.now) await driven.clock.runFor(Math.round(ms - driven.now));
   driven.now = Math.max(driven.now, ms);
 }
 
 // The key a user presses for a PC key of a key script.
 function browserKey({ character, scan }) {
   const extended = { 72: 'ArrowUp', 80: 'ArrowDown', 75: 'ArrowLeft', 77: 'ArrowRight' };
-  const named = { 13: 'Enter', 27: 'Escape', 8: 'Backspace', 32: 'Space', 9: 'Tab' };
+  const named = { 13: 'Enter', 27: 'Escape', 8: 'Backspace', 32: ' ', 9: 'Tab' };
   if (character === 0) return extended[scan];
   return named[character] || String.fromCharCode(character);
 }

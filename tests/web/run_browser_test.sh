@@ -1,6 +1,6 @@
 #!/bin/sh
-# The browser test under CTest: playwright-core installed from the lock file when it is not
-# there yet, then the test in Debian's chromium.
+# The browser test under CTest: the browser drivers installed from the lock file when they
+# are not there yet, then the test in Debian's chromium and firefox-esr.
 #   run_browser_test.sh SITE SCREEN_PICTURE NATIVE_MAIN_CHN K2_ASC
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
