@@ -14,9 +14,10 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
 
 from least_bytes import least_bytes  # noqa: E402
-from pty_session import PtySession, pyte  # noqa: E402
+from pty_session import ScreenSession, pyte  # noqa: E402
 
 QUIET = 0.15
 IDLE_SECONDS = 10
@@ -101,9 +102,8 @@ def idle_cpu(figures, sessions):
     over the same seconds."""
     start = {name: (s.cpu_seconds(), s.wake_ups()) for name, s in sessions.items()}
     began = time.monotonic()
-    while time.monotonic() - began < IDLE_SECONDS:
-        for s in sessions.values():
-            s.drain(0.05)
+    # Each session's reader takes what the programs write meanwhile.
+    time.sleep(IDLE_SECONDS)
     wall = time.monotonic() - began
     for name, s in sessions.items():
         cpu, wake_ups = start[name]
@@ -119,19 +119,19 @@ def memory(figures, prefix, session):
 def end_with_key(figures, prefix, session):
     memory(figures, prefix, session)
     session.send("x")
-    session.wait_end()
+    session.end()
 
 
 def measure_convert(figures, build, peer):
     program = [os.path.join(build, "convert")]
     # The main run: every measure on one converter, the peer's idle share in the same seconds.
-    convert = PtySession(program)
+    convert = ScreenSession(program)
     first_paint(figures, "convert", convert)
     expect(convert, "KAM Converteerder", "title screen")
     dialog = None
     if peer:
         # Started while the converter sleeps through its title, so neither start disturbs the other.
-        dialog = PtySession(dialog_menu("Kies een categorie", 14, 32, 8, MENU_ITEMS))
+        dialog = ScreenSession(dialog_menu("Kies een categorie", 14, 32, 8, MENU_ITEMS))
         first_paint(figures, "dialog", dialog)
         expect(dialog, "Temperatuur", "dialog menu")
     convert.settle(QUIET, 5.0)  # the menu, after the title's pause
@@ -141,7 +141,7 @@ def measure_convert(figures, build, peer):
         bar_moves(figures, "dialog.down", dialog)
         memory(figures, "dialog", dialog)
         keyed(figures, "dialog.esc", dialog, "esc")
-        dialog.wait_end()
+        dialog.end()
     bar_moves(figures, "convert.down", convert)
     # To "Afstand", then one mile's worth of metres through both result pages, again and again.
     step(convert, "down")
@@ -162,13 +162,13 @@ def measure_convert(figures, build, peer):
     end_with_key(figures, "convert", convert)
     # More starts and more Esc to the credits, each on a converter of its own.
     for _ in range(2):
-        convert = PtySession(program)
+        convert = ScreenSession(program)
         first_paint(figures, "convert", convert)
         convert.settle(QUIET, 5.0)
         keyed(figures, "convert.esc", convert, "esc")
         end_with_key(figures, "convert", convert)
     for _ in range(REPEATS - 3):
-        convert = PtySession(program)
+        convert = ScreenSession(program)
         first_paint(figures, "convert", convert)
         convert.terminate()
 
@@ -181,7 +181,7 @@ def bar_moves(figures, prefix, session):
 
 def measure_colours(figures, build, term, depth, peer):
     """The bar move and a page again on a terminal of fewer colours, convert and the peer."""
-    convert = PtySession([os.path.join(build, "convert")], term=term)
+    convert = ScreenSession([os.path.join(build, "convert")], term=term)
     convert.settle(QUIET, 5.0)  # the title
     convert.settle(QUIET, 5.0)  # the menu, after the title's pause
     expect(convert, "Preposities", f"main menu, {depth} colours")
@@ -196,11 +196,11 @@ def measure_colours(figures, build, term, depth, peer):
     convert.terminate()
     if not peer:
         return
-    menu = PtySession(dialog_menu("Kies een categorie", 14, 32, 8, MENU_ITEMS), term=term)
+    menu = ScreenSession(dialog_menu("Kies een categorie", 14, 32, 8, MENU_ITEMS), term=term)
     menu.settle(QUIET, 5.0)
     bar_moves(figures, f"dialog.down.{depth}", menu)
     menu.terminate()
-    pages = PtySession(dialog_menu("Afstand", 17, 40, 10, DISTANCE_UNITS * 6), term=term)
+    pages = ScreenSession(dialog_menu("Afstand", 17, 40, 10, DISTANCE_UNITS * 6), term=term)
     pages.settle(QUIET, 5.0)
     step(pages, "pagedown")
     for _ in range(REPEATS):
@@ -211,7 +211,7 @@ def measure_colours(figures, build, term, depth, peer):
 def measure_notice(figures, build):
     demo = os.path.join(build, "demo")
     for _ in range(REPEATS):
-        notice = PtySession([os.path.join(build, "notice")], cwd=demo)
+        notice = ScreenSession([os.path.join(build, "notice")], demo)
         first_paint(figures, "notice", notice)
         # Ended during its pause, before it hands over to the main menu module.
         memory(figures, "notice", notice)
@@ -221,7 +221,7 @@ def measure_notice(figures, build):
 def measure_dialog(figures):
     # A list long enough that every PageDown turns a whole page of ten; the first one only
     # takes the bar to the bottom row, so it is not counted.
-    pages = PtySession(dialog_menu("Afstand", 17, 40, 10, DISTANCE_UNITS * 6))
+    pages = ScreenSession(dialog_menu("Afstand", 17, 40, 10, DISTANCE_UNITS * 6))
     first_paint(figures, "dialog", pages)
     expect(pages, "Meter", "dialog first page")
     step(pages, "pagedown")
@@ -229,13 +229,13 @@ def measure_dialog(figures):
         keyed(figures, "dialog.page", pages, "pagedown")
     memory(figures, "dialog", pages)
     keyed(figures, "dialog.esc", pages, "esc")
-    pages.wait_end()
+    pages.end()
     for _ in range(REPEATS - 2):
-        menu = PtySession(dialog_menu("Kies een categorie", 14, 32, 8, MENU_ITEMS))
+        menu = ScreenSession(dialog_menu("Kies een categorie", 14, 32, 8, MENU_ITEMS))
         first_paint(figures, "dialog", menu)
         memory(figures, "dialog", menu)
         keyed(figures, "dialog.esc", menu, "esc")
-        menu.wait_end()
+        menu.end()
 
 
 def ms(seconds):

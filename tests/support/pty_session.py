@@ -1,12 +1,17 @@
-"""A program on a pseudo-terminal of its own, for the checks that tmux cannot make: a reader
-that stops reading, a terminal that hangs up without SIGHUP, a program that leads its own
-session, limits set before it starts, handles closed, another user on a terminal it may not
-open. The terminal's settings are read before and after from
-the terminal side, and every byte the program wrote is kept.
+"""A program on a pseudo-terminal of its own, for the tests and the benchmarks alike. A reader
+thread keeps every byte the program wrote, with the time of the last, so the program is never
+held up by a full terminal unless a test stops reading on purpose. The terminal's settings are
+read before and after from the terminal side.
 
     session = PtySession([program], folder)
     session.wait_for(b"text"); session.kill(signal.SIGTERM); session.wait_end()
     session.settings_restored(); session.left_alternate_screen()
+
+For the checks that tmux cannot make (a reader that stops reading, a terminal that hangs up
+without SIGHUP, a program that leads its own session, limits set before it starts, handles
+closed, another user on a terminal it may not open) and for the
+figures of an update: ScreenSession also feeds a screen model, where pyte is installed, that
+answers the program's cursor position requests as a terminal does.
 """
 
 import fcntl
@@ -16,28 +21,53 @@ import select
 import signal
 import struct
 import subprocess
+import tempfile
 import termios
 import threading
 import time
 
+try:
+    import pyte
+except ImportError:  # the byte counts and timings still work; only the screen model is gone
+    pyte = None
+
+ROWS, COLUMNS = 25, 80
 ENTER_ALTERNATE = b"\x1b[?1049h"
 LEAVE_ALTERNATE = b"\x1b[?1049l"
+CURSOR_REQUEST = b"\x1b[6n"
+
+# Keys by name, in the cursor-key mode a program has asked for (DECCKM: ESC [ ?1h).
+KEYS = {
+    "down": (b"\x1b[B", b"\x1bOB"),
+    "up": (b"\x1b[A", b"\x1bOA"),
+    "pagedown": (b"\x1b[6~", b"\x1b[6~"),
+    "pageup": (b"\x1b[5~", b"\x1b[5~"),
+    "enter": (b"\r", b"\r"),
+    "esc": (b"\x1b", b"\x1b"),
+    "space": (b" ", b" "),
+}
 
 
 class PtySession:
-    def __init__(self, argv, folder, env=None, limits=(), ignored=(), rows=25, columns=80,
-                 controlling=True, closed=(), user=None, terminal_mode=None):
+    def __init__(self, argv, folder=None, env=None, limits=(), ignored=(), rows=ROWS, columns=COLUMNS,
+                 controlling=True, closed=(), user=None, terminal_mode=None, term="xterm-256color"):
+        self.argv = argv
         self.master, self.slave = os.openpty()
         fcntl.ioctl(self.master, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
         if terminal_mode is not None:
             os.chmod(os.ttyname(self.slave), terminal_mode)
         self.before = termios.tcgetattr(self.slave)
         self.output = bytearray()
+        self.last_byte = None  # when the latest bytes were read
+        self.application_keys = False
+        self._taken = 0  # how much of the output settle has handed out
+        self._arrived = threading.Condition()
+        self._ended = False  # the reader has seen the terminal's end
         self.reading = threading.Event()
         self.reading.set()
         self.closed = False
-        self.error_path = os.path.join(folder, ".stderr-%d" % os.getpid())
-        environment = {"TERM": "xterm-256color", "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8",
+        self.error_path = os.path.join(folder or tempfile.gettempdir(), ".stderr-%d-%d" % (os.getpid(), id(self)))
+        environment = {"TERM": term, "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8",
                        "PATH": os.environ.get("PATH", "/usr/bin:/bin")}
         environment.update(env or {})
 
@@ -53,42 +83,46 @@ class PtySession:
             for handle in closed:
                 os.close(handle)
 
+        self.started = time.monotonic()
         with open(self.error_path, "wb") as errors:
             self.process = subprocess.Popen(
                 argv, cwd=folder, env=environment, stdin=self.slave, stdout=self.slave,
                 stderr=errors, start_new_session=True, preexec_fn=in_child,
                 restore_signals=True, user=user)
+        self.pid = self.process.pid
         self.reader = threading.Thread(target=self._read, daemon=True)
         self.reader.start()
 
     def _read(self):
-        while not self.closed:
-            if not self.reading.wait(0.05):
-                continue
-            ready, _, _ = select.select([self.master], [], [], 0.05)
-            if ready:
+        try:
+            while not self.closed:
+                if not self.reading.wait(0.05):
+                    continue
+                ready, _, _ = select.select([self.master], [], [], 0.05)
+                if not ready:
+                    continue
                 try:
                     chunk = os.read(self.master, 65536)
-                except OSError:
+                except OSError:  # the program has ended and its side of the terminal is gone
                     return
                 if not chunk:
                     return
-                self.output += chunk
+                stamp = time.monotonic()
+                with self._arrived:
+                    self.output += chunk
+                    self.last_byte = stamp
+                    self._arrived.notify_all()
+                self._take(chunk)
+        finally:
+            with self._arrived:
+                self._ended = True
+                self._arrived.notify_all()
 
-    def idle_cost(self, seconds):
-        """How often the program was woken (its voluntary context switches) in that time, and
-        the processor time it took, in seconds."""
-        def counts():
-            with open("/proc/%d/status" % self.process.pid) as status:
-                woken = next(int(line.split()[1]) for line in status
-                             if line.startswith("voluntary_ctxt_switches:"))
-            with open("/proc/%d/stat" % self.process.pid) as stat:
-                fields = stat.read().rsplit(")", 1)[1].split()
-            return woken, (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
-        woken, used = counts()
-        time.sleep(seconds)
-        woken_after, used_after = counts()
-        return woken_after - woken, used_after - used
+    def _take(self, chunk):
+        # The last of the cursor-key mode switches in this chunk decides how keys are sent.
+        on, off = chunk.rfind(b"\x1b[?1h"), chunk.rfind(b"\x1b[?1l")
+        if on != off:
+            self.application_keys = on > off
 
     def stop_reading(self):
         self.reading.clear()
@@ -106,8 +140,61 @@ class PtySession:
             time.sleep(0.02)
         return False
 
+    def wait_quiet(self, seconds, within=10.0):
+        """Waits until the program has written nothing for seconds (counted from the call at
+        the earliest); False when it still writes after within seconds."""
+        start = time.monotonic()
+        with self._arrived:
+            while True:
+                now = time.monotonic()
+                last = max(start, self.last_byte or start)
+                if now - last >= seconds:
+                    return True
+                if now - start >= within:
+                    return False
+                self._arrived.wait(min(last + seconds, start + within) - now)
+
+    def settle(self, quiet, first_within):
+        """The program's next burst of output, ended by quiet seconds without a byte or by the
+        program's end: (bytes since the last burst handed out, time of its last byte). No byte
+        within first_within seconds gives (b"", None)."""
+        start = time.monotonic()
+        with self._arrived:
+            while True:
+                now = time.monotonic()
+                waiting = len(self.output) == self._taken
+                left = (start + first_within - now) if waiting else (self.last_byte + quiet - now)
+                if left <= 0 or self._ended:
+                    break
+                self._arrived.wait(left)
+            if len(self.output) == self._taken:
+                return b"", None
+            burst = bytes(self.output[self._taken:])
+            self._taken = len(self.output)
+            return burst, self.last_byte
+
+    def key_bytes(self, name):
+        return KEYS[name][1 if self.application_keys else 0]
+
     def send(self, data):
+        """Bytes as they are, or a key by its name in KEYS, or other text; returns when."""
+        if isinstance(data, str):
+            data = self.key_bytes(data) if data in KEYS else data.encode()
+        sent = time.monotonic()
         os.write(self.master, data)
+        return sent
+
+    def press(self, name, quiet, first_within=3.0):
+        """One key and the update it causes: (bytes, seconds from the key to the last byte,
+        screen before, screen after)."""
+        before = self.snapshot()
+        sent = self.send(name)
+        burst, last = self.settle(quiet, first_within)
+        return burst, (last - sent) if last else None, before, self.snapshot()
+
+    def snapshot(self):
+        """The screen as a screen model sees it; None without one."""
+        return None
 
     def kill(self, number):
         os.kill(self.process.pid, number)
@@ -121,10 +208,20 @@ class PtySession:
             status = self.process.wait(seconds)
         except subprocess.TimeoutExpired:
             return None
-        self.drain()
+        self._read_to_end()
         return status
 
-    def drain(self):
+    def end(self, seconds=5.0):
+        """Waits for the program to end, ends it if it will not go, and closes the session."""
+        status = self.wait_end(seconds)
+        self.close()
+        return status
+
+    def terminate(self):
+        self.kill(signal.SIGTERM)
+        return self.end()
+
+    def _read_to_end(self):
         """Until what the program wrote has all been read."""
         if not self.reading.is_set():
             return
@@ -150,7 +247,51 @@ class PtySession:
         with open(self.error_path, "rb") as errors:
             return errors.read()
 
+    # --- What the program costs, from the kernel's counts
+    def cpu_seconds(self):
+        """CPU time the program has used so far, from the scheduler's count in nanoseconds."""
+        try:
+            with open(f"/proc/{self.pid}/schedstat") as counts:
+                return int(counts.read().split()[0]) / 1e9
+        except (OSError, ValueError, IndexError):
+            with open(f"/proc/{self.pid}/stat") as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+            return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+    def wake_ups(self):
+        """How often the program has gone to sleep and been woken so far: its voluntary
+        context switches."""
+        return self._proc_kib("status", "voluntary_ctxt_switches")
+
+    def idle_cost(self, seconds):
+        """How often the program was woken in that time, and the processor time it took, in
+        seconds."""
+        woken, used = self.wake_ups(), self.cpu_seconds()
+        time.sleep(seconds)
+        return self.wake_ups() - woken, self.cpu_seconds() - used
+
+    def _proc_kib(self, name, field):
+        try:
+            with open(f"/proc/{self.pid}/{name}") as counts:
+                for line in counts:
+                    if line.startswith(field + ":"):
+                        return int(line.split()[1])
+        except OSError:
+            pass
+        return None
+
+    def peak_resident_kib(self):
+        """The program's peak resident size so far (VmHWM)."""
+        return self._proc_kib("status", "VmHWM")
+
+    def private_kib(self):
+        """Memory of the program's own, not shared with any other process: what a second
+        copy of it would add."""
+        return self._proc_kib("smaps_rollup", "Private_Dirty")
+
     def close(self):
+        if self.closed and self.master is None and self.slave is None:
+            return
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
@@ -158,5 +299,71 @@ class PtySession:
         self.reader.join()
         if self.master is not None:
             os.close(self.master)
-        os.close(self.slave)
-        os.unlink(self.error_path)
+            self.master = None
+        if self.slave is not None:
+            os.close(self.slave)
+            self.slave = None
+        if os.path.exists(self.error_path):
+            os.unlink(self.error_path)
+
+
+if pyte:
+    class AnsweringScreen(pyte.Screen):
+        """A screen model that answers the program as a terminal does (cursor position
+        reports), on the pseudo-terminal it stands for."""
+
+        session = None
+
+        def write_process_input(self, data):
+            if self.session is not None and self.session.master is not None:
+                os.write(self.session.master, data.encode())
+
+
+class ScreenSession(PtySession):
+    """A session whose output also goes to a screen model, where pyte is installed, so that
+    changes can be seen cell by cell."""
+
+    def __init__(self, argv, folder=None, **options):
+        self._screen = AnsweringScreen(COLUMNS, ROWS) if pyte else None
+        self.stream = pyte.ByteStream(self._screen) if pyte else None
+        self._unseen = bytearray()  # read, not yet fed to the screen model
+        self._model = threading.Lock()
+        if self._screen:
+            self._screen.session = self
+        super().__init__(argv, folder, **options)
+
+    def _take(self, chunk):
+        super()._take(chunk)
+        # The model is slow; it reads what came only when the screen is looked at, so that the
+        # program is never held up by it, or at once when the program asks for an answer.
+        if self.stream:
+            with self._model:
+                self._unseen += chunk
+            if CURSOR_REQUEST in chunk:
+                self._catch_up()
+
+    def _catch_up(self):
+        with self._model:
+            if self._unseen:
+                self.stream.feed(bytes(self._unseen))
+                self._unseen.clear()
+
+    @property
+    def screen(self):
+        """The screen model with everything read so far, or None without pyte."""
+        if self._screen:
+            self._catch_up()
+        return self._screen
+
+    def snapshot(self):
+        """The cells as (glyph, foreground, background, bold, reverse), the cursor, and the
+        colours the terminal will draw the next glyph in."""
+        if not self.screen:
+            return None
+        cells = []
+        for y in range(ROWS):
+            line = self.screen.buffer[y]
+            cells.append(tuple((c.data, c.fg, c.bg, c.bold, c.reverse) for c in (line[x] for x in range(COLUMNS))))
+        cursor = self.screen.cursor
+        pen = cursor.attrs
+        return tuple(cells), (cursor.y, cursor.x, cursor.hidden), (pen.fg, pen.bg, pen.bold, pen.reverse)

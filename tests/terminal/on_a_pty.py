@@ -28,18 +28,9 @@ CREDITS = b"KAM-redactie"
 BLOCK = "▓".encode()
 
 
-def quiet_output(session, quiet=0.3, within=5.0):
-    """What the program writes until it has been quiet for a while."""
-    start = len(session.output)
-    deadline = time.monotonic() + within
-    seen, since = start, time.monotonic()
-    while time.monotonic() < deadline:
-        time.sleep(0.02)
-        if len(session.output) != seen:
-            seen, since = len(session.output), time.monotonic()
-        elif seen > start and time.monotonic() - since >= quiet:
-            break
-    return bytes(session.output[start:])
+def quiet_output(session, quiet=0.3):
+    """What the program wrote since the last burst, until it has been quiet for a while."""
+    return session.settle(quiet, 5.0)[0]
 
 
 session = PtySession([convert], tempfile.mkdtemp())
