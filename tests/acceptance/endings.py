@@ -20,7 +20,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import pty_checks  # noqa: E402
 from pty_checks import check  # noqa: E402
-from pty_session import ENTER_ALTERNATE, LEAVE_ALTERNATE, PtySession  # noqa: E402
+from pty_session import ENTER_ALTERNATE, LEAVE_ALTERNATE, QUIET, PtySession  # noqa: E402
 
 convert, notice, demo, foreign, check_program = (os.path.abspath(path) for path in sys.argv[1:6])
 work = tempfile.mkdtemp()
@@ -112,7 +112,7 @@ try:
     if session.wait_for(MENU):
         shown = len(session.output)
         session.send(b"\x1a")
-        time.sleep(0.5)
+        session.wait_quiet(QUIET)
         check("orphaned Ctrl+Z: the program lives on", session.alive())
         check("orphaned Ctrl+Z: the screen stays", LEAVE_ALTERNATE not in session.output[shown:])
         check("orphaned Ctrl+Z: the keys stay the program's", not session.settings_restored())
@@ -129,7 +129,7 @@ session = PtySession(["sh", "-c", "'%s'; exit $?" % notice], demo_folder("orphan
 try:
     if session.wait_for(b"ChainWord1", 15):
         session.send(b"\x1a")
-        time.sleep(0.5)
+        session.wait_quiet(QUIET)
         check("orphaned Ctrl+Z in the module: it lives on", session.alive())
         check("orphaned Ctrl+Z in the module: the screen is up again",
               session.output.rfind(ENTER_ALTERNATE) > session.output.rfind(LEAVE_ALTERNATE))
@@ -213,7 +213,7 @@ for name, program, folder, shown in (("convert", convert, work, MENU),
         if not session.wait_for(shown, 15):
             check("%s with standard error closed: the screen came up" % name, False)
             continue
-        time.sleep(0.3)
+        session.wait_quiet(QUIET)
         woken, used = session.idle_cost(1)
         check("%s with standard error closed: idle while it waits" % name, woken == 0 and used < 0.05,
               "%d wake-ups, %.2f s of processor time in a second" % (woken, used))

@@ -10,12 +10,11 @@ import os
 import shutil
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import pty_checks  # noqa: E402
 from pty_checks import check  # noqa: E402
-from pty_session import PtySession  # noqa: E402
+from pty_session import QUIET, PtySession  # noqa: E402
 
 notice, demo = (os.path.abspath(path) for path in sys.argv[1:3])
 work = tempfile.mkdtemp()
@@ -53,7 +52,7 @@ for answer, blocks, why in cases:
         if answer is None:
             # The answer comes after all, once the module waits for a key: it is no key.
             session.send(b"\x1b[2;3R")
-        time.sleep(0.5)
+        session.wait_quiet(QUIET)
         check(why + ": the answer reached no program as a key", session.alive())
         check(why + ": asked once in the whole run", session.output.count(QUESTION) == REQUESTS,
               "%d report requests" % session.output.count(QUESTION))

@@ -35,6 +35,8 @@ ROWS, COLUMNS = 25, 80
 ENTER_ALTERNATE = b"\x1b[?1049h"
 LEAVE_ALTERNATE = b"\x1b[?1049l"
 CURSOR_REQUEST = b"\x1b[6n"
+# How long the output stays quiet before a check takes it that nothing more is coming.
+QUIET = 0.5
 
 # Keys by name, in the cursor-key mode a program has asked for (DECCKM: ESC [ ?1h).
 KEYS = {
