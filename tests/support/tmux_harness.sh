@@ -19,6 +19,8 @@ failures=0
 scenario=none
 # What a background the terminal's default stands for (see pane_cells.py).
 default_background=d
+# Colours as the 256-colour terminal shows the PC palette, in tmux's words.
+black=5:16 blue=5:19 red=5:124 grey=5:145 dark_grey=5:240 yellow=5:227 white=5:231
 target=
 
 harness_init() {
@@ -65,6 +67,17 @@ check() {  # check WHAT COMMAND...: passes or fails on the command's status
     if "$@"; then pass "$what"; else fail "$what"; fi
 }
 
+# open_window SCENARIO: runs the scenario's script in a window of its own, of 80 x 25, in
+# the one tmux session of this run; the window is the target of what follows.
+open_window() {
+    if tmuxc has-session 2>/dev/null; then
+        tmuxc new-window -d -t kam -n "$1" "sh $work/$1.sh"
+    else
+        tmuxc new-session -d -s kam -n "$1" -x 80 -y 25 "sh $work/$1.sh"
+    fi
+    target="kam:$1"
+}
+
 # start SCENARIO FOLDER COMMAND [ENV [AFTER]]: a new window that runs the command in the
 # folder; AFTER runs in the pane once the program is done.
 start() {
@@ -85,12 +98,7 @@ touch '$work/$1.done'
 exec sleep 600
 SCRIPT
     rm -f "$work/$1.done" "$work/$1.screen"
-    if tmuxc has-session 2>/dev/null; then
-        tmuxc new-window -d -t kam -n "$1" "sh $work/$1.sh"
-    else
-        tmuxc new-session -d -s kam -n "$1" -x 80 -y 25 "sh $work/$1.sh"
-    fi
-    target="kam:$1"
+    open_window "$1"
     poll 3 test -s "$work/$1.pid"
 }
 
@@ -105,12 +113,7 @@ export TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 PS1='shell\$ '
 stty -g >'$work/$1.before'
 exec ${2:-sh} -i
 SCRIPT
-    if tmuxc has-session 2>/dev/null; then
-        tmuxc new-window -d -t kam -n "$1" "sh $work/$1.sh"
-    else
-        tmuxc new-session -d -s kam -n "$1" -x 80 -y 25 "sh $work/$1.sh"
-    fi
-    target="kam:$1"
+    open_window "$1"
 }
 
 pid_of() { cat "$work/$scenario.pid"; }
