@@ -6,13 +6,11 @@
 set -u
 convert=$1
 . "$(dirname "$0")/../support/tmux_harness.sh"
+. "$(dirname "$0")/../support/convert_screens.sh"
 harness_init convert
 
-# Colours as the 256-colour terminal shows the PC palette.
-black=5:16 red=5:124 grey=5:145 dark_grey=5:240 yellow=5:227 white=5:231
 default_background=$black
 
-menu_shown() { wait_row 25 "  Door: KAM-redactie▐ ↑↓ kiezen │ ◄─┘ start │ <ESC> stop▌Uitgave: KAM-diskette" "${1:-10}"; }
 results_page() { wait_row 25 "                                <SPATIE> vervolg"; }
 
 # --- Start: the title window, then the menu with its bar on the first category.
@@ -57,7 +55,7 @@ if wait_for "Rankine" && wait_row 25 "      ↑↓ kiezen       │     ◄─�
     pass "temperature units listed, key help on the status line"
     expect_look 10 16 12 "$white $red plain" " Celcius    "
     keys Enter
-    if wait_for "Temp. in Celcius: _" && wait_row 25 "                               Voer een waarde in"; then
+    if wait_for "Temp. in Celcius: _" && entry_shown; then
         pass "entry window asks for the temperature"
         type_text "100"
         keys Enter
@@ -142,7 +140,7 @@ if wait_for "Meter           m"; then
         fail "no scroll"
     fi
     keys Enter
-    if wait_for "Aantal Mile        : _" && wait_row 25 "                               Voer een waarde in"; then
+    if wait_for "Aantal Mile        : _" && entry_shown; then
         pass "the entry window asks for the miles"
         type_text "1"
         keys Enter

@@ -10,7 +10,6 @@ demo=$2
 . "$(dirname "$0")/../support/tmux_harness.sh"
 harness_init notice
 
-black=5:16 blue=5:19 grey=5:145 white=5:231 yellow=5:227
 default_background=$black
 
 # folder NAME: a folder with the demo's K2.ASC and MAIN.CHN.
@@ -26,7 +25,7 @@ start notice "$dir" "$notice"
 if wait_for "Welkom bij de achtste Wervelrom-diskette!" 10; then
     pass "first line of K2.ASC in the text box"
     screen_row 1 | grep -qF "KAM Wervelrom Nr. 8" && pass "title on row 1" || fail "no title on row 1"
-    expect_look 1 1 1 "5:19 $black plain" "█"
+    expect_look 1 1 1 "$blue $black plain" "█"
 else
     fail "no notice"
 fi
@@ -39,7 +38,7 @@ if wait_for "ChainWord1" 10; then
     screen_row 5 | grep -q "^  DisplayType  *2 *$" && pass "a colour display" || fail "DisplayType: $(screen_row 5)"
     # The notice's screen below the module's panel stays as the notice drew it.
     expect_look 25 2 78 "$black $grey plain" "  Deze diskette is gecontroleerd:  McAfee SCAN (9.11 V100): No Viruses Found  "
-    expect_look 25 80 1 "5:19 $black plain" "█"
+    expect_look 25 80 1 "$blue $black plain" "█"
     screen_has "Uitgegeven door de KAM-redactie" && pass "credits line kept" || fail "no credits line"
     expect_look 1 1 80 "$white $blue plain"
     keys x

@@ -9,12 +9,10 @@ convert=$1
 notice=$2
 demo=$3
 . "$(dirname "$0")/../support/tmux_harness.sh"
+. "$(dirname "$0")/../support/convert_screens.sh"
 harness_init robust
 
-black=5:16 red=5:124 grey=5:145 white=5:231
 default_background=$black
-menu_status="  Door: KAM-redactie▐ ↑↓ kiezen │ ◄─┘ start │ <ESC> stop▌Uitgave: KAM-diskette"
-menu_shown() { wait_row 25 "$menu_status" "${1:-10}"; }
 
 # The ways into each screen of the converter, from its menu.
 to_menu() { menu_shown; }
