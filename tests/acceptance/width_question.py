@@ -44,7 +44,7 @@ for answer, blocks, why in cases:
         check(why + ": the question is asked", asked)
         # Nothing waits for the answer: the notice is drawn at once, as on a narrow terminal.
         check(why + ": drawn before any answer", session.wait_for(FRAME_GLYPHS[0], 2))
-        time.sleep(0.3)
+        session.wait_quiet(QUIET)
         answered_at = len(session.output)
         if answer is not None:
             session.send(answer)

@@ -15,7 +15,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from pty_checks import check  # noqa: E402
 import pty_checks  # noqa: E402
-from pty_session import PtySession  # noqa: E402
+from pty_session import QUIET, PtySession  # noqa: E402
 
 convert = os.path.abspath(sys.argv[1])
 DOWN = b"\x1b[B"
@@ -66,7 +66,7 @@ def menu_after(answer, delay, env=None):
     time.sleep(delay)
     session.send(answer)
     session.wait_for(MENU, 10)
-    time.sleep(0.3)
+    session.wait_quiet(QUIET)
     return session
 
 
@@ -77,7 +77,7 @@ try:
     session.send(b"\x1b")
     time.sleep(0.04)
     session.send(b"[B")
-    time.sleep(0.5)
+    session.wait_quiet(QUIET)
     check("an arrow key split by a laggy line is no Esc", session.alive())
     check("the bar moved down", b"Dec/Hex/Bin" in session.output[before:])
     # A lone Esc is still Esc, once the wait is over.
@@ -96,7 +96,7 @@ for glyphs, answer, blocks, why in [("unicode", WIDE, True, "unicode against a w
         if asked:
             session.send(answer)
         check(why + ": the menu shown", session.wait_for(MENU, 10))
-        time.sleep(0.3)
+        session.wait_quiet(QUIET)
         check(why + (": shades drawn as they are" if blocks else ": no glyph beyond ASCII"),
               (BLOCK in session.output) == blocks and (blocks or max(session.output) < 0x80))
     finally:
