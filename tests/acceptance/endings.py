@@ -257,16 +257,20 @@ finally:
     session.close()
 
 # --- Memory that runs out: the report of error 7 after the terminal is restored. The
-# sanitizers' allocator is told to fail as the system's does.
-session = PtySession([check_program, "out-of-memory"], work, env={"ASAN_OPTIONS": "allocator_may_return_null=1"})
-try:
-    status = session.wait_end(10)
-    check("out of memory: status 1", status == 1, "status %s" % status)
-    check("out of memory: the report of error 7", session.standard_error().startswith(b"Error 7 "),
-          repr(session.standard_error()[:200]))
-    expect_restored("out of memory", session)
-finally:
-    session.close()
+# sanitizers' allocator never throws for memory it cannot give: it ends the program with a
+# report of its own, or hands back no memory at all.
+if os.environ.get("KAM_SANITIZED"):
+    print("skip out of memory: the sanitizers' allocator does not throw")
+else:
+    session = PtySession([check_program, "out-of-memory"], work)
+    try:
+        status = session.wait_end(10)
+        check("out of memory: status 1", status == 1, "status %s" % status)
+        check("out of memory: the report of error 7", session.standard_error().startswith(b"Error 7 "),
+              repr(session.standard_error()[:200]))
+        expect_restored("out of memory", session)
+    finally:
+        session.close()
 
 # --- Started under a name that is a path, a dash or nothing: the message names the program.
 for name in ("/x", "x/", "/", "-", "-x", ""):
