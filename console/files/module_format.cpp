@@ -11,6 +11,13 @@ constexpr std::uint8_t kExecutableMagic[4] = {0x7F, 'E', 'L', 'F'};
 constexpr std::size_t kMachineFieldOffset = 18;
 constexpr std::uint16_t kMachineX86_64 = 62;
 constexpr std::uint16_t kMachineAArch64 = 183;
+// A Windows program: the old header's magic and where it says the PE header starts, the PE
+// header's magic and its machine field right after it.
+constexpr std::uint8_t kOldExecutableMagic[2] = {'M', 'Z'};
+constexpr std::size_t kPeHeaderOffsetField = 0x3C;
+constexpr std::uint8_t kPeMagic[4] = {'P', 'E', 0, 0};
+constexpr std::uint16_t kPeMachineX86_64 = 0x8664;
+constexpr std::uint16_t kPeMachineArm64 = 0xAA64;
 // A WebAssembly binary: its magic and version 1.
 constexpr std::uint8_t kWebAssemblyMagic[8] = {0x00, 'a', 's', 'm', 0x01, 0x00, 0x00, 0x00};
 }  // namespace
@@ -49,9 +56,25 @@ std::uint32_t facilitiesOfThisMachine(const DisplayFacts& display) {
     return facilities;
 }
 
+namespace {
+std::optional<std::uint32_t> windowsProcessorOf(std::span<const std::uint8_t> program) {
+    if (program.size() < kPeHeaderOffsetField + 4) return std::nullopt;
+    ByteReader field(program.subspan(kPeHeaderOffsetField, 4));
+    const std::uint32_t peHeader = field.u32();
+    if (peHeader > program.size() || program.size() - peHeader < sizeof kPeMagic + 2) return std::nullopt;
+    ByteReader in(program.subspan(peHeader));
+    if (!in.takeSignature(kPeMagic)) return std::nullopt;
+    const std::uint16_t machine = in.u16();
+    if (machine == kPeMachineX86_64) return facility::kX86_64;
+    if (machine == kPeMachineArm64) return facility::kAArch64;
+    return std::nullopt;
+}
+}  // namespace
+
 std::optional<std::uint32_t> processorFacilityOf(std::span<const std::uint8_t> program) {
     ByteReader in(program);
     if (in.takeSignature(kWebAssemblyMagic)) return facility::kWebAssembly;
+    if (in.takeSignature(kOldExecutableMagic)) return windowsProcessorOf(program);
     if (program.size() < kMachineFieldOffset + 2 || !in.takeSignature(kExecutableMagic)) return std::nullopt;
     in.raw(kMachineFieldOffset - sizeof kExecutableMagic);
     const std::uint16_t machine = in.u16();

@@ -60,8 +60,9 @@ struct ModuleHeader {
 // The facilities of this machine: its processor, and graphics when the display has them.
 std::uint32_t facilitiesOfThisMachine(const DisplayFacts& display);
 
-// The facility of a program's own machine code, read from its executable header (or the
-// WebAssembly magic); nothing for a file that is not a program of a machine this system knows.
+// The facility of a program's own machine code, read from its executable header (ELF, or a
+// Windows program's PE header) or the WebAssembly magic; nothing for a file that is not a
+// program of a machine this system knows.
 std::optional<std::uint32_t> processorFacilityOf(std::span<const std::uint8_t> program);
 
 // The error number that keeps a module from being started here, or 0 when none does:

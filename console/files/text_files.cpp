@@ -1,8 +1,5 @@
 #include "console/files/text_files.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
@@ -18,7 +15,7 @@ constexpr std::uint8_t kCarriageReturn = 13;
 constexpr std::uint8_t kLineFeed = 10;
 
 // "KAMFIL" and the layout version.
-constexpr std::uint8_t kHandOverSignature[] = {'K', 'A', 'M', 'F', 'I', 'L', 1};
+constexpr std::uint8_t kHandOverSignature[] = {'K', 'A', 'M', 'F', 'I', 'L', 2};
 
 }  // namespace
 
@@ -106,7 +103,7 @@ std::vector<std::uint8_t> TextFiles::handOver() const {
     out.u16(static_cast<std::uint16_t>(files_.size()));
     for (const OpenFile& file : files_) {
         out.i32(file.fileNumber);
-        out.i32(file.handle.get());
+        out.u64(handOverValueOf(file.handle.get()));
         out.u16(static_cast<std::uint16_t>(file.readPosition));
         out.u16(static_cast<std::uint16_t>(file.fill));
         out.u64(file.bytesRead);
@@ -122,11 +119,11 @@ void TextFiles::adopt(std::span<const std::uint8_t> handover) {
     std::vector<OpenFile> adopted(in.u16());
     // The handles become this program's only once the whole hand-over is found good: until
     // then they may still be another owner's.
-    std::vector<int> handles;
+    std::vector<std::uint64_t> handles;
     for (auto it = adopted.begin(); it != adopted.end(); ++it) {
         OpenFile& file = *it;
         file.fileNumber = in.i32();
-        const int handle = handles.emplace_back(in.i32());
+        const std::uint64_t handle = handles.emplace_back(in.u64());
         file.readPosition = in.u16();
         file.fill = in.u16();
         file.bytesRead = in.u64();
@@ -139,14 +136,15 @@ void TextFiles::adopt(std::span<const std::uint8_t> handover) {
         // A handle has one owner: two files on it would close it twice.
         const bool handleTaken =
             std::count(handles.begin(), handles.end(), handle) > 1 ||
-            std::any_of(files_.begin(), files_.end(), [&](const OpenFile& open) { return open.handle.get() == handle; });
+            std::any_of(files_.begin(), files_.end(),
+                        [&](const OpenFile& open) { return handOverValueOf(open.handle.get()) == handle; });
         if (file.fill > kBufferSize + 1 || file.readPosition > file.fill || numberTaken || handleTaken ||
-            ::fcntl(handle, F_GETFD) < 0)
+            !handedOverIsOpen(handle))
             throw std::invalid_argument("a handed-over file is not usable");
     }
     if (!in.atEnd()) throw std::invalid_argument("not a hand-over of open files");
     for (std::size_t i = 0; i < adopted.size(); ++i) {
-        adopted[i].handle.reset(handles[i]);
+        adopted[i].handle.reset(adoptHandedOver(handles[i]));
         files_.push_back(std::move(adopted[i]));
     }
 }

@@ -43,4 +43,14 @@ private:
     int descriptor_ = -1;
 };
 
+// A descriptor as a program this one starts knows it: on Windows the system's handle under it
+// (a descriptor is the C library's own there), elsewhere the descriptor itself. The value
+// passes in a hand-over, where the program started takes it as a descriptor of its own.
+std::uint64_t handOverValueOf(int descriptor);
+// Whether a value handed over names something open in this program.
+bool handedOverIsOpen(std::uint64_t value);
+// The descriptor of a value handed over, which handedOverIsOpen found good; -1 when no
+// descriptor is left for it.
+int adoptHandedOver(std::uint64_t value);
+
 }  // namespace console

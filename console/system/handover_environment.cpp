@@ -9,6 +9,10 @@
 
 #include "console/system/file_descriptor.hpp"
 
+#if defined(_WIN32)
+#include <stdlib.h>
+#endif
+
 namespace console {
 
 namespace {
@@ -31,12 +35,16 @@ std::optional<std::vector<std::uint8_t>> takeHandOverFromEnvironment() {
     const char* variable = std::getenv(kChainHandOverVariable);
     if (!variable) return std::nullopt;
     const std::string_view text(variable);
-    int handle = -1;
-    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), handle);
+    std::uint64_t value = 0;
+    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
+#if defined(_WIN32)
+    _putenv_s(kChainHandOverVariable, "");
+#else
     ::unsetenv(kChainHandOverVariable);
-    if (failure != std::errc{} || end != text.data() + text.size() || handle < 0)
+#endif
+    if (failure != std::errc{} || end != text.data() + text.size() || !handedOverIsOpen(value))
         throw std::runtime_error("the chain hand-over names no handle");
-    return readWhole(FileDescriptor(handle));
+    return readWhole(FileDescriptor(adoptHandedOver(value)));
 }
 
 }  // namespace console

@@ -1,13 +1,45 @@
 #include "console/system/memory_file.hpp"
 
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+
+#include "console/system/windows_names.hpp"
+#else
+#include <sys/mman.h>
+#endif
+
 namespace console {
 
 namespace {
+#if defined(_WIN32)
+// Windows has no anonymous files: a temporary file that the system keeps in memory as long as
+// it can and deletes when its last handle is closed.
+FileDescriptor newMemoryFile(const char*, AcrossStart across, Executable, RaiseSite where) {
+    wchar_t folder[MAX_PATH + 1];
+    wchar_t path[MAX_PATH + 1];
+    if (GetTempPathW(MAX_PATH + 1, folder) == 0 || GetTempFileNameW(folder, L"kam", 0, path) == 0)
+        raiseError(error::kModuleTooLarge, where);
+    SECURITY_ATTRIBUTES security{sizeof(SECURITY_ATTRIBUTES), nullptr, across == AcrossStart::kept ? TRUE : FALSE};
+    const HANDLE handle = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      &security, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const int failure = errnoOfSystemError(GetLastError());
+        DeleteFileW(path);
+        raiseError(failure == EMFILE ? error::kTooManyFiles : error::kModuleTooLarge, where);
+    }
+    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDWR | _O_BINARY);
+    if (descriptor < 0) {
+        CloseHandle(handle);
+        raiseError(error::kTooManyFiles, where);
+    }
+    return FileDescriptor(descriptor);
+}
+#else
 FileDescriptor newMemoryFile(const char* name, AcrossStart across, Executable executable, RaiseSite where) {
     const unsigned flags = across == AcrossStart::kept ? 0u : MFD_CLOEXEC;
 #ifdef MFD_EXEC
@@ -22,6 +54,7 @@ FileDescriptor newMemoryFile(const char* name, AcrossStart across, Executable ex
     if (handle < 0) raiseError(errno == EMFILE || errno == ENFILE ? error::kTooManyFiles : error::kModuleTooLarge, where);
     return FileDescriptor(handle);
 }
+#endif
 }  // namespace
 
 FileDescriptor memoryFileWith(const char* name, std::span<const std::uint8_t> bytes, AcrossStart across,

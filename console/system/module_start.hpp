@@ -14,7 +14,16 @@ namespace console {
 // with no shell and no search path. Returns only by raising the start's failure: 258 memory
 // that ran out, 206 a program this machine cannot start (a script, a missing loader), 67 no
 // handle left, or what the file system says.
+// On Windows, which cannot start a program in a process's place, the module starts beside
+// this process on the same console, and this process ends with its status once it has ended.
 [[noreturn]] void becomeModule(std::string_view name, std::span<const std::uint8_t> program,
                                std::span<const std::uint8_t> handover, RaiseSite where = RaiseSite::current());
+
+#if defined(_WIN32)
+// The module started beside this process, as becomeModule does on Windows, without the end:
+// its exit status once it has ended, for a backend that gives its console back first.
+int runModuleBeside(std::string_view name, std::span<const std::uint8_t> program,
+                    std::span<const std::uint8_t> handover, RaiseSite where = RaiseSite::current());
+#endif
 
 }  // namespace console

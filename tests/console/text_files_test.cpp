@@ -1,10 +1,12 @@
 // Text files read line by line through their 128-byte buffer, and what the file system's
 // failures become.
+#if !defined(_WIN32)
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
+#endif
 #include <unistd.h>
 
 #include <string>
@@ -90,10 +92,13 @@ TEST_F(TextFilesTest, FileSystemFailuresBecomeTheirErrorNumbers) {
         {folder.file("folder"), error::kAccessDenied, "a directory is no file to read"},
         {std::string("K2\0.ASC", 7), error::kBadFileName, "a name with a NUL in it"},
     };
-#ifndef __EMSCRIPTEN__
-    // WebAssembly's file systems have no FIFOs, and node's reports a name too long as missing.
+#if !defined(__EMSCRIPTEN__) && !defined(_WIN32)
+    // WebAssembly's file systems have no FIFOs, and node's reports a name too long as missing;
+    // Windows has no FIFOs in its file system.
     ASSERT_EQ(::mkfifo(folder.file("fifo").c_str(), 0600), 0);
     cases.push_back({folder.file("fifo"), error::kAccessDenied, "a FIFO with no writer: no file, and no wait"});
+#endif
+#ifndef __EMSCRIPTEN__
     cases.push_back({std::string(5000, 'n'), error::kBadFileName, "a name too long for the file system"});
 #endif
     for (const Case& c : cases) {
@@ -104,6 +109,9 @@ TEST_F(TextFilesTest, FileSystemFailuresBecomeTheirErrorNumbers) {
 }
 
 TEST_F(TextFilesTest, AFileThatMayNotBeReadRaises75) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "Windows takes a right away otherwise, and has no fork";
+#else
 #ifdef __EMSCRIPTEN__
     GTEST_SKIP() << "WebAssembly has no processes and no users to take the right away";
 #endif
@@ -125,6 +133,7 @@ TEST_F(TextFilesTest, AFileThatMayNotBeReadRaises75) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), error::kAccessDenied);
+#endif
 }
 
 TEST_F(TextFilesTest, FileNumbersAreOpenOnceAndOnlyAfterOpening) {
@@ -154,6 +163,9 @@ TEST_F(TextFilesTest, FileNumbersAreOpenOnceAndOnlyAfterOpening) {
 #endif
 
 TEST_F(TextFilesTest, RunningOutOfHandlesRaises67) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "Windows has no limit on handles that a test may lower";
+#else
 #ifdef KAM_SANITIZED
     GTEST_SKIP() << "the sanitizers need free handles while the error is raised";
 #endif
@@ -177,6 +189,7 @@ TEST_F(TextFilesTest, RunningOutOfHandlesRaises67) {
     files.closeAll();
     ::setrlimit(RLIMIT_NOFILE, &saved);
     EXPECT_EQ(raised, error::kTooManyFiles);
+#endif
 }
 
 TEST_F(TextFilesTest, AHandOverOfOpenFilesIsCheckedBeforeItIsTaken) {
@@ -216,10 +229,15 @@ TEST_F(TextFilesTest, AHandOverThatNamesAHandleTwiceIsRefused) {
     EXPECT_EQ(holding.readLine(7), "c");
 }
 
+#if !defined(_WIN32)
 int signalWritesTo = -1;
 void writeTheRest(int) { [[maybe_unused]] const ssize_t n = ::write(signalWritesTo, "def", 3); }
+#endif
 
 TEST(FileDescriptorTest, AReadGoesOnAfterASignalAndStopsWhereAsked) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "Windows has no signals to interrupt a read";
+#else
 #ifdef __EMSCRIPTEN__
     GTEST_SKIP() << "WebAssembly has no signals to interrupt a read";
 #endif
@@ -242,6 +260,7 @@ TEST(FileDescriptorTest, AReadGoesOnAfterASignalAndStopsWhereAsked) {
     ::sigaction(SIGALRM, &previous, nullptr);
     EXPECT_EQ(count, 6);
     EXPECT_EQ(std::string(bytes, bytes + 6), "abcdef");
+#endif
 }
 
 }  // namespace
