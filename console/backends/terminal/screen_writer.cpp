@@ -21,45 +21,7 @@ constexpr TerminalSize kLargestDrawn{256, 512};
 TerminalSize drawnPart(TerminalSize size) {
     return TerminalSize{std::clamp(size.rows, 0, kLargestDrawn.rows), std::clamp(size.columns, 0, kLargestDrawn.columns)};
 }
-// The pieces over lines of at most that many columns, a blank between pieces on a line; a
-// piece is broken only where it is longer than a line.
-std::vector<std::string> wrapped(const std::vector<std::string>& pieces, int columns) {
-    const auto width = static_cast<std::size_t>(std::max(columns, 1));
-    std::vector<std::string> lines;
-    std::string line;
-    for (std::string_view piece : pieces) {
-        if (!line.empty() && line.size() + 1 + piece.size() <= width) {
-            line += ' ';
-            line += piece;
-            continue;
-        }
-        if (!line.empty()) lines.push_back(std::exchange(line, {}));
-        for (; piece.size() > width; piece.remove_prefix(width)) lines.emplace_back(piece.substr(0, width));
-        line = piece;
-    }
-    if (!line.empty()) lines.push_back(line);
-    return lines;
-}
 }  // namespace
-
-std::vector<std::string> tooSmallRequest(TerminalSize terminal, TerminalSize room) {
-    // In the programs' own language, and in ASCII, which every terminal shows; shorter forms
-    // for smaller terminals, each with both sizes for as long as there is room for them.
-    const std::string columns = std::to_string(terminal.columns), rows = std::to_string(terminal.rows);
-    const std::vector<std::string> forms[] = {
-        {"Maak", "het", "venster", "minstens", "80 x 25", "groot", "(nu " + columns + " x " + rows + ")."},
-        {"Minstens", "80 x 25", "(nu " + columns + " x " + rows + ")."},
-        {"80x25", "(nu " + columns + "x" + rows + ")"},
-        {"80x25", columns + "x" + rows},
-    };
-    std::vector<std::string> lines;
-    for (const auto& form : forms) {
-        lines = wrapped(form, room.columns);
-        if (static_cast<int>(lines.size()) <= room.rows) return lines;
-    }
-    lines.resize(static_cast<std::size_t>(std::max(room.rows, 0)));
-    return lines;
-}
 
 ScreenWriter::ScreenWriter(ColourDepth depth, bool utf8, AmbiguousWidth widths, TerminalAbilities abilities)
     : depth_(depth), abilities_(abilities) {

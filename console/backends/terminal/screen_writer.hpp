@@ -14,15 +14,11 @@
 
 #include "console/backends/terminal/colour_map.hpp"
 #include "console/base/platform.hpp"
+#include "console/base/too_small_request.hpp"
 
 namespace console {
 
-struct TerminalSize {
-    int rows = kRows;
-    int columns = kColumns;
-    bool fits() const { return rows >= kRows && columns >= kColumns; }
-    friend bool operator==(const TerminalSize&, const TerminalSize&) = default;
-};
+using TerminalSize = ViewSize;
 
 // How the terminal draws the glyphs of East Asian ambiguous width (frames, shades, blocks):
 // asked once at the start (see width_probe.hpp).
@@ -45,12 +41,6 @@ struct ShownScreen {
     std::optional<Frame> frame;  // none: not known, the next frame is drawn whole
     TerminalSize size;           // the terminal's size when the frame was drawn
 };
-
-// The request to make a terminal at least 80 x 25, as the lines that fit in the room it has
-// (its drawn part): wrapped over its rows, or in a shorter form where that does not fit.
-//   49 x 24: "Maak het venster minstens 80 x 25 groot" / "(nu 49 x 24)."
-//   12 x 2:  "80x25" / "(nu 12x2)"        3 x 3: "80x" / "25" / "3x3"
-std::vector<std::string> tooSmallRequest(TerminalSize terminal, TerminalSize room);
 
 class ScreenWriter {
 public:

@@ -1,0 +1,68 @@
+#include "console/backends/windows/console_runner.hpp"
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/backends/windows/console_window.hpp"
+#include "console/system/windows_names.hpp"
+
+namespace console {
+
+namespace {
+constexpr int kNotOnAConsole = 2;
+
+// The program's own name, as the file it was started from names it.
+std::wstring programName() {
+    std::wstring path(MAX_PATH, L'\0');
+    path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
+    const std::size_t slash = path.find_last_of(L"\\/");
+    std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
+    if (name.size() > 4 && _wcsicmp(name.c_str() + name.size() - 4, L".exe") == 0) name.resize(name.size() - 4);
+    return name;
+}
+
+// A line on standard error: through the console's UTF-16 call where it is the console, so
+// that its code page does not matter; as the bytes of UTF-8 where it is a file or a pipe.
+void writeErrorLine(const std::wstring& line) {
+    const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+    DWORD mode = 0, written = 0;
+    const std::wstring text = line + L"\r\n";
+    if (GetConsoleMode(error, &mode)) {
+        WriteConsoleW(error, text.c_str(), static_cast<DWORD>(text.size()), &written, nullptr);
+        return;
+    }
+    const std::string bytes = utf8OfWide(text);
+    WriteFile(error, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+}
+
+int refuse(std::string_view why) {
+    writeErrorLine(programName() + L": " + wideOfUtf8(why));
+    return kNotOnAConsole;
+}
+
+int run(const ChainHandover* handover, const ProgramBody& body) {
+    DWORD mode = 0;
+    if (!GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) || !GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode))
+        return refuse("standard input and standard output must be the console");
+    ProgramOutcome outcome;
+    {
+        ConsoleSession session(programName());
+        if (!session.started()) return refuse("the console cannot be taken over");
+        ConsoleWindowBackend backend(session);
+        outcome = handover ? runChainedProgram(backend.platform(), *handover, body) : runProgram(backend.platform(), body);
+        session.restore();
+    }
+    // After the console is given back, so that the report outlives the screen.
+    if (outcome.errorReport) writeErrorLine(wideOfUtf8(*outcome.errorReport));
+    return outcome.exitStatus;
+}
+}  // namespace
+
+int runInConsole(const ProgramBody& body) { return run(nullptr, body); }
+
+int runChainedInConsole(const ChainHandover& handover, const ProgramBody& body) { return run(&handover, body); }
+
+}  // namespace console

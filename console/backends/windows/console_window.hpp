@@ -1,0 +1,141 @@
+#pragma once
+// The platform in a Windows console, on the classic console API: a screen buffer of its own,
+// drawn a row at a time with only the rows that changed, keys read as console input events,
+// Ctrl+C and Ctrl+Break taken by the control handler as the PC's Ctrl+Break, and the beep
+// queue played as the console's tones. Every wait blocks on the console's input, the break
+// event and the time, nothing else.
+//
+// The console is given back as found on every way out: the screen buffer that was active,
+// the input mode, the title. Its code pages are never changed (only the console's UTF-16
+// calls are used).
+
+#include <windows.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/backends/windows/console_cells.hpp"
+#include "console/base/platform.hpp"
+#include "console/base/too_small_request.hpp"
+
+namespace console {
+
+// The console as the program found it, and the state it runs in; given back by restore()
+// or at the latest by the destructor, once.
+class ConsoleSession {
+public:
+    // Raises nothing: a console that cannot be taken over is the caller's to refuse, with
+    // started() false.
+    explicit ConsoleSession(const std::wstring& title);
+    ~ConsoleSession();
+    ConsoleSession(const ConsoleSession&) = delete;
+    ConsoleSession& operator=(const ConsoleSession&) = delete;
+
+    bool started() const { return buffer_ != INVALID_HANDLE_VALUE; }
+    void restore();
+
+    HANDLE input() const { return input_; }
+    HANDLE buffer() const { return buffer_; }
+    // Set by the control handler on Ctrl+C and Ctrl+Break, also when the console closes; it
+    // wakes every wait.
+    HANDLE wakeEvent() const { return wake_; }
+    bool takeBreak();
+    bool breakPending() const;
+    // The console is closing or the user logs off: everything is given back and the process
+    // ends.
+    [[noreturn]] void endOnClose();
+    bool closing() const;
+
+private:
+    HANDLE input_ = INVALID_HANDLE_VALUE;
+    HANDLE originalOutput_ = INVALID_HANDLE_VALUE;
+    HANDLE buffer_ = INVALID_HANDLE_VALUE;
+    HANDLE wake_ = nullptr;
+    DWORD inputMode_ = 0;
+    std::wstring title_;
+    bool restored_ = false;
+};
+
+// The beep queue's notes as the console's tones, played one after another by a thread of
+// their own, so that the program never waits for a tone.
+class ToneSpeaker {
+public:
+    ToneSpeaker();
+    ~ToneSpeaker();
+    void play(const Note& note);
+    // Ends the tones: the one playing is the last.
+    void stop();
+
+private:
+    void run();
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Note> notes_;
+    bool ending_ = false;
+    std::thread player_;
+};
+
+class ConsoleWindowBackend final : public Display,
+                                   public KeySource,
+                                   public TickClock,
+                                   public Speaker,
+                                   public ModuleStarter {
+public:
+    // The session must outlive the backend.
+    explicit ConsoleWindowBackend(ConsoleSession& session);
+    Platform platform();
+
+    // A chain starts the module beside this program on the same console; the module draws
+    // the screen it is handed in a screen buffer of its own. This program waits as its keeper,
+    // then gives the console back and ends with the module's status. Keys typed ahead and
+    // not yet taken go back to the console for the module.
+    void startModule(const ModuleStart& start) override;
+
+    void present(const Frame& frame) override;
+    std::optional<KeyCode> takeKey() override;
+    bool keyWaiting() override;
+    void waitForKey(MachineTime until) override;
+    bool takeBreak() override;
+    void discardKeys() override;
+    MachineTime now() override;
+    void sleepUntil(MachineTime time) override;
+    void play(const Note& note, MachineTime at) override;
+
+private:
+    // Moves every input event the console holds into the backend: keys into the queue, a new
+    // window size into the size. The console's input is then no longer signalled, so that a
+    // wait for time alone is not woken by keys that wait.
+    void pumpInput();
+    ViewSize querySize() const;
+    // Draws the last frame; false when the window is too small for it (the request is shown).
+    bool draw();
+    void drawTooSmall();
+    void handleResize();
+    // While the window is too small the program waits, its state untouched; keys typed
+    // meanwhile are dropped, and a Ctrl+Break lets it go on undrawn.
+    void waitWhileTooSmall();
+    void block(MachineTime until);
+    // The keys taken in but not by the program, back into the console's input.
+    void giveKeysBack();
+
+    ConsoleSession& session_;
+    ToneSpeaker tones_;
+    std::deque<KeyCode> keys_;
+    std::optional<Frame> frame_;
+    std::vector<ConsoleRow> shown_;  // empty: nothing known, the next frame is drawn whole
+    std::optional<std::pair<int, int>> shownCursor_;
+    ViewSize size_;
+    bool resized_ = false;
+    bool showingTooSmall_ = false;
+    bool gaveWayToBreak_ = false;
+    std::chrono::steady_clock::time_point epoch_;
+};
+
+}  // namespace console

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include "console/backends/windows/console_cells.hpp"
+#include "console/backends/windows/console_keys.hpp"
+
+namespace console {
+namespace {
+
+// The console's numbers for the keys and flags the cases use.
+constexpr std::uint16_t kVkBack = 0x08, kVkTab = 0x09, kVkReturn = 0x0D, kVkShift = 0x10, kVkMenu = 0x12;
+constexpr std::uint16_t kVkEscape = 0x1B, kVkSpace = 0x20, kVkHome = 0x24, kVkUp = 0x26, kVkDelete = 0x2E;
+constexpr std::uint16_t kVk2 = 0x32, kVkA = 0x41, kVkF1 = 0x70, kVkF10 = 0x79, kVkF11 = 0x7A, kVkF12 = 0x7B;
+constexpr std::uint16_t kVkNumpad1 = 0x61;
+constexpr std::uint32_t kShift = 0x0010, kLeftCtrl = 0x0008, kRightCtrl = 0x0004, kNumLock = 0x0020;
+
+TEST(ConsoleKeysTest, KeysBecomeThePcCodes) {
+    struct Case {
+        ConsoleKeyEvent event;
+        std::optional<KeyCode> key;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{true, kVkA, u'a', 0}, KeyCode{'a', 0}, "a letter as its character"},
+        {{true, 0xDE, u'ë', 0}, KeyCode{0x89, 0}, "a letter beyond ASCII as its code page 437 byte"},
+        {{true, 0xDE, u'€', 0}, std::nullopt, "a character the code page lacks is no key"},
+        {{true, kVkEscape, 0, 0}, KeyCode{27, 0}, "Esc by its code, also without its character"},
+        {{true, kVkReturn, u'\r', 0}, KeyCode{13, 0}, "Enter"},
+        {{true, kVkBack, u'\b', 0}, KeyCode{8, 0}, "Backspace"},
+        {{true, kVkBack, 0x7F, kLeftCtrl}, KeyCode{8, 0}, "Ctrl+Backspace as Backspace"},
+        {{true, kVkTab, u'\t', 0}, KeyCode{9, 0}, "Tab"},
+        {{true, kVkTab, u'\t', kShift}, KeyCode{0, scan::kShiftTab}, "Shift+Tab as its scan code"},
+        {{true, kVkF1, 0, 0}, KeyCode{0, scan::kF1}, "F1"},
+        {{true, kVkF10, 0, 0}, KeyCode{0, scan::kF1 + 9}, "F10"},
+        {{true, kVkF11, 0, 0}, KeyCode{0, scan::kF11}, "F11, apart from F1 to F10 as on the PC"},
+        {{true, kVkF12, 0, 0}, KeyCode{0, scan::kF12}, "F12"},
+        {{true, kVkUp, 0, 0x0100}, KeyCode{0, scan::kUp}, "an arrow of the cursor block"},
+        {{true, kVkHome, 0, kNumLock}, KeyCode{0, scan::kHome}, "Home of the keypad without Num Lock"},
+        {{true, kVkDelete, 0, 0}, KeyCode{0, scan::kDelete}, "Delete"},
+        {{true, kVkNumpad1, u'1', kNumLock}, KeyCode{'1', 0}, "a keypad digit with Num Lock"},
+        {{true, kVk2, 0, kRightCtrl}, KeyCode{0, scan::kCtrlAt}, "Ctrl+2 as Ctrl+@"},
+        {{true, kVkSpace, 0, kLeftCtrl}, KeyCode{0, scan::kCtrlAt}, "Ctrl+Space as Ctrl+@"},
+        {{true, kVkSpace, u' ', 0}, KeyCode{' ', 0}, "Space"},
+        {{true, kVkA, 0x01, kLeftCtrl}, KeyCode{1, 0}, "Ctrl+A as its control character"},
+        {{false, kVkA, u'a', 0}, std::nullopt, "a key let go is no key"},
+        {{true, kVkShift, 0, kShift}, std::nullopt, "Shift alone is no key"},
+        {{false, kVkMenu, u'é', 0}, KeyCode{0x82, 0}, "a character composed with Alt, as Alt is let go"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(pcKeyOf(c.event), c.key);
+    }
+}
+
+TEST(ConsoleCellsTest, CellsKeepThePcColoursAndShowBlinkAsBrightBackground) {
+    struct Case {
+        std::uint8_t character;
+        std::uint8_t attribute;
+        bool monochrome;
+        ConsoleCell cell;
+        const char* why;
+    };
+    const Case cases[] = {
+        {'A', 0x1E, false, {u'A', 0x1E}, "yellow on blue: the console's bits are the PC's"},
+        {0xDB, 0x4F, false, {u'█', 0x4F}, "a block glyph of the code page"},
+        {0, 0x07, false, {u' ', 0x07}, "byte 0 as a blank"},
+        {0x01, 0x07, false, {u'☺', 0x07}, "a low byte as its symbol"},
+        {'*', 0x8F, false, {u'*', 0x8F}, "blinking white on black as white on dark grey"},
+        {'m', 0x70, true, {u'm', 0x70}, "monochrome: black on light grey is reverse video"},
+        {'m', 0x09, true, {u'm', 0x800F}, "monochrome: foreground 1 underlines, bit 3 brightens"},
+        {'m', 0x00, true, {u'm', 0x00}, "monochrome: black on black hides"},
+        {'m', 0x42, true, {u'm', 0x07}, "monochrome: any other colour is light on black"},
+        {'m', 0x87, true, {u'm', 0x87}, "monochrome: blink as the bright background"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(consoleCellOf(c.character, c.attribute, c.monochrome), c.cell);
+    }
+}
+
+TEST(ConsoleCellsTest, AFrameBecomesItsRowsCellForCell) {
+    Frame frame;
+    frame.cells.set(1, 1, 'K', 0x1F);
+    frame.cells.set(25, 80, 0xC4, 0x70);
+    const std::vector<ConsoleRow> rows = consoleRowsOf(frame);
+    ASSERT_EQ(rows.size(), 25u);
+    EXPECT_EQ(rows[0][0], (ConsoleCell{u'K', 0x1F}));
+    EXPECT_EQ(rows[24][79], (ConsoleCell{u'─', 0x70}));
+    EXPECT_EQ(rows[12][40], (ConsoleCell{u' ', 0x07}));
+}
+
+}  // namespace
+}  // namespace console
