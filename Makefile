@@ -10,6 +10,7 @@
 # make sanitize  runs every test under AddressSanitizer and UndefinedBehaviorSanitizer
 # make warnings  builds everything with clang, warnings as errors
 # make web     builds the browser edition into build-web/site/
+# make windows cross-builds the Windows console edition into build-windows/ (kam-windows.zip)
 #
 # Each target first makes sure of the Debian packages it uses, by group (the groups are in
 # tools/ensure-packages.sh): as root it installs what is missing, otherwise it prints the
@@ -21,6 +22,8 @@ CMAKE_FLAGS ?=
 # no: make test leaves the WebAssembly build out, and the tests that read its site (the
 # sanitizer run does).
 WEB_TEST ?= yes
+# no: make test leaves out the Windows edition's tests under wine (the sanitizer run does).
+WINDOWS_TEST ?= yes
 
 ENSURE = sh tools/ensure-packages.sh
 # $(call optional,GROUPS,WHAT): the groups' packages, or, where they are missing and cannot be
@@ -30,7 +33,7 @@ optional = $(ENSURE) $(1) || { [ $$? -eq 77 ] && echo "$(2)" >&2; }
 # a target's own value on to its prerequisites, build among them.
 PACKAGES = build
 
-.PHONY: all build run test web-test notice bench bench-doc fuzz sanitize warnings web clean package
+.PHONY: all build run test web-test notice bench bench-doc fuzz sanitize warnings web windows clean package
 
 all: build
 
@@ -56,12 +59,13 @@ test: build
 	  { [ $$? -eq 77 ] && site=no && echo "The WebAssembly and browser tests are skipped." >&2; } || exit 1; fi; \
 	if [ $$site = yes ]; then $(call optional,browser,The browser test is skipped.) || exit 1; fi; \
 	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS) $$([ $$site = yes ] || echo -LE site)
+	@[ "$(WINDOWS_TEST)" = no ] || JOBS=$(JOBS) sh tools/windows/test.sh $(BUILD)
 
 web-test: build
 	@JOBS=$(JOBS) sh tools/web-test.sh $(BUILD)
 
 sanitize:
-	@$(MAKE) --no-print-directory test BUILD=build-sanitize WEB_TEST=no CMAKE_FLAGS="-DKAM_SANITIZE=ON -DKAM_BUILD_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug"
+	@$(MAKE) --no-print-directory test BUILD=build-sanitize WEB_TEST=no WINDOWS_TEST=no CMAKE_FLAGS="-DKAM_SANITIZE=ON -DKAM_BUILD_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug"
 
 # Every target with clang, warnings as errors (the default build uses the system's g++).
 warnings:
@@ -73,6 +77,12 @@ warnings:
 # build's module packer packs the main menu module.
 web: build
 	@JOBS=$(JOBS) sh tools/web-build.sh $(BUILD) site
+
+# The native build's module packer packs the Windows main menu module, and its programs are
+# what the edition's acceptance compares with.
+windows: build
+	@$(ENSURE) windows
+	@JOBS=$(JOBS) sh tools/windows/build.sh $(BUILD)
 
 # The browser edition's figures need its site.
 bench: PACKAGES = build bench
@@ -91,4 +101,4 @@ fuzz:
 	@sh tools/fuzz.sh
 
 clean:
-	rm -rf build build-sanitize build-clang build-fuzz build-web
+	rm -rf build build-sanitize build-clang build-fuzz build-web build-windows

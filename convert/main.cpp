@@ -1,4 +1,8 @@
+#if defined(_WIN32)
+#include "console/backends/windows/console_runner.hpp"
+#else
 #include "console/backends/terminal/terminal_runner.hpp"
+#endif
 #include "console/run/command_line.hpp"
 #include "convert/convert_program.hpp"
 
@@ -18,5 +22,9 @@ constexpr console::CommandDescription kCommand{
 
 int main(int argc, char** argv) {
     if (const auto status = console::answerCommandLine({argv, static_cast<std::size_t>(argc)}, kCommand)) return *status;
+#if defined(_WIN32)
+    return console::runInConsole(convert::runConvert);
+#else
     return console::runOnTerminal(convert::runConvert);
+#endif
 }

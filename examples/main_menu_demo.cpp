@@ -8,6 +8,8 @@
 
 #if defined(__EMSCRIPTEN__)
 #include "console/backends/web/web_runner.hpp"
+#elif defined(_WIN32)
+#include "console/backends/windows/console_runner.hpp"
 #else
 #include "console/backends/terminal/terminal_runner.hpp"
 #endif
@@ -75,6 +77,8 @@ int main() {
     };
 #if defined(__EMSCRIPTEN__)
     return console::runChainedInPage(*handover, body);
+#elif defined(_WIN32)
+    return console::runChainedInConsole(*handover, body);
 #else
     return console::runChainedOnTerminal(*handover, body);
 #endif
