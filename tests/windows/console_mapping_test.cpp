@@ -51,6 +51,21 @@ TEST(ConsoleKeysTest, KeysBecomeThePcCodes) {
     }
 }
 
+// Keys taken in but not by the program go back to the console for a module the chain starts.
+TEST(ConsoleKeysTest, AKeyPutBackIsTakenAsTheSameKey) {
+    std::vector<KeyCode> keys = {KeyCode{0, scan::kShiftTab}, KeyCode{0, scan::kCtrlAt}, KeyCode{0, scan::kF11},
+                                 KeyCode{0, scan::kF12}};
+    for (std::uint8_t scan = scan::kF1; scan < scan::kF1 + 10; ++scan) keys.push_back(KeyCode{0, scan});
+    for (std::uint8_t scan : {scan::kHome, scan::kUp, scan::kPageUp, scan::kLeft, scan::kRight, scan::kEnd, scan::kDown,
+                              scan::kPageDown, scan::kInsert, scan::kDelete})
+        keys.push_back(KeyCode{0, scan});
+    for (int character = 1; character < 256; ++character) keys.push_back(KeyCode{static_cast<std::uint8_t>(character), 0});
+    for (const KeyCode& key : keys) {
+        SCOPED_TRACE(testing::Message() << "character " << int(key.character) << ", scan " << int(key.scan));
+        EXPECT_EQ(pcKeyOf(consoleKeyEventOf(key)), key);
+    }
+}
+
 TEST(ConsoleCellsTest, CellsKeepThePcColoursAndShowBlinkAsBrightBackground) {
     struct Case {
         std::uint8_t character;
