@@ -52,6 +52,14 @@ public:
     std::optional<KeyCode> take(MachineTime now);
     // Whether bytes wait that have not become a key yet.
     bool pending() const { return !bytes_.empty(); }
+    // The first of them (pending() must hold).
+    std::uint8_t front() const { return bytes_.front(); }
+    // Takes them all out as they came.
+    std::vector<std::uint8_t> takeBytes() {
+        std::vector<std::uint8_t> bytes(bytes_.begin(), bytes_.end());
+        clear();
+        return bytes;
+    }
     // Whether the bytes waiting are the beginning of a sequence that could still grow.
     bool incomplete() const;
     // When an incomplete beginning will be taken as it stands.

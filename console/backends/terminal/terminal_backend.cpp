@@ -1,5 +1,6 @@
 #include "console/backends/terminal/terminal_backend.hpp"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -12,6 +13,7 @@
 #include <ctime>
 
 #include "console/backends/terminal/width_probe.hpp"
+#include "console/system/file_descriptor.hpp"
 
 namespace console {
 
@@ -221,7 +223,47 @@ void TerminalBackend::drawHeldBack() {
     if (!draw()) waitWhileTooSmall();
 }
 
-void TerminalBackend::finish() { drawHeldBack(); }
+void TerminalBackend::finish() {
+    drawHeldBack();
+    dropEditingKeys();
+}
+
+namespace {
+// Whether bytes can be put back in the terminal's input as if typed: a terminal can only be
+// looked into by reading it.
+bool canPutBackInput() {
+    const FileDescriptor setting(::open("/proc/sys/dev/tty/legacy_tiocsti", O_RDONLY | O_CLOEXEC));
+    char value = '1';  // a kernel without the setting always allows it
+    if (setting.valid() && ::read(setting.get(), &value, 1) != 1) value = '0';
+    return value == '1';
+}
+}  // namespace
+
+void TerminalBackend::dropEditingKeys() {
+    // At a shell prompt an Esc is a Meta prefix that eats the next letter typed and Up
+    // recalls the last command; a letter only types itself.
+    if (!canPutBackInput()) return;
+    const auto readAll = [this] {
+        std::uint8_t bytes[256];
+        ssize_t read;
+        while (inputReadable() && (read = ::read(session_.inputFd(), bytes, sizeof bytes)) > 0)
+            decoder_.feed(std::span(bytes, static_cast<std::size_t>(read)), now());
+    };
+    readAll();
+    while (decoder_.pending() && decoder_.front() == 0x1B) {
+        // The rest of the key's sequence, as it comes within the Esc wait.
+        while (decoder_.incomplete() && now() < decoder_.deadline()) {
+            block(decoder_.deadline(), true);
+            readAll();
+        }
+        decoder_.take(MachineTime::max());
+    }
+    // The rest goes back as it came, for the shell to read.
+    for (const std::uint8_t byte : decoder_.takeBytes()) {
+        const char typed = static_cast<char>(byte);
+        if (::ioctl(session_.inputFd(), TIOCSTI, &typed) != 0) return;
+    }
+}
 
 bool TerminalBackend::inputReadable() {
     pollfd input{session_.inputFd(), POLLIN, 0};

@@ -43,7 +43,9 @@ public:
     MachineTime now() override;
     void sleepUntil(MachineTime time) override;
     void play(const Note& note, MachineTime at) override;
-    // Draws a frame held back for keys typed ahead: the program is ending.
+    // The program is ending: draws a frame held back for keys typed ahead, and of the keys
+    // left for what runs next drops those a shell takes as editing commands (Esc, cursor
+    // and function keys); a key that types text stays.
     void finish();
 
 private:
@@ -71,6 +73,7 @@ private:
     // once, so that the answer is seen among keys typed before it.
     void takeInput();
     void takeAnswers();
+    void dropEditingKeys();
     // Draws with what the answers found: whole again if the glyphs change, or if the repeat
     // was used where the terminal turns out not to do it.
     void applyFindings();
