@@ -13,6 +13,7 @@ const { execFileSync } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
+const { PNG } = require('pngjs');
 
 const [site, screenPicture, nativeModule, textFile] = process.argv.slice(2);
 let driver;
@@ -433,6 +434,8 @@ function cursorCase(browser, viewport) {
     if (!(await still())) found.push('the cursor still blinks six seconds after the last key');
     await driven.page.keyboard.press('Backspace');
     if (await still()) found.push('the cursor does not blink again after a key');
+    await driven.page.evaluate(() => dispatchEvent(new Event('blur')));
+    if (!(await still())) found.push('the cursor blinks while the page has no focus');
     return found;
   });
 }
@@ -514,6 +517,72 @@ function basicsCase(browser, pageName, program) {
   });
 }
 
+// Blocks and shades join: down the main menu's frame of full blocks every pixel row is the
+// frame's colour, and no pixel row across the shaded background is all black, at each
+// window size.
+async function pixelsOf(driven, clip) {
+  const picture = PNG.sync.read(Buffer.from(await driven.page.screenshot({ clip })));
+  return (x, y) => {
+    const at = (picture.width * y + x) * 4;
+    return [picture.data[at], picture.data[at + 1], picture.data[at + 2]];
+  };
+}
+
+function seamCase(engine, viewport) {
+  const name = `blocks and shades join without seams at ${viewport.width} x ${viewport.height}`;
+  return onPage(engine, name, 'convert.html', { viewport }, async (driven) => {
+    await driver.started(driven);
+    await driver.advanceTo(driven, 4000);
+    const found = [];
+    // Rows 9 to 17 of column 3: the menu frame's left side.
+    const top = await cellBox(driven, 8, 2);
+    const bottom = await cellBox(driven, 16, 2);
+    const x = Math.round(top.left + top.width / 2);
+    const frame = { x, y: Math.ceil(top.top), width: 1, height: Math.floor(bottom.bottom) - Math.ceil(top.top) };
+    const framePixel = await pixelsOf(driven, frame);
+    // The edges may be smoothed a little; a seam is another colour altogether.
+    const colour = framePixel(0, frame.height >> 1);
+    for (let y = 0; y < frame.height; ++y) {
+      if (framePixel(0, y).some((value, at) => Math.abs(value - colour[at]) > 48)) {
+        found.push(`the frame's blocks part at ${y} px below their top: ${framePixel(0, y)} not ${colour}`);
+        break;
+      }
+    }
+    // Rows 2 to 8 of columns 2 to 79: the shaded background.
+    const first = await cellBox(driven, 1, 1);
+    const last = await cellBox(driven, 7, 78);
+    const shade = { x: Math.ceil(first.left), y: Math.ceil(first.top), width: Math.floor(last.left + last.width - first.left) - 1,
+                    height: Math.floor(last.bottom) - Math.ceil(first.top) };
+    const shadePixel = await pixelsOf(driven, shade);
+    for (let y = 0; y < shade.height; ++y) {
+      let lit = 0;
+      for (let x = 0; x < shade.width; ++x) lit += shadePixel(x, y).some((value) => value > 16) ? 1 : 0;
+      if (lit === 0) {
+        found.push(`a black line through the shade ${y} px below its top`);
+        break;
+      }
+    }
+    return found;
+  });
+}
+
+// Browser zoom enlarges the screen: at twice the pixel ratio in half the room (what zooming
+// to 200 % does) the screen keeps its size in page pixels, so it is drawn twice as large.
+function zoomCase(browser) {
+  return onPage(browser, 'browser zoom enlarges the screen', 'convert.html', {}, async (driven) => {
+    await driver.started(driven);
+    const size = () => driven.page.evaluate(() => parseFloat(document.getElementById('screen').style.fontSize));
+    const before = await size();
+    const session = await driven.context.newCDPSession(driven.page);
+    await session.send('Emulation.setDeviceMetricsOverride', { width: 640, height: 400, deviceScaleFactor: 2, mobile: false });
+    await driver.until(driven, () => innerWidth === 640, 'the zoomed window');
+    // The font's measure at another pixel ratio may differ by a hair.
+    const after = await size();
+    return Math.abs(after - before) <= before * 0.05 ? [] : [`the font went from ${before} px to ${after} px`];
+  });
+}
+
+
 (async () => {
   const chromium = await driver.launch();
   const browser = { suffix: '', open: (pageName, options) => driver.openPage(chromium, site, pageName, options) };
@@ -532,7 +601,9 @@ function basicsCase(browser, pageName, program) {
       await chainCase(engine);
       await selectionCase(engine);
       for (const viewport of kWindowSizes) await cursorCase(engine, viewport);
+      for (const viewport of kWindowSizes) await seamCase(engine, viewport);
     }
+    await zoomCase(browser);
     await refusedModuleCase(browser);
     await openFileChainCase(browser);
     await breakAndRestartCase(browser);

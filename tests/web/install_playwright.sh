@@ -1,11 +1,11 @@
 #!/bin/sh
 # The browser drivers from npm, as package-lock.json pins them, into tests/web/node_modules
 # when they are not there yet (npm ci, from npm's cache when it can): playwright-core drives
-# Debian's chromium, puppeteer-core Debian's firefox-esr over WebDriver BiDi. Neither
-# downloads a browser of its own.
+# Debian's chromium, puppeteer-core Debian's firefox-esr over WebDriver BiDi, and pngjs reads
+# their screenshots. Neither driver downloads a browser of its own.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-for package in playwright-core puppeteer-core; do
+for package in playwright-core puppeteer-core pngjs; do
   wanted=$(node -e "console.log(require('$here/package-lock.json').packages['node_modules/$package'].version)")
   have=$(node -e "try { console.log(require('$here/node_modules/$package/package.json').version) } catch { }")
   if [ "$have" != "$wanted" ]; then
