@@ -1,8 +1,10 @@
 // The browser edition measured in Debian's headless chromium: the bytes of each program's
-// files as a server sends them gzip- or brotli-compressed, the time from opening the page to its first
-// whole screen, and the page's CPU while the converter's menu waits for a key. Writes its
-// table between its two marker lines into OUTPUT_MD (bench/write_figures.py puts it into
-// docs/performance.md).
+// files as a server sends them gzip- or brotli-compressed (all of them, and those the page
+// fetched before its first screen), the time from opening the page to its first whole screen
+// against a blank page's opening in the same run, and the CPU of the page's main thread and
+// of the browser's processes (renderer, GPU) while the converter's menu waits for a key.
+// Writes its table between its two marker lines into OUTPUT_MD (bench/write_figures.py puts
+// it into docs/performance.md).
 //
 //   node web_bench.js SITE OUTPUT_MD
 'use strict';
@@ -20,6 +22,19 @@ const kPrograms = [
 ];
 const kOpenings = 15;
 const kIdleSeconds = 10;
+// A page with nothing on it: what opening any page costs here.
+const kBlankPage = '<!DOCTYPE html><html lang="en"><head><meta charset="utf-8"><title>blank</title></head><body></body></html>';
+// The cursor's blink stops this long after the last key; the idle figures start after it.
+const kBlinkStopsMs = 6000;
+
+function serve(context) {
+  return context.route('http://kam.test/**', (route) => {
+    const name = new URL(route.request().url()).pathname.replace(/^\/+/, '');
+    if (name === 'blank.html') return route.fulfill({ body: kBlankPage, contentType: 'text/html' });
+    const type = name.endsWith('.wasm') ? 'application/wasm' : name.endsWith('.js') ? 'text/javascript' : undefined;
+    route.fulfill({ path: path.join(site, name), contentType: type });
+  });
+}
 
 const kilobytes = (bytes) => `${(bytes / 1024).toFixed(1)} KB`;
 const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
@@ -35,84 +50,121 @@ function fileSizes(file) {
   };
 }
 
-function sizes(program) {
+function sizes(files) {
   const total = { plain: 0, gzip: 0, brotli: 0 };
-  for (const file of program.files) {
+  for (const file of files) {
     const size = fileSizes(file);
     for (const kind of Object.keys(total)) total[kind] += size[kind];
   }
   return total;
 }
 
-// In real time: the page's own clock from the start of its navigation to its first screen.
+// In real time: the page's own clock from the start of its navigation to its first screen,
+// and the files it had asked for by then.
 async function firstScreen(browser, program) {
   const times = [];
+  let early = [];
   for (let opening = 0; opening < kOpenings; ++opening) {
     const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
-    await context.route('http://kam.test/**', (route) => {
-      const name = new URL(route.request().url()).pathname.replace(/^\/+/, '');
-      route.fulfill({ path: path.join(site, name), contentType: name.endsWith('.wasm') ? 'application/wasm' : undefined });
-    });
+    await serve(context);
     const page = await context.newPage();
     await page.goto(`http://kam.test/${program.page}`);
     await page.waitForFunction(() => window.kamPage && window.kamPage.firstScreenAt !== null, null, { timeout: 20000 });
-    times.push(await page.evaluate(() => window.kamPage.firstScreenAt));
+    const [at, names] = await page.evaluate(() => [window.kamPage.firstScreenAt,
+      performance.getEntriesByType('resource').filter((entry) => entry.startTime < window.kamPage.firstScreenAt)
+        .map((entry) => new URL(entry.name).pathname.replace(/^\/+/, ''))]);
+    times.push(at);
+    early = [...new Set([program.page, ...names])].filter((name) => fs.existsSync(path.join(site, name)));
+    await context.close();
+  }
+  return { times, early };
+}
+
+// The same for a blank page: the start of its navigation to the end of its load.
+async function blankPage(browser) {
+  const times = [];
+  for (let opening = 0; opening < kOpenings; ++opening) {
+    const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+    await serve(context);
+    const page = await context.newPage();
+    await page.goto('http://kam.test/blank.html', { waitUntil: 'load' });
+    times.push(await page.evaluate(() => performance.getEntriesByType('navigation')[0].loadEventEnd));
     await context.close();
   }
   return times;
+}
+
+// The CPU time each kind of the browser's processes has used so far, in ms.
+async function processCpu(session) {
+  const { processInfo } = await session.send('SystemInfo.getProcessInfo');
+  const byType = {};
+  for (const process of processInfo) byType[process.type] = (byType[process.type] || 0) + process.cpuTime * 1000;
+  return byType;
 }
 
 // The converter's main menu waiting for a key: the main thread's busy time and the
 // renderer's CPU over a stretch of real time.
 async function idleCpu(browser) {
   const context = await browser.newContext();
-  await context.route('http://kam.test/**', (route) => {
-    const name = new URL(route.request().url()).pathname.replace(/^\/+/, '');
-    route.fulfill({ path: path.join(site, name), contentType: name.endsWith('.wasm') ? 'application/wasm' : undefined });
-  });
+  await serve(context);
   const page = await context.newPage();
   await page.goto('http://kam.test/convert.html');
   await page.waitForFunction(() => window.kamPage && window.kamPage.firstScreenAt !== null);
   await page.waitForTimeout(4000);  // past the title window, into the menu
   await page.keyboard.press('ArrowDown');
-  await page.waitForTimeout(500);
+  await page.waitForTimeout(kBlinkStopsMs);
   const session = await context.newCDPSession(page);
+  const browserSession = await browser.newBrowserCDPSession();
   await session.send('Performance.enable');
   const metric = async () => Object.fromEntries((await session.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
   const before = await metric();
+  const processesBefore = await processCpu(browserSession);
   const waitsBefore = await page.evaluate(() => window.kamPage.machine.waits);
   await page.waitForTimeout(kIdleSeconds * 1000);
   const after = await metric();
+  const processesAfter = await processCpu(browserSession);
   const waitsAfter = await page.evaluate(() => window.kamPage.machine.waits);
   await context.close();
+  const processes = Object.fromEntries(Object.keys(processesAfter).map((type) =>
+    [type, processesAfter[type] - (processesBefore[type] || 0)]));
   return { taskMs: (after.TaskDuration - before.TaskDuration) * 1000,
            scriptMs: (after.ScriptDuration - before.ScriptDuration) * 1000,
-           wakeUps: waitsAfter - waitsBefore };
+           wakeUps: waitsAfter - waitsBefore, processes };
 }
 
 (async () => {
   const browser = await driver.launch();
   const rows = [];
   try {
+    const blank = await blankPage(browser);
+    console.log(`a blank page: loaded after ${median(blank).toFixed(0)} ms (median)`);
     for (const program of kPrograms) {
-      const size = sizes(program);
-      const times = await firstScreen(browser, program);
-      rows.push({ program, size, times });
+      const size = sizes(program.files);
+      const { times, early } = await firstScreen(browser, program);
+      const before = sizes(early);
+      rows.push({ program, size, times, early, before });
       console.log(`${program.name}: ${kilobytes(size.gzip)} gzip, ${kilobytes(size.brotli)} brotli ` +
-                  `(${kilobytes(size.plain)}), first screen median ` +
-                  `${median(times).toFixed(0)} ms (${Math.min(...times).toFixed(0)} to ${Math.max(...times).toFixed(0)})`);
+                  `(${kilobytes(size.plain)}); before the first screen ${kilobytes(before.gzip)} gzip ` +
+                  `(${early.join(', ')}); first screen median ${median(times).toFixed(0)} ms ` +
+                  `(${Math.min(...times).toFixed(0)} to ${Math.max(...times).toFixed(0)}), ` +
+                  `${(median(times) / median(blank)).toFixed(1)} x a blank page`);
     }
     const idle = await idleCpu(browser);
+    const processes = Object.entries(idle.processes).map(([type, ms]) => `${type} ${ms.toFixed(1)} ms`).join(', ');
     console.log(`menu waiting ${kIdleSeconds} s: main thread busy ${idle.taskMs.toFixed(1)} ms, script ${idle.scriptMs.toFixed(1)} ms, ` +
-                `${idle.wakeUps} wake-ups`);
+                `${idle.wakeUps} wake-ups; processes' CPU: ${processes}`);
     const files = [...new Set(kPrograms.flatMap((program) => program.files))];
     const table = [
-      '| Program | Files | Sent gzip-compressed | Sent brotli-compressed | Opening to first screen (median of 15) |',
-      '|---|---|---|---|---|',
-      ...rows.map(({ program, size, times }) =>
+      '| Program | Files | Sent gzip-compressed | Sent brotli-compressed | Before the first screen, gzip | ' +
+        `Opening to first screen (median of ${kOpenings}) | Against a blank page |`,
+      '|---|---|---|---|---|---|---|',
+      ...rows.map(({ program, size, times, early, before }) =>
         `| ${program.name} | ${program.files.length} files, ${kilobytes(size.plain)} | ${kilobytes(size.gzip)} | ` +
-        `${kilobytes(size.brotli)} | ` +
-        `${median(times).toFixed(0)} ms (${Math.min(...times).toFixed(0)} to ${Math.max(...times).toFixed(0)}) |`),
+        `${kilobytes(size.brotli)} | ${kilobytes(before.gzip)} (${early.length} files) | ` +
+        `${median(times).toFixed(0)} ms (${Math.min(...times).toFixed(0)} to ${Math.max(...times).toFixed(0)}) | ` +
+        `${(median(times) / median(blank)).toFixed(1)} x |`),
+      '',
+      `A blank page, opened the same way in the same run, had loaded after ${median(blank).toFixed(0)} ms (median).`,
       '',
       '| File | Plain | Gzip | Brotli |',
       '|---|---|---|---|',
@@ -121,9 +173,9 @@ async function idleCpu(browser) {
         return `| ${file} | ${kilobytes(size.plain)} | ${kilobytes(size.gzip)} | ${kilobytes(size.brotli)} |`;
       }),
       '',
-      `While the converter's menu waits for a key, over ${kIdleSeconds} s: the page's main thread was busy ` +
-      `${idle.taskMs.toFixed(1)} ms in all (${idle.scriptMs.toFixed(1)} ms of script), and the program woke ` +
-      `${idle.wakeUps} times.`,
+      `While the converter's menu waits for a key, over ${kIdleSeconds} s from ${kBlinkStopsMs / 1000} s after the ` +
+      `last key: the page's main thread was busy ${idle.taskMs.toFixed(1)} ms in all (${idle.scriptMs.toFixed(1)} ms ` +
+      `of script), the program woke ${idle.wakeUps} times, and the browser's processes used ${processes} of CPU.`,
     ].join('\n');
     if (outputFile) {
       const begin = '<!-- browser edition figures: written by bench/web/web_bench.js -->';

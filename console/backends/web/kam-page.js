@@ -458,6 +458,7 @@ const KamPage = (() => {
     startAudio() {
       if (this.audio || typeof AudioContext === 'undefined') return;
       this.audio = new AudioContext();
+      this.audio.suspend();
     }
 
     // A short square tone at the note's time; silent until the page had a key or a click,
@@ -473,6 +474,11 @@ const KamPage = (() => {
       tone.connect(volume).connect(this.audio.destination);
       tone.start(start);
       tone.stop(start + length / 1e6);
+      // The audio runs only while a tone sounds: silent, it costs the browser's audio
+      // service its CPU all the same.
+      this.audio.resume();
+      clearTimeout(this.quiet);
+      this.quiet = setTimeout(() => this.audio.suspend(), (start - this.audio.currentTime) * 1000 + length / 1000 + 100);
     }
   }
 
@@ -490,8 +496,8 @@ const KamPage = (() => {
     });
   }
 
-  // A file of the site: its bytes, or an error that says which file and why.
-  async function fetchBytes(url) {
+  // A file of the site: its response, or an error that says which file and why.
+  async function fetchFile(url) {
     let response;
     try {
       response = await fetch(url);
@@ -502,7 +508,17 @@ const KamPage = (() => {
         : 'no connection'})`);
     }
     if (!response.ok) throw new Error(`${url} could not be loaded (${response.status} ${response.statusText})`.trim());
-    return new Uint8Array(await response.arrayBuffer());
+    return response;
+  }
+
+  async function fetchBytes(url) { return new Uint8Array(await (await fetchFile(url)).arrayBuffer()); }
+
+  // A program's WebAssembly, compiled while it still comes in.
+  async function compileProgram(url) {
+    const response = await fetchFile(url);
+    if (WebAssembly.compileStreaming && response.headers.get('Content-Type') === 'application/wasm')
+      return WebAssembly.compileStreaming(response);
+    return WebAssembly.compile(await response.arrayBuffer());
   }
 
   // The program's own files: a file that cannot be had is a file the program does not find,
@@ -546,12 +562,12 @@ const KamPage = (() => {
     page.state = 'running';
     page.program = program.name;
     page.waiting = false;
-    let wasmBinary = passed.wasmBinary;
+    const wasmBinary = passed.wasmBinary;
+    let compiled = null;
     try {
       const loading = [window[program.factory] ? null : loadScript(program.script),
-                       wasmBinary || !program.wasm ? null : fetchBytes(program.wasm)];
-      const [, bytes] = await Promise.all(loading);
-      wasmBinary = wasmBinary || bytes;
+                       wasmBinary || !program.wasm ? null : compileProgram(program.wasm)];
+      [, compiled] = await Promise.all(loading);
     } catch (failure) {
       return showFailure(config, failure.message);
     }
@@ -612,6 +628,13 @@ const KamPage = (() => {
       }],
     };
     if (wasmBinary) options.wasmBinary = wasmBinary;
+    if (compiled) {
+      options.instantiateWasm = (imports, receive) => {
+        WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance, compiled))
+          .catch((failure) => showFailure(config, `${program.name} could not start: ${failure.message}`));
+        return {};
+      };
+    }
     try {
       await window[program.factory](options);
     } catch (failure) {
