@@ -27,15 +27,6 @@ const kBlankPage = '<!DOCTYPE html><html lang="en"><head><meta charset="utf-8"><
 // The cursor's blink stops this long after the last key; the idle figures start after it.
 const kBlinkStopsMs = 6000;
 
-function serve(context) {
-  return context.route('http://kam.test/**', (route) => {
-    const name = new URL(route.request().url()).pathname.replace(/^\/+/, '');
-    if (name === 'blank.html') return route.fulfill({ body: kBlankPage, contentType: 'text/html' });
-    const type = name.endsWith('.wasm') ? 'application/wasm' : name.endsWith('.js') ? 'text/javascript' : undefined;
-    route.fulfill({ path: path.join(site, name), contentType: type });
-  });
-}
-
 const kilobytes = (bytes) => `${(bytes / 1024).toFixed(1)} KB`;
 const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
 
@@ -60,15 +51,15 @@ function sizes(files) {
 }
 
 // In real time: the page's own clock from the start of its navigation to its first screen,
-// and the files it had asked for by then.
-async function firstScreen(browser, program) {
+// and the files it had asked for by then. The pages come from a server on this machine, as
+// a browser gets them from any server.
+async function firstScreen(browser, server, program) {
   const times = [];
   let early = [];
   for (let opening = 0; opening < kOpenings; ++opening) {
     const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
-    await serve(context);
     const page = await context.newPage();
-    await page.goto(`http://kam.test/${program.page}`);
+    await page.goto(`${server.origin}/${program.page}`);
     await page.waitForFunction(() => window.kamPage && window.kamPage.firstScreenAt !== null, null, { timeout: 20000 });
     const [at, names] = await page.evaluate(() => [window.kamPage.firstScreenAt,
       performance.getEntriesByType('resource').filter((entry) => entry.startTime < window.kamPage.firstScreenAt)
@@ -81,13 +72,12 @@ async function firstScreen(browser, program) {
 }
 
 // The same for a blank page: the start of its navigation to the end of its load.
-async function blankPage(browser) {
+async function blankPage(browser, server) {
   const times = [];
   for (let opening = 0; opening < kOpenings; ++opening) {
     const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
-    await serve(context);
     const page = await context.newPage();
-    await page.goto('http://kam.test/blank.html', { waitUntil: 'load' });
+    await page.goto(`${server.origin}/blank.html`, { waitUntil: 'load' });
     times.push(await page.evaluate(() => performance.getEntriesByType('navigation')[0].loadEventEnd));
     await context.close();
   }
@@ -104,11 +94,10 @@ async function processCpu(session) {
 
 // The converter's main menu waiting for a key: the main thread's busy time and the
 // renderer's CPU over a stretch of real time.
-async function idleCpu(browser) {
+async function idleCpu(browser, server) {
   const context = await browser.newContext();
-  await serve(context);
   const page = await context.newPage();
-  await page.goto('http://kam.test/convert.html');
+  await page.goto(`${server.origin}/convert.html`);
   await page.waitForFunction(() => window.kamPage && window.kamPage.firstScreenAt !== null);
   await page.waitForTimeout(4000);  // past the title window, into the menu
   await page.keyboard.press('ArrowDown');
@@ -134,13 +123,14 @@ async function idleCpu(browser) {
 
 (async () => {
   const browser = await driver.launch();
+  const server = await driver.serveFolder(site, { 'blank.html': kBlankPage });
   const rows = [];
   try {
-    const blank = await blankPage(browser);
+    const blank = await blankPage(browser, server);
     console.log(`a blank page: loaded after ${median(blank).toFixed(0)} ms (median)`);
     for (const program of kPrograms) {
       const size = sizes(program.files);
-      const { times, early } = await firstScreen(browser, program);
+      const { times, early } = await firstScreen(browser, server, program);
       const before = sizes(early);
       rows.push({ program, size, times, early, before });
       console.log(`${program.name}: ${kilobytes(size.gzip)} gzip, ${kilobytes(size.brotli)} brotli ` +
@@ -149,7 +139,7 @@ async function idleCpu(browser) {
                   `(${Math.min(...times).toFixed(0)} to ${Math.max(...times).toFixed(0)}), ` +
                   `${(median(times) / median(blank)).toFixed(1)} x a blank page`);
     }
-    const idle = await idleCpu(browser);
+    const idle = await idleCpu(browser, server);
     const processes = Object.entries(idle.processes).map(([type, ms]) => `${type} ${ms.toFixed(1)} ms`).join(', ');
     console.log(`menu waiting ${kIdleSeconds} s: main thread busy ${idle.taskMs.toFixed(1)} ms, script ${idle.scriptMs.toFixed(1)} ms, ` +
                 `${idle.wakeUps} wake-ups; processes' CPU: ${processes}`);
@@ -184,6 +174,7 @@ async function idleCpu(browser) {
     }
   } finally {
     await browser.close();
+    server.close();
   }
 })().catch((failure) => {
   console.error(`web_bench: ${failure.stack || failure.message}`);

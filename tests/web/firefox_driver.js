@@ -4,35 +4,19 @@
 // driver's control (a fake clock put in before the page's scripts run).
 'use strict';
 const fs = require('fs');
-const http = require('http');
-const path = require('path');
 const puppeteer = require('puppeteer-core');
+const { serveFolder } = require('./page_driver');
 
 const kFirefox = process.env.KAM_FIREFOX || '/usr/bin/firefox-esr';
 
 function firefoxPresent() { return fs.existsSync(kFirefox); }
 
-const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
-                 '.svg': 'image/svg+xml' };
-
 // The browser and a server of the site's folder on a port of its own.
 async function launch(folder) {
-  const site = path.resolve(folder);
-  const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://here').pathname).replace(/^\/+/, '');
-    const file = path.join(site, name);
-    if (!file.startsWith(site) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-      response.writeHead(404);
-      return response.end('not found');
-    }
-    response.writeHead(200, { 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(response);
-  });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const server = await serveFolder(folder);
   const browser = await puppeteer.launch({ browser: 'firefox', executablePath: kFirefox, headless: true });
-  const origin = `http://127.0.0.1:${server.address().port}`;
   return {
-    origin,
+    origin: server.origin,
     browser,
     async close() {
       await browser.close();

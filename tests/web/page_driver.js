@@ -4,11 +4,14 @@
 // from the page cell for cell.
 'use strict';
 const fs = require('fs');
+const http = require('http');
 const path = require('path');
 const { chromium } = require('playwright-core');
 
 const kChromium = process.env.KAM_CHROMIUM || '/usr/bin/chromium';
 const kOrigin = 'http://kam.test';
+const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
+                 '.svg': 'image/svg+xml' };
 
 function chromiumPresent() { return fs.existsSync(kChromium); }
 
@@ -31,9 +34,7 @@ async function openPage(browser, site, pageName, { files = {}, viewport = { widt
     const found = fs.existsSync(file);
     requests.push({ name, status: found ? 200 : 404 });
     if (!found) return route.fulfill({ status: 404, body: 'not found' });
-    const type = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
-                   '.svg': 'image/svg+xml' };
-    return route.fulfill({ path: file, contentType: type[path.extname(file)] || 'application/octet-stream' });
+    return route.fulfill({ path: file, contentType: kTypes[path.extname(file)] || 'application/octet-stream' });
   });
   const page = await context.newPage();
   const problems = [];
@@ -135,4 +136,26 @@ async function readScreen(driven) {
   });
 }
 
-module.exports = { chromiumPresent, launch, openPage, until, started, advanceTo, playScript, readScreen, sleep };
+// A server of a folder on a port of its own, for a browser no route reaches; `pages` are
+// names it serves from memory.
+async function serveFolder(folder, pages = {}) {
+  const site = path.resolve(folder);
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://here').pathname).replace(/^\/+/, '');
+    if (name in pages) {
+      response.writeHead(200, { 'Content-Type': 'text/html' });
+      return response.end(pages[name]);
+    }
+    const file = path.join(site, name);
+    if (!file.startsWith(site) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      response.writeHead(404);
+      return response.end('not found');
+    }
+    response.writeHead(200, { 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(response);
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return { origin: `http://127.0.0.1:${server.address().port}`, close: () => server.close() };
+}
+
+module.exports = { serveFolder, chromiumPresent, launch, openPage, until, started, advanceTo, playScript, readScreen, sleep };
