@@ -280,6 +280,123 @@ for name in ("/x", "x/", "/", "-", "-x", ""):
           result.returncode == 2 and message.startswith(("x: ", "kam-convert: ")) and message.count("\n") == 1,
           repr(message))
 
+# --- The keeper the notice leaves behind when it chains.
+
+
+def module_of(keeper, seconds=15):
+    """The module the notice's keeper waits for, once it runs (None if it never does)."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        try:
+            with open("/proc/%d/task/%d/children" % (keeper, keeper)) as children:
+                for child in children.read().split():
+                    with open("/proc/%s/cmdline" % child, "rb") as command:
+                        if command.read().startswith(b"MAIN.CHN"):
+                            return int(child)
+        except FileNotFoundError:
+            pass
+        time.sleep(0.05)
+    return None
+
+
+def foreign_folder(name):
+    folder = demo_folder(name)
+    shutil.copy(foreign, os.path.join(folder, "MAIN.CHN"))
+    return folder
+
+
+def process_gone(pid, seconds):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        try:
+            with open("/proc/%d/stat" % pid) as stat:
+                if stat.read().rsplit(")", 1)[1].split()[0] == "Z":
+                    return True
+        except FileNotFoundError:
+            return True
+        time.sleep(0.02)
+    return False
+
+
+# Killed (kill -9) under a shell that lives on (so that no hang-up reaches the module): the
+# module learns at once, gives the terminal back and ends.
+session = PtySession(["sh", "-c", "'%s'; sleep 5" % notice], demo_folder("keeper-killed"))
+module = None
+try:
+    if session.wait_for(b"ChainWord1", 15):
+        with open("/proc/%d/task/%d/children" % (session.process.pid, session.process.pid)) as children:
+            keeper = int(children.read().split()[0])
+        module = module_of(keeper)
+        os.kill(keeper, signal.SIGKILL)
+        check("keeper killed: the module ends at once", process_gone(module, 1))
+        time.sleep(0.3)
+        expect_restored("keeper killed", session)
+    else:
+        check("keeper killed: the module came up", False)
+finally:
+    if module is not None and not process_gone(module, 0.1):
+        os.kill(module, signal.SIGKILL)
+    session.close()
+
+# Once the module runs, the keeper holds neither the module's file nor its program.
+session = PtySession([notice], demo_folder("keeper-handles"))
+try:
+    if session.wait_for(b"ChainWord1", 15):
+        held = [os.readlink("/proc/%d/fd/%s" % (session.process.pid, fd))
+                for fd in os.listdir("/proc/%d/fd" % session.process.pid)]
+        check("the keeper holds no module file", not [name for name in held if "MAIN.CHN" in name or "kam-module" in name],
+              repr(held))
+    else:
+        check("keeper handles: the module came up", False)
+finally:
+    session.close()
+
+# Ctrl+C's and the quit key's signals sent to the notice's process, not by the terminal: passed on
+# to the module, which they end.
+for name, number in (("INT", signal.SIGINT), ("QUIT", signal.SIGQUIT), ("USR1", signal.SIGUSR1)):
+    what = "SIG%s sent to the keeper" % name
+    session = PtySession([notice], foreign_folder("keeper-" + name), env={"KAM_FOREIGN_MODULE": "wait"},
+                         limits=[(resource.RLIMIT_CORE, 0)])
+    try:
+        check(what + ": the module runs", module_of(session.process.pid) is not None)
+        session.kill(number)
+        status = session.wait_end(3)
+        check(what + ": passed on, the module ended by it", status == -number, "status %s" % status)
+        expect_restored(what, session)
+    finally:
+        session.close()
+
+# A module that dumps core: its core stays, the keeper writes none over it. (The sanitizers'
+# runtime writes no core at all.)
+if not os.environ.get("KAM_SANITIZED"):
+    folder = foreign_folder("keeper-core")
+    session = PtySession([notice], folder, env={"KAM_FOREIGN_MODULE": "crash"},
+                         limits=[(resource.RLIMIT_CORE, resource.RLIM_INFINITY)])
+    try:
+        status = session.wait_end(15)
+        check("a module's core dump: the notice ends on its signal", status == -signal.SIGABRT, "status %s" % status)
+        core = os.path.join(folder, "core")
+        with open(core, "rb") if os.path.exists(core) else open(os.devnull, "rb") as dump:
+            notes = dump.read(65536)
+        check("a module's core dump: the module's, not the keeper's", b"MAIN.CHN" in notes and b"/notice" not in notes,
+              "no core" if not notes else "the keeper's")
+    finally:
+        session.close()
+
+# No process to be had for a keeper (the user's count of processes reached): the chain is
+# refused with the report of error 258, the terminal restored, and nothing of the module runs.
+session = PtySession([notice], foreign_folder("keeper-no-process"), user=65534,
+                     env={"KAM_FOREIGN_MODULE": "message", "ASAN_OPTIONS": "detect_leaks=0"},
+                     limits=[(resource.RLIMIT_NPROC, 1)])
+try:
+    status = session.wait_end(15)
+    check("no keeper to be had: status 1", status == 1, "status %s" % status)
+    check("no keeper to be had: the report of error 258", session.standard_error().startswith(b"Error 258 "),
+          repr(session.standard_error()[:200]))
+    expect_restored("no keeper to be had", session)
+finally:
+    session.close()
+
 shutil.rmtree(work)
 print("%d check(s) failed" % pty_checks.failures if pty_checks.failures else "all checks passed")
 sys.exit(1 if pty_checks.failures else 0)

@@ -1,10 +1,13 @@
-// A module of the chain's format whose program is none of ours: it takes no hand-over and
-// ends at once as KAM_FOREIGN_MODULE says: "message" with a line on standard error and status
-// 3, "crash" on an abort (SIGABRT), anything else with status 0.
+// A module of the chain's format whose program is none of ours: it takes no hand-over and,
+// as KAM_FOREIGN_MODULE says, ends at once with a line on standard error and status 3
+// ("message") or on an abort (SIGABRT, "crash"), waits until a signal ends it ("wait"), or
+// ends at once with status 0.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+
+#include <unistd.h>
 
 int main() {
     const char* how = std::getenv("KAM_FOREIGN_MODULE");
@@ -14,5 +17,7 @@ int main() {
         return 3;
     }
     if (way == "crash") std::abort();
+    if (way == "wait")
+        for (;;) ::pause();
     return 0;
 }

@@ -235,6 +235,75 @@ for stopped in convert module keeper; do
     tmuxc kill-window -t "$target" 2>/dev/null
 done
 
+# --- The chain stopped by Ctrl+Z and then killed (kill %1) while bash is at its prompt:
+# nothing is written to the terminal from the background, bash's settings stay its own.
+start_shell chain-killed "bash --norc --noprofile"
+mkdir -p "$work/chain-killed-folder"
+cp "$demo/K2.ASC" "$demo/MAIN.CHN" "$work/chain-killed-folder/"
+if wait_for 'shell$'; then
+    tty=$(tmuxc display-message -p -t "$target" '#{pane_tty}')
+    type_text "cd '$work/chain-killed-folder' && '$notice'"
+    keys Enter
+    if wait_for "ChainWord1" 15; then
+        keys C-z
+        if wait_for "Stopped" 5; then
+            sleep 0.3
+            at_prompt=$(stty -F "$tty" -g)
+            type_text "kill %1"
+            keys Enter
+            wait_for "Terminated" 5
+            sleep 0.5
+            [ "$(stty -F "$tty" -g)" = "$at_prompt" ] && pass "bash's settings stay its own after kill %1" ||
+                fail "settings changed behind bash: $at_prompt -> $(stty -F "$tty" -g)"
+            type_text "echo one"
+            keys Enter
+            wait_for "one" 5
+            sleep 0.2
+            capture
+            grep -q "echo oneecho one\|echo one.*echo one" "$work/$scenario.screen" &&
+                fail "the command line echoed twice" || pass "the command line echoed once"
+        else
+            fail "Ctrl+Z did not stop the chain"
+        fi
+    else
+        fail "no chained module"
+    fi
+else
+    fail "no interactive shell"
+fi
+tmuxc kill-window -t "$target" 2>/dev/null
+
+# --- SIGTSTP sent to the notice's process (not by the terminal) while the module runs: passed
+# on to the module, the job stops as on Ctrl+Z, and fg brings it back.
+start_shell keeper-tstp
+mkdir -p "$work/keeper-tstp-folder"
+cp "$demo/K2.ASC" "$demo/MAIN.CHN" "$work/keeper-tstp-folder/"
+if wait_for 'shell$'; then
+    shell=$(tmuxc display-message -p -t "$target" '#{pane_pid}')
+    type_text "cd '$work/keeper-tstp-folder' && '$notice'"
+    keys Enter
+    if wait_for "ChainWord1" 15; then
+        kill -TSTP "$(pgrep -P "$shell")"
+        if wait_for "Stopped" 5; then
+            pass "SIGTSTP to the keeper stopped the job"
+            type_text fg
+            keys Enter
+            wait_for "ChainWord1" 5 && pass "fg brought the module back" || fail "no module after fg"
+        else
+            fail "SIGTSTP to the keeper did not stop the job"
+        fi
+        keys x
+        type_text 'echo "ended $?"'
+        keys Enter
+        wait_for "ended 0" && pass "normal end after the stop" || fail "no normal end after the stop"
+    else
+        fail "no chained module"
+    fi
+else
+    fail "no interactive shell"
+fi
+tmuxc kill-window -t "$target" 2>/dev/null
+
 # --- SIGTERM and SIGHUP in every screen of both programs: the terminal is restored and the
 # signal ends the program as it would without it.
 for signal in TERM HUP; do

@@ -1,6 +1,8 @@
 #include "console/backends/terminal/chain_keeper.hpp"
 
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -18,10 +20,20 @@ namespace {
 // The module a keeper waits for.
 volatile sig_atomic_t keptModule = 0;
 
-void forwardToModule(int signal) {
+// What a process sends the keeper goes on to the module; what the terminal sends (Ctrl+C,
+// Ctrl+Z, a resize, a hang-up) reaches the whole process group, the module too, by itself.
+void forwardToModule(int signal, siginfo_t* info, void*) {
     const int savedErrno = errno;
-    ::kill(keptModule, signal);
+    if (info->si_code <= 0 && info->si_pid != keptModule) ::kill(keptModule, signal);
     errno = savedErrno;
+}
+
+// Every signal the keeper passes on; those that would stop it or leave it to the kernel's
+// default never do.
+template <typename Visit>
+void forEachPassedOn(Visit visit) {
+    forEachEndingSignal(visit);
+    for (const int signal : {SIGCONT, SIGINT, SIGTSTP, SIGTTIN, SIGTTOU, SIGWINCH}) visit(signal);
 }
 
 // Whether the terminal is in the settings found at the start: the module gave it back itself.
@@ -33,51 +45,108 @@ bool givenBackAlready() {
            now.c_lflag == found.c_lflag && std::equal(std::begin(now.c_cc), std::end(now.c_cc), std::begin(found.c_cc));
 }
 
+// The keeper holds only what it gives back: the terminal, and standard error with its
+// capture. The module's file and all else the program had open are closed, so that nothing
+// keeps the medium busy.
+void closeAllButKept() {
+    int kept[] = {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO, signalShared.output, signalShared.realStderr.get(),
+                  signalShared.captureFd.get()};
+    std::sort(std::begin(kept), std::end(kept));
+    unsigned int from = 0;
+    for (const int fd : kept) {
+        if (fd < 0) continue;
+        if (static_cast<unsigned int>(fd) > from) ::close_range(from, static_cast<unsigned int>(fd) - 1, 0);
+        from = static_cast<unsigned int>(fd) + 1;
+    }
+    ::close_range(from, ~0U, 0);
+}
+
+// The module's end is the keeper's: its core, should it dump one, stays the module's.
+[[noreturn]] void endAsModuleDid(const KeeperStep& step) {
+    if (step.endSignal != 0) {
+        rlimit core{};
+        ::getrlimit(RLIMIT_CORE, &core);
+        core.rlim_cur = 0;
+        ::setrlimit(RLIMIT_CORE, &core);
+        endByDefaultAction(step.endSignal);
+    }
+    ::_exit(step.exitStatus);
+}
+
 [[noreturn]] void keepWatchOver(pid_t module) {
     keptModule = module;
-    // Whatever is sent to the program goes to the module; what the terminal sends its whole
-    // process group the module gets by itself.
+    closeAllButKept();
     struct sigaction forward {};
-    forward.sa_handler = forwardToModule;
-    forward.sa_flags = SA_RESTART;
+    forward.sa_sigaction = forwardToModule;
+    forward.sa_flags = SA_SIGINFO | SA_RESTART;
     sigemptyset(&forward.sa_mask);
-    forEachEndingSignal([&](int signal) { ::sigaction(signal, &forward, nullptr); });
-    ::sigaction(SIGCONT, &forward, nullptr);
-    for (const int signal : {SIGINT, SIGTSTP, SIGTTIN, SIGTTOU, SIGWINCH}) ::signal(signal, SIG_IGN);
+    forEachPassedOn([&](int signal) { ::sigaction(signal, &forward, nullptr); });
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
 
-    int status = 0;
     for (;;) {
+        int status = 0;
         const pid_t ended = ::waitpid(module, &status, WUNTRACED);
         if (ended < 0 && errno == EINTR) continue;
         if (ended < 0) ::_exit(1);
-        if (!WIFSTOPPED(status)) break;
-        // Stopped with the module and by its signal, so that the shell sees the job stopped
-        // as usual; fg continues both.
-        if (nothingCanResume()) continue;
-        const int stop = WSTOPSIG(status);
-        takeDefaultAction(stop);
-        if (stop != SIGSTOP) ::signal(stop, SIG_IGN);
+        KeeperSees sees;
+        sees.waitStatus = status;
+        sees.resumable = !WIFSTOPPED(status) || !nothingCanResume();
+        sees.foreground = ::tcgetpgrp(kTerminalInput) == ::getpgrp();
+        sees.givenBack = givenBackAlready();
+        const KeeperStep step = keeperStep(sees);
+        if (step.kind == KeeperStep::Kind::waitOn) continue;
+        if (step.kind == KeeperStep::Kind::stopAlong) {
+            takeDefaultAction(step.stopSignal);
+            if (step.stopSignal != SIGSTOP) ::sigaction(step.stopSignal, &forward, nullptr);
+            continue;
+        }
+        // Nothing passed on any more; the terminal's settings may be set though the shell
+        // took it meanwhile.
+        sigset_t all;
+        sigfillset(&all);
+        ::sigprocmask(SIG_SETMASK, &all, nullptr);
+        if (step.giveTerminalBack) {
+            restoreAll();
+        } else {
+            signalShared.restored = 1;
+        }
+        endAsModuleDid(step);
     }
-    if (givenBackAlready()) {
-        signalShared.restored = 1;
-    } else {
-        restoreAll();
-    }
-    if (WIFSIGNALED(status)) endByDefaultAction(WTERMSIG(status));
-    ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 1);
 }
 }  // namespace
 
-void leaveKeeperBehind() {
+KeeperStep keeperStep(const KeeperSees& sees) {
+    KeeperStep step;
+    if (WIFSTOPPED(sees.waitStatus)) {
+        if (sees.resumable) step.kind = KeeperStep::Kind::stopAlong, step.stopSignal = WSTOPSIG(sees.waitStatus);
+        return step;
+    }
+    if (WIFCONTINUED(sees.waitStatus)) return step;
+    step.kind = KeeperStep::Kind::end;
+    step.giveTerminalBack = sees.foreground && !sees.givenBack;
+    if (WIFSIGNALED(sees.waitStatus)) {
+        step.endSignal = WTERMSIG(sees.waitStatus);
+        step.exitStatus = 128 + step.endSignal;
+    } else {
+        step.exitStatus = WIFEXITED(sees.waitStatus) ? WEXITSTATUS(sees.waitStatus) : 1;
+    }
+    return step;
+}
+
+void leaveKeeperBehind(RaiseSite where) {
     // Nothing buffered may go out twice.
     std::fflush(nullptr);
+    const pid_t keeper = ::getpid();
     const pid_t module = ::fork();
-    // Without a keeper the chain goes on as it would have: the module's end is its own.
-    if (module <= 0) return;
-    keepWatchOver(module);
+    // Without a keeper nothing would give the terminal back after a module that does not:
+    // the chain is refused while the program can still end as usual.
+    if (module < 0) raiseError(error::kModuleTooLarge, where);
+    if (module > 0) keepWatchOver(module);
+    // The module ends, giving the terminal back, as soon as its keeper is gone, even before this.
+    ::prctl(PR_SET_PDEATHSIG, SIGHUP);
+    if (::getppid() != keeper) ::raise(SIGHUP);
 }
 
 }  // namespace console
