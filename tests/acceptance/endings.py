@@ -46,6 +46,15 @@ def end_through_credits(what, session):
     expect_restored(what, session)
 
 
+def expect_report(what, session, number):
+    """An end on the error report of the number, after the terminal was restored."""
+    status = session.wait_end(15)
+    check(what + ": status 1", status == 1, "status %s" % status)
+    check(what + ": the report of error %d" % number,
+          session.standard_error().startswith(b"Error %d " % number), repr(session.standard_error()[:200]))
+    expect_restored(what, session)
+
+
 def demo_folder(name):
     return pty_checks.demo_folder(work, demo, name)
 
@@ -264,11 +273,7 @@ if os.environ.get("KAM_SANITIZED"):
 else:
     session = PtySession([check_program, "out-of-memory"], work)
     try:
-        status = session.wait_end(10)
-        check("out of memory: status 1", status == 1, "status %s" % status)
-        check("out of memory: the report of error 7", session.standard_error().startswith(b"Error 7 "),
-              repr(session.standard_error()[:200]))
-        expect_restored("out of memory", session)
+        expect_report("out of memory", session, 7)
     finally:
         session.close()
 
@@ -389,11 +394,7 @@ session = PtySession([notice], foreign_folder("keeper-no-process"), user=65534,
                      env={"KAM_FOREIGN_MODULE": "message", "ASAN_OPTIONS": "detect_leaks=0"},
                      limits=[(resource.RLIMIT_NPROC, 1)])
 try:
-    status = session.wait_end(15)
-    check("no keeper to be had: status 1", status == 1, "status %s" % status)
-    check("no keeper to be had: the report of error 258", session.standard_error().startswith(b"Error 258 "),
-          repr(session.standard_error()[:200]))
-    expect_restored("no keeper to be had", session)
+    expect_report("no keeper to be had", session, 258)
 finally:
     session.close()
 

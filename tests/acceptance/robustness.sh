@@ -235,72 +235,62 @@ for stopped in convert module keeper; do
     tmuxc kill-window -t "$target" 2>/dev/null
 done
 
+# notice_in_shell SCENARIO [SHELL]: an interactive shell that started the notice in a demo
+# folder of its own, the chained module up; fails when it is not.
+notice_in_shell() {
+    start_shell "$1" "${2:-sh}"
+    mkdir -p "$work/$1-folder"
+    cp "$demo/K2.ASC" "$demo/MAIN.CHN" "$work/$1-folder/"
+    wait_for 'shell$' || { fail "no interactive shell"; return 1; }
+    type_text "cd '$work/$1-folder' && '$notice'"
+    keys Enter
+    wait_for "ChainWord1" 15 || { fail "no chained module"; return 1; }
+}
+
 # --- The chain stopped by Ctrl+Z and then killed (kill %1) while bash is at its prompt:
 # nothing is written to the terminal from the background, bash's settings stay its own.
-start_shell chain-killed "bash --norc --noprofile"
-mkdir -p "$work/chain-killed-folder"
-cp "$demo/K2.ASC" "$demo/MAIN.CHN" "$work/chain-killed-folder/"
-if wait_for 'shell$'; then
+if notice_in_shell chain-killed "bash --norc --noprofile"; then
     tty=$(tmuxc display-message -p -t "$target" '#{pane_tty}')
-    type_text "cd '$work/chain-killed-folder' && '$notice'"
-    keys Enter
-    if wait_for "ChainWord1" 15; then
-        keys C-z
-        if wait_for "Stopped" 5; then
-            sleep 0.3
-            at_prompt=$(stty -F "$tty" -g)
-            type_text "kill %1"
-            keys Enter
-            wait_for "Terminated" 5
-            sleep 0.5
-            [ "$(stty -F "$tty" -g)" = "$at_prompt" ] && pass "bash's settings stay its own after kill %1" ||
-                fail "settings changed behind bash: $at_prompt -> $(stty -F "$tty" -g)"
-            type_text "echo one"
-            keys Enter
-            wait_for "one" 5
-            sleep 0.2
-            capture
-            grep -q "echo oneecho one\|echo one.*echo one" "$work/$scenario.screen" &&
-                fail "the command line echoed twice" || pass "the command line echoed once"
-        else
-            fail "Ctrl+Z did not stop the chain"
-        fi
+    keys C-z
+    if wait_for "Stopped" 5; then
+        sleep 0.3
+        at_prompt=$(stty -F "$tty" -g)
+        type_text "kill %1"
+        keys Enter
+        wait_for "Terminated" 5
+        sleep 0.5
+        [ "$(stty -F "$tty" -g)" = "$at_prompt" ] && pass "bash's settings stay its own after kill %1" ||
+            fail "settings changed behind bash: $at_prompt -> $(stty -F "$tty" -g)"
+        type_text "echo one"
+        keys Enter
+        wait_for "one" 5
+        sleep 0.2
+        capture
+        grep -q "echo oneecho one\|echo one.*echo one" "$work/$scenario.screen" &&
+            fail "the command line echoed twice" || pass "the command line echoed once"
     else
-        fail "no chained module"
+        fail "Ctrl+Z did not stop the chain"
     fi
-else
-    fail "no interactive shell"
 fi
 tmuxc kill-window -t "$target" 2>/dev/null
 
 # --- SIGTSTP sent to the notice's process (not by the terminal) while the module runs: passed
 # on to the module, the job stops as on Ctrl+Z, and fg brings it back.
-start_shell keeper-tstp
-mkdir -p "$work/keeper-tstp-folder"
-cp "$demo/K2.ASC" "$demo/MAIN.CHN" "$work/keeper-tstp-folder/"
-if wait_for 'shell$'; then
+if notice_in_shell keeper-tstp; then
     shell=$(tmuxc display-message -p -t "$target" '#{pane_pid}')
-    type_text "cd '$work/keeper-tstp-folder' && '$notice'"
-    keys Enter
-    if wait_for "ChainWord1" 15; then
-        kill -TSTP "$(pgrep -P "$shell")"
-        if wait_for "Stopped" 5; then
-            pass "SIGTSTP to the keeper stopped the job"
-            type_text fg
-            keys Enter
-            wait_for "ChainWord1" 5 && pass "fg brought the module back" || fail "no module after fg"
-        else
-            fail "SIGTSTP to the keeper did not stop the job"
-        fi
-        keys x
-        type_text 'echo "ended $?"'
+    kill -TSTP "$(pgrep -P "$shell")"
+    if wait_for "Stopped" 5; then
+        pass "SIGTSTP to the keeper stopped the job"
+        type_text fg
         keys Enter
-        wait_for "ended 0" && pass "normal end after the stop" || fail "no normal end after the stop"
+        wait_for "ChainWord1" 5 && pass "fg brought the module back" || fail "no module after fg"
     else
-        fail "no chained module"
+        fail "SIGTSTP to the keeper did not stop the job"
     fi
-else
-    fail "no interactive shell"
+    keys x
+    type_text 'echo "ended $?"'
+    keys Enter
+    wait_for "ended 0" && pass "normal end after the stop" || fail "no normal end after the stop"
 fi
 tmuxc kill-window -t "$target" 2>/dev/null
 
