@@ -3,8 +3,6 @@
 namespace console {
 
 namespace {
-// The tick is the 1193182 Hz timer clock divided by 65536.
-constexpr std::int64_t kTimerHz = 1193182;
 constexpr std::int64_t kMicrosecondsTimesDivisor = 65536LL * 1000000LL;
 }  // namespace
 

@@ -36,7 +36,10 @@ public:
 // Machine time: microseconds since the platform's own epoch, never going back.
 using MachineTime = std::chrono::microseconds;
 
-// The PC's 18.2 Hz time-of-day tick: 1193182 / 65536 ticks a second.
+// The PC's timer clock: the time-of-day tick is it divided by 65536, a beep's pitch by the
+// note's divisor.
+inline constexpr std::int64_t kTimerHz = 1193182;
+// The ticks of the 18.2 Hz time-of-day tick a pause counts for a second.
 inline constexpr double kTicksPerSecond = 18.20648193359375;
 std::uint32_t tickAt(MachineTime time);
 MachineTime startOfTick(std::uint32_t tick);
@@ -99,13 +102,13 @@ public:
     virtual void discardKeys() = 0;
 };
 
-// One note of the beep queue: a divisor of the 1193182 Hz timer clock and a length in
+// One note of the beep queue: a divisor of the timer clock and a length in
 // ticks of the 582.6 Hz sound clock.
 struct Note {
     int divisor = 1492;
     int lengthInSoundTicks = 144;
     MachineTime length() const;
-    double frequencyHz() const { return 1193182.0 / divisor; }
+    double frequencyHz() const { return static_cast<double>(kTimerHz) / divisor; }
 };
 
 class Speaker {
