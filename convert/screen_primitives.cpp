@@ -17,9 +17,6 @@ using console::Console;
 
 namespace {
 
-constexpr int kMonochromeTextMode = 7;
-constexpr std::uint16_t kMonochromeSegment = 0xB000;
-constexpr std::uint16_t kColourSegment = 0xB800;
 constexpr std::size_t kRowBytes = console::kColumns * 2;  // rows lie 160 bytes apart in every mode
 
 // The cells of the current text mode, as the video firmware names the mode.
@@ -35,8 +32,7 @@ TextScreen currentTextScreen(Console& console) {
     const int ax = console.registerValue(video::kRegisterAX);
     const int mode = ax & 0xFF;
     const int columns = ax >> 8;
-    const std::uint16_t segment = mode == kMonochromeTextMode ? kMonochromeSegment : kColourSegment;
-    return {console.videoMemory(segment), columns};
+    return {console.videoMemory(video::textSegment(mode)), columns};
 }
 
 // Visits the cells of the rectangle in save-area order, row by row from the left. The

@@ -1,5 +1,7 @@
 #include "console/machine/console.hpp"
 
+#include "console/machine/video_firmware.hpp"
+
 namespace console {
 
 namespace {
@@ -22,7 +24,7 @@ ConsoleState Console::state() const {
 }
 
 Frame Console::visibleFrame() const {
-    return Frame{page(visiblePage_), state_.cursorRow, cursorColumn(), state_.border, biosVideoMode() == 7};
+    return Frame{page(visiblePage_), state_.cursorRow, cursorColumn(), state_.border, biosVideoMode() == video::kMonochromeTextMode};
 }
 
 void Console::present() { platform_.display.present(visibleFrame()); }

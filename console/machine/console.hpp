@@ -104,7 +104,7 @@ public:
     void setPeekSegment(std::optional<double> segment);
     int peek(double offset) const;
     // The screen buffer the way the video memory held it, for direct cell access. Only the
-    // segment of the current text mode (B000h in mode 7, B800h otherwise) holds the screen.
+    // segment of the current text mode (video::textSegment) holds the screen.
     std::span<std::uint8_t> videoMemory(std::uint16_t segment);
 
     // --- Graphics window (graphics modes only)

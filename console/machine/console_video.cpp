@@ -36,7 +36,7 @@ bool modeExists(int mode) { return mode == 0 || mode == 1 || mode == 2 || (mode 
 int biosModeOf(const ScreenMode& mode, const DisplayFacts& facts) {
     switch (mode.mode) {
         case 0:
-            if (facts.displayType == 3) return 7;
+            if (facts.displayType == 3) return video::kMonochromeTextMode;
             return mode.colourBurst ? 3 : 2;
         case 1: return 4;
         case 2: return facts.hercules ? 8 : 6;
@@ -163,7 +163,7 @@ int Console::peek(double offset) const {
     if (address == kEquipmentByteAddress)
         return (platform_.facts.displayType & 3) << 4 | 0x01;  // bit 0: a diskette drive
     if (address == kVideoModeByteAddress) return biosVideoMode();
-    const long videoBase = biosVideoMode() == 7 ? 0xB0000 : 0xB8000;
+    const long videoBase = long{video::textSegment(biosVideoMode())} * 16;
     if (state_.mode.mode == 0 && address >= videoBase && address < videoBase + static_cast<long>(CellGrid::kByteCount))
         return page(0).bytes()[static_cast<std::size_t>(address - videoBase)];
     return 0;
@@ -171,8 +171,7 @@ int Console::peek(double offset) const {
 
 std::span<std::uint8_t> Console::videoMemory(std::uint16_t segment) {
     if (state_.mode.mode != 0) return {};
-    const std::uint16_t textSegment = biosVideoMode() == 7 ? 0xB000 : 0xB800;
-    if (segment != textSegment) return {};
+    if (segment != video::textSegment(biosVideoMode())) return {};
     return page(0).bytes();
 }
 
