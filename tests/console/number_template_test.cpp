@@ -35,6 +35,15 @@ std::string formatted(std::string_view numberTemplate, double value) {
     return formatter.format(value);
 }
 
+TEST(NumberTemplateTest, TheHeadersExamples) {
+    for (const auto& example : kNumberTemplateExamples) {
+        SCOPED_TRACE(example.numberTemplate);
+        NumberTemplate numberTemplate;
+        numberTemplate.set(example.numberTemplate);
+        EXPECT_EQ(numberTemplate.format(example.value), example.text);
+    }
+}
+
 TEST(NumberTemplateTest, TheTemplatesOfTheConversionScreens) {
     struct Case {
         const char* why;

@@ -51,6 +51,13 @@ TEST(PlainNumberTextTest, SignDigitsFormAndTrailingBlank) {
     }
 }
 
+TEST(PlainNumberTextTest, TheHeadersExamples) {
+    for (const auto& example : kPlainNumberTextExamples) {
+        SCOPED_TRACE(example.text);
+        EXPECT_EQ(plainNumberText(example.value), example.text);
+    }
+}
+
 TEST(PlainNumberTextTest, AValueThatIsNotFiniteIsError6) {
     for (const double value : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
                                std::numeric_limits<double>::quiet_NaN()}) {
@@ -83,6 +90,13 @@ TEST(IntegerDigitsTest, BasesAndTheWordOfNegativeValues) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         EXPECT_EQ(integerDigits(c.value, c.base), c.expected);
+    }
+}
+
+TEST(IntegerDigitsTest, TheHeadersExamples) {
+    for (const auto& example : kIntegerDigitsExamples) {
+        SCOPED_TRACE(example.digits);
+        EXPECT_EQ(integerDigits(example.value, example.base), example.digits);
     }
 }
 

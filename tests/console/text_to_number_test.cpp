@@ -68,6 +68,13 @@ TEST(TextToNumberTest, DecimalNumbers) {
     }
 }
 
+TEST(TextToNumberTest, TheHeadersExamples) {
+    for (const auto& example : kTextToNumberExamples) {
+        SCOPED_TRACE(example.text);
+        EXPECT_EQ(textToNumber(example.text), example.value);
+    }
+}
+
 TEST(TextToNumberTest, RadixPrefixedWords) {
     struct Case {
         const char* why;
