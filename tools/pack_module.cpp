@@ -2,8 +2,9 @@
 //
 //   pack_module PROGRAM MODULE [--needs-graphics]
 //
-// The module's header names the program's processor as a facility it needs, read from the
-// program's executable header, and a display with graphics modes when asked for.
+// The module's header names the program's processor and operating system as facilities it
+// needs, read from the program's executable header, and a display with graphics modes when
+// asked for.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -35,7 +36,8 @@ int main(int argc, char** argv) {
     if (program.size() > console::kLargestModuleProgram) return fail(programPath + " is too large for a module");
 
     console::ModuleHeader header;
-    header.facilities = *processor | (argc == 4 ? console::facility::kGraphicsModes : 0u);
+    header.facilities = *processor | console::systemFacilityOf(program) |
+                        (argc == 4 ? console::facility::kGraphicsModes : 0u);
     header.programLength = program.size();
     const std::vector<std::uint8_t> head = header.encode();
 

@@ -11,6 +11,9 @@ constexpr std::uint8_t kExecutableMagic[4] = {0x7F, 'E', 'L', 'F'};
 constexpr std::size_t kMachineFieldOffset = 18;
 constexpr std::uint16_t kMachineX86_64 = 62;
 constexpr std::uint16_t kMachineAArch64 = 183;
+// The ELF header's operating-system byte: System V (what Linux's programs say) or GNU/Linux.
+constexpr std::size_t kOsAbiOffset = 7;
+constexpr std::uint8_t kOsAbiSystemV = 0, kOsAbiLinux = 3;
 // A Windows program: the old header's magic and where it says the PE header starts, the PE
 // header's magic and its machine field right after it.
 constexpr std::uint8_t kOldExecutableMagic[2] = {'M', 'Z'};
@@ -52,6 +55,11 @@ std::uint32_t facilitiesOfThisMachine(const DisplayFacts& display) {
 #elif defined(__wasm__)
     facilities |= facility::kWebAssembly;
 #endif
+#if defined(_WIN32)
+    facilities |= facility::kWindows;
+#elif defined(__linux__) && !defined(__EMSCRIPTEN__)
+    facilities |= facility::kLinux;
+#endif
     if (!display.acceptedGraphicsModes.empty()) facilities |= facility::kGraphicsModes;
     return facilities;
 }
@@ -91,6 +99,16 @@ int moduleRefusal(const ModuleHeader& header, std::uint64_t fileSize, std::uint3
     if (fileSize < kModuleHeaderSize || header.programLength != fileSize - kModuleHeaderSize)
         return error::kNotAModule;
     if (header.programLength > kLargestModuleProgram) return error::kModuleTooLarge;
+    return 0;
+}
+
+std::uint32_t systemFacilityOf(std::span<const std::uint8_t> program) {
+    ByteReader in(program);
+    if (program.size() > kOsAbiOffset && in.takeSignature(kExecutableMagic)) {
+        const std::uint8_t abi = program[kOsAbiOffset];
+        return abi == kOsAbiSystemV || abi == kOsAbiLinux ? facility::kLinux : 0u;
+    }
+    if (in.takeSignature(kOldExecutableMagic) && windowsProcessorOf(program)) return facility::kWindows;
     return 0;
 }
 

@@ -16,7 +16,8 @@
 //
 // Facilities: bit 0 an x86-64 processor, bit 1 an AArch64 processor (the program's own
 // machine code), bit 2 a display with graphics modes, bit 3 a WebAssembly machine (the
-// browser edition, where the program is the module's WebAssembly). A bit this system does not
+// browser edition, where the program is the module's WebAssembly), bit 4 Linux and bit 5
+// Windows (the operating system whose calls the program makes). A bit this system does not
 // know is a facility no machine has.
 //
 // Checking the header is what keeps a chain from starting anything but a module of this
@@ -43,6 +44,8 @@ inline constexpr std::uint32_t kX86_64 = 1u << 0;
 inline constexpr std::uint32_t kAArch64 = 1u << 1;
 inline constexpr std::uint32_t kGraphicsModes = 1u << 2;
 inline constexpr std::uint32_t kWebAssembly = 1u << 3;
+inline constexpr std::uint32_t kLinux = 1u << 4;
+inline constexpr std::uint32_t kWindows = 1u << 5;
 }  // namespace facility
 
 struct ModuleHeader {
@@ -57,13 +60,19 @@ struct ModuleHeader {
     static std::optional<ModuleHeader> decode(std::span<const std::uint8_t> bytes);
 };
 
-// The facilities of this machine: its processor, and graphics when the display has them.
+// The facilities of this machine: its processor, its operating system, and graphics when the
+// display has them.
 std::uint32_t facilitiesOfThisMachine(const DisplayFacts& display);
 
 // The facility of a program's own machine code, read from its executable header (ELF, or a
 // Windows program's PE header) or the WebAssembly magic; nothing for a file that is not a
 // program of a machine this system knows.
 std::optional<std::uint32_t> processorFacilityOf(std::span<const std::uint8_t> program);
+
+// The operating system a program is for, from the same header: Linux for an ELF program of
+// the System V or the GNU/Linux kind, Windows for a PE program; 0 for one that names none this
+// system knows (WebAssembly runs on no operating system of its own).
+std::uint32_t systemFacilityOf(std::span<const std::uint8_t> program);
 
 // The error number that keeps a module from being started here, or 0 when none does:
 // 205 another format version, 204 a facility this machine lacks, 203 other console

@@ -46,5 +46,44 @@ TEST(ModuleFormatTest, AWindowsProgramsProcessorIsReadFromItsPeHeader) {
     }
 }
 
+TEST(ModuleFormatTest, AProgramsOperatingSystemIsReadFromItsHeader) {
+    struct Case {
+        std::vector<std::uint8_t> program;
+        std::uint32_t system;
+        const char* why;
+    };
+    const auto elf = [](std::uint8_t abi) {
+        std::vector<std::uint8_t> bytes(64, 0);
+        bytes[0] = 0x7F, bytes[1] = 'E', bytes[2] = 'L', bytes[3] = 'F', bytes[7] = abi, bytes[18] = 62;
+        return bytes;
+    };
+    const Case cases[] = {
+        {elf(0), facility::kLinux, "an ELF program of the System V kind, as Linux's are"},
+        {elf(3), facility::kLinux, "an ELF program for GNU/Linux"},
+        {elf(9), 0, "an ELF program for FreeBSD names no system this one knows"},
+        {windowsProgram(0x80, 0x8664), facility::kWindows, "a Windows program"},
+        {windowsProgram(0x80, 0x014C), 0, "an old header without a machine this system knows"},
+        {std::vector<std::uint8_t>{0x00, 'a', 's', 'm', 1, 0, 0, 0}, 0, "WebAssembly runs on no system of its own"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(systemFacilityOf(c.program), c.system);
+    }
+}
+
+// A module for another operating system is refused before anything of it starts.
+TEST(ModuleFormatTest, AModuleForAnotherSystemIsRefusedWith204) {
+    ModuleHeader header;
+    header.programLength = 100;
+    const std::uint64_t size = kModuleHeaderSize + 100;
+    const std::uint32_t thisMachine = facilitiesOfThisMachine(DisplayFacts{});
+    const std::uint32_t processor = thisMachine & (facility::kX86_64 | facility::kAArch64 | facility::kWebAssembly);
+    for (const std::uint32_t system : {facility::kLinux, facility::kWindows}) {
+        SCOPED_TRACE(system == facility::kLinux ? "a Linux module" : "a Windows module");
+        header.facilities = processor | system;
+        EXPECT_EQ(moduleRefusal(header, size, thisMachine), (thisMachine & system) ? 0 : error::kMissingFacility);
+    }
+}
+
 }  // namespace
 }  // namespace console

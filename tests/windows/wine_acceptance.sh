@@ -2,7 +2,7 @@
 # The Windows console edition under wine in tmux beside the Linux edition on the same
 # terminal: the converter's menu, one conversion with its pages, the credits and the end, and
 # the notice with its chain into the main menu module. Each screen's text is the same in
-# both, key for key.
+# both, key for key. A module of the Linux edition is refused on Windows.
 #   wine_acceptance.sh WINE CONVERT.EXE NOTICE.EXE WINDOWS_DEMO CONVERT NOTICE LINUX_DEMO
 set -u
 wine=$1 windows_convert=$2 windows_notice=$3 windows_demo=$4 convert=$5 notice=$6 demo=$7
@@ -81,5 +81,18 @@ if cmp -s "$work/linux-notice.module" "$work/windows-notice.module"; then
     pass "the chained module's screen as on Linux"
 else
     fail "the chained module's screen differs: $(diff "$work/linux-notice.module" "$work/windows-notice.module" | head -6)"
+fi
+
+# The Linux edition's module in the Windows notice's folder: refused with 204 before anything
+# of it starts, the report on standard error, exit status 1.
+mkdir -p "$work/foreign"
+cp "$windows_demo/K2.ASC" "$demo/MAIN.CHN" "$work/foreign/"
+start foreign "$work/foreign" "$wine $windows_notice" "$wine_environment"
+if wait_done 30; then
+    expect_code 1
+    grep -q "^Error 204  at pgm-ctr: [0-9]* " "$work/foreign.err" && pass "a Linux module is refused with 204" ||
+        fail "no report of error 204: $(cat "$work/foreign.err")"
+else
+    fail "the notice did not end on a Linux module"
 fi
 finish
