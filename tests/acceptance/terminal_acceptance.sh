@@ -43,9 +43,9 @@ if wait_for "mode keys"; then
   grep -qF "stray" "$work/keys.screen" && fail "standard error reached the screen"
   capture_colours
   # Yellow on blue and white on red, in the PC palette of a 256-colour terminal.
-  grep -q "38;5;227.*48;5;19.*KAM terminal check" "$work/keys.colours" &&
+  grep -q "38;5;${yellow#5:}.*48;5;${blue#5:}.*KAM terminal check" "$work/keys.colours" &&
     pass "title in yellow on blue" || fail "title colours: $(head -1 "$work/keys.colours" | cat -v)"
-  grep -q "38;5;231.*48;5;124.*status line" "$work/keys.colours" &&
+  grep -q "38;5;${white#5:}.*48;5;${red#5:}.*status line" "$work/keys.colours" &&
     pass "status line in white on red" || fail "status line colours"
   keys Up Down Left Right x F1 F10 F11 F12 BSpace Home End PPage NPage IC DC Enter Tab Space
   keys -l "äé"
@@ -165,7 +165,7 @@ if wait_for "waiting"; then
     # The rest of the larger terminal is in the border colour (red). Rows below the screen
     # that an erase filled whole do not show in tmux's capture at all; the writer's tests
     # check them on the virtual terminal.
-    expect_look 25 81 20 "d 5:124 plain"
+    expect_look 25 81 20 "d $red plain"
   else
     fail "no screen after the terminal was enlarged"
   fi
