@@ -388,6 +388,21 @@ if not os.environ.get("KAM_SANITIZED"):
     finally:
         session.close()
 
+# A module that floods standard error (100 MB): what reaches the user is its head and its
+# tail, with a line between them that says how much was left out.
+session = PtySession([notice], foreign_folder("keeper-flood"), env={"KAM_FOREIGN_MODULE": "flood"})
+try:
+    status = session.wait_end(30)
+    check("a flood on standard error: a normal end", status == 0, "status %s" % status)
+    expect_restored("a flood on standard error", session)
+    passed_on = session.standard_error()
+    check("a flood on standard error: its head, its tail and what was left out between",
+          passed_on.startswith(b"FIRST LINE\n") and passed_on.endswith(b"LAST LINE\n") and
+          b" bytes of standard error left out" in passed_on and len(passed_on) < 1000000,
+          "%d bytes: %r ... %r" % (len(passed_on), passed_on[:40], passed_on[-40:]))
+finally:
+    session.close()
+
 # No process to be had for a keeper (the user's count of processes reached): the chain is
 # refused with the report of error 258, the terminal restored, and nothing of the module runs.
 session = PtySession([notice], foreign_folder("keeper-no-process"), user=65534,

@@ -1,5 +1,7 @@
 #include "console/backends/terminal/chain_keeper.hpp"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -12,13 +14,18 @@
 #include <cstdio>
 #include <iterator>
 
+#include "console/backends/terminal/standard_error_capture.hpp"
 #include "console/backends/terminal/terminal_signals.hpp"
+#include "console/system/open_file.hpp"
 
 namespace console {
 
 namespace {
 // The module a keeper waits for.
 volatile sig_atomic_t keptModule = 0;
+// What the module writes on standard error comes through a pipe, drained while the keeper
+// waits, so that it takes no more memory than the capture's bound.
+BoundedCapture moduleErrors;
 
 // What a process sends the keeper goes on to the module; what the terminal sends (Ctrl+C,
 // Ctrl+Z, a resize, a hang-up) reaches the whole process group, the module too, by itself.
@@ -48,9 +55,14 @@ bool givenBackAlready() {
 // The keeper holds only what it gives back: the terminal, and standard error with its
 // capture. The module's file and all else the program had open are closed, so that nothing
 // keeps the medium busy.
-void closeAllButKept() {
-    int kept[] = {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO, signalShared.output, signalShared.realStderr.get(),
-                  signalShared.captureFd.get()};
+void closeAllButKept(int errorsFromModule) {
+    int kept[] = {STDIN_FILENO,
+                  STDOUT_FILENO,
+                  STDERR_FILENO,
+                  signalShared.output,
+                  signalShared.realStderr.get(),
+                  signalShared.captureFd.get(),
+                  errorsFromModule};
     std::sort(std::begin(kept), std::end(kept));
     unsigned int from = 0;
     for (const int fd : kept) {
@@ -73,32 +85,60 @@ void closeAllButKept() {
     ::_exit(step.exitStatus);
 }
 
-[[noreturn]] void keepWatchOver(pid_t module) {
+// Takes what is in the pipe now; false once every writer has closed it.
+bool drain(int errorsFromModule) {
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(errorsFromModule, buffer, sizeof buffer);
+        if (n > 0) {
+            moduleErrors.add(buffer, static_cast<std::size_t>(n));
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            return n < 0;
+        }
+    }
+}
+
+void onChildChange(int) {}
+
+[[noreturn]] void keepWatchOver(pid_t module, int errorsFromModule) {
     keptModule = module;
-    closeAllButKept();
+    closeAllButKept(errorsFromModule);
     struct sigaction forward {};
     forward.sa_sigaction = forwardToModule;
     forward.sa_flags = SA_SIGINFO | SA_RESTART;
     sigemptyset(&forward.sa_mask);
     forEachPassedOn([&](int signal) { ::sigaction(signal, &forward, nullptr); });
-    sigset_t none;
-    sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    // A change of the module's wakes the wait below.
+    ::signal(SIGCHLD, onChildChange);
+    sigset_t waiting;
+    sigemptyset(&waiting);
+    sigset_t childHeld = waiting;
+    sigaddset(&childHeld, SIGCHLD);
+    ::sigprocmask(SIG_SETMASK, &childHeld, nullptr);
 
+    pollfd errors{errorsFromModule, POLLIN, 0};
     for (;;) {
+        if (errors.fd >= 0 && !drain(errors.fd)) errors.fd = -1;
         int status = 0;
-        const pid_t ended = ::waitpid(module, &status, WUNTRACED);
-        if (ended < 0 && errno == EINTR) continue;
-        if (ended < 0) ::_exit(1);
+        const pid_t changed = ::waitpid(module, &status, WUNTRACED | WNOHANG);
+        if (changed == 0 || (changed < 0 && errno == EINTR)) {
+            ::ppoll(&errors, 1, nullptr, &waiting);
+            continue;
+        }
+        if (changed < 0) ::_exit(1);
         KeeperSees sees;
         sees.waitStatus = status;
         sees.resumable = !WIFSTOPPED(status) || !nothingCanResume();
         sees.foreground = ::tcgetpgrp(kTerminalInput) == ::getpgrp();
         sees.givenBack = givenBackAlready();
+        sees.standardErrorOnTerminal = ::isatty(signalShared.passOnFd) != 0;
         const KeeperStep step = keeperStep(sees);
         if (step.kind == KeeperStep::Kind::waitOn) continue;
         if (step.kind == KeeperStep::Kind::stopAlong) {
             takeDefaultAction(step.stopSignal);
+            ::sigprocmask(SIG_SETMASK, &childHeld, nullptr);
             if (step.stopSignal != SIGSTOP) ::sigaction(step.stopSignal, &forward, nullptr);
             continue;
         }
@@ -107,11 +147,14 @@ void closeAllButKept() {
         sigset_t all;
         sigfillset(&all);
         ::sigprocmask(SIG_SETMASK, &all, nullptr);
+        if (errors.fd >= 0) drain(errors.fd);
         if (step.giveTerminalBack) {
             restoreAll();
         } else {
             signalShared.restored = 1;
+            if (step.passOnStandardError) giveStandardErrorBack();
         }
+        if (step.passOnStandardError) moduleErrors.passOn(passOnStandardError);
         endAsModuleDid(step);
     }
 }
@@ -126,6 +169,7 @@ KeeperStep keeperStep(const KeeperSees& sees) {
     if (WIFCONTINUED(sees.waitStatus)) return step;
     step.kind = KeeperStep::Kind::end;
     step.giveTerminalBack = sees.foreground && !sees.givenBack;
+    step.passOnStandardError = sees.foreground || !sees.standardErrorOnTerminal;
     if (WIFSIGNALED(sees.waitStatus)) {
         step.endSignal = WTERMSIG(sees.waitStatus);
         step.exitStatus = 128 + step.endSignal;
@@ -138,15 +182,35 @@ KeeperStep keeperStep(const KeeperSees& sees) {
 void leaveKeeperBehind(RaiseSite where) {
     // Nothing buffered may go out twice.
     std::fflush(nullptr);
+    int errorsPipe[2] = {-1, -1};
+    const bool captured = signalShared.captureFd.valid();
+    if (captured && ::pipe2(errorsPipe, O_CLOEXEC | O_NONBLOCK) != 0) raiseError(fileSystemErrorNumber(errno), where);
     const pid_t keeper = ::getpid();
     const pid_t module = ::fork();
     // Without a keeper nothing would give the terminal back after a module that does not:
     // the chain is refused while the program can still end as usual.
-    if (module < 0) raiseError(error::kModuleTooLarge, where);
-    if (module > 0) keepWatchOver(module);
+    if (module < 0) {
+        for (const int end : errorsPipe)
+            if (end >= 0) ::close(end);
+        raiseError(error::kModuleTooLarge, where);
+    }
+    if (module > 0) {
+        if (captured) ::close(errorsPipe[1]);
+        keepWatchOver(module, errorsPipe[0]);
+    }
     // The module ends, giving the terminal back, as soon as its keeper is gone, even before this.
     ::prctl(PR_SET_PDEATHSIG, SIGHUP);
     if (::getppid() != keeper) ::raise(SIGHUP);
+    if (captured) {
+        // Its standard error goes to the keeper from here on, blocking as a pipe does; what the
+        // capture file held the keeper passes on.
+        const int flags = ::fcntl(errorsPipe[1], F_GETFL);
+        ::fcntl(errorsPipe[1], F_SETFL, flags & ~O_NONBLOCK);
+        ::dup2(errorsPipe[1], STDERR_FILENO);
+        ::close(errorsPipe[0]);
+        ::close(errorsPipe[1]);
+        signalShared.captureFd.reset();
+    }
 }
 
 }  // namespace console

@@ -9,7 +9,8 @@ namespace console {
 // Before the first program of a chain starts a module: the process splits in two; the child
 // returns to become the module, the parent stays behind as its keeper and never returns. When
 // the module ends, however it ends, the keeper gives the terminal back as found if the module
-// did not (with the standard error the module wrote meanwhile), then ends with the module's
+// did not, passes on the standard error the module wrote meanwhile (its head and tail when it
+// is long), then ends with the module's
 // exit status or by its signal: a module that is no program of ours, or one that crashes at
 // once, leaves the terminal as the first program found it. Every signal a process sends the
 // keeper goes on to the module; should the keeper die, the module gets a SIGHUP. Without a
@@ -23,6 +24,7 @@ struct KeeperSees {
     bool foreground = false;  // the keeper's process group has the terminal
     bool givenBack = false;   // the terminal is in the settings found at the start
     bool resumable = true;    // something could continue a stopped job
+    bool standardErrorOnTerminal = true;  // where the module's standard error is passed on
 };
 
 // What it does then.
@@ -31,6 +33,7 @@ struct KeeperStep {
     Kind kind = Kind::waitOn;
     int stopSignal = 0;             // stopAlong: the module's stop signal, so the shell sees the job stopped
     bool giveTerminalBack = false;  // end: first the terminal back as found, never from the background
+    bool passOnStandardError = false;  // end: what the module wrote there, never onto the terminal from the background
     int endSignal = 0;              // end: the module's signal to end by, or 0
     int exitStatus = 0;             // end without a signal: the module's exit status
 };

@@ -2,19 +2,20 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <time.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
+#include "console/backends/terminal/standard_error_capture.hpp"
+
 namespace console {
 
 SignalShared signalShared;
 
 namespace {
-// What was written to standard error while the screen was up is passed on up to this much.
-constexpr off_t kLongestPassedOn = 64 * 1024;
 // How long a restore waits for a terminal that stopped reading before it gives up on it.
 constexpr int kRestoreWaitMilliseconds = 200;
 
@@ -49,20 +50,31 @@ void giveTerminalBack() {
     ::tcsetattr(kTerminalInput, TCSANOW, &shared.found);
 }
 
-void passOnStandardError() {
-    if (!shared.realStderr.valid()) return;
-    ::dup2(shared.realStderr.get(), STDERR_FILENO);
-    if (shared.captureFd.valid()) {
-        char buffer[4096];
-        off_t at = 0;
-        ssize_t n;
-        while (at < kLongestPassedOn && (n = ::pread(shared.captureFd.get(), buffer, sizeof buffer, at)) > 0) {
-            if (!writeWithinLimit(shared.passOnFd, buffer, static_cast<std::size_t>(n))) break;
-            at += n;
-        }
+// Bytes of the capture file from the position up to the end, false when the way it goes is gone.
+bool passOnCapturedFrom(off_t at, off_t end) {
+    char buffer[4096];
+    ssize_t n;
+    while (at < end && (n = ::pread(shared.captureFd.get(), buffer,
+                                    static_cast<std::size_t>(std::min<off_t>(end - at, sizeof buffer)), at)) > 0) {
+        if (!passOnStandardError(buffer, static_cast<std::size_t>(n))) return false;
+        at += n;
     }
+    return true;
 }
 
+void passOnCaptureFile() {
+    struct stat file {};
+    if (!shared.captureFd.valid() || ::fstat(shared.captureFd.get(), &file) != 0) return;
+    const off_t head = static_cast<off_t>(kCapturedHead), tail = static_cast<off_t>(kCapturedTail);
+    if (file.st_size <= head + tail) {
+        passOnCapturedFrom(0, file.st_size);
+        return;
+    }
+    char note[kLongestLeftOutNote];
+    if (passOnCapturedFrom(0, head) &&
+        passOnStandardError(note, leftOutNote(static_cast<std::uint64_t>(file.st_size - head - tail), note)))
+        passOnCapturedFrom(file.st_size - tail, file.st_size);
+}
 // Lets the signal take the course it would have taken without us.
 void resignal(int signal, const siginfo_t* info) {
     ::sigaction(signal, &shared.previous[signal], nullptr);
@@ -207,8 +219,16 @@ void restoreAll() {
     if (shared.restored) return;
     shared.restored = 1;
     giveTerminalBack();
-    passOnStandardError();
+    giveStandardErrorBack();
 }
+
+void giveStandardErrorBack() {
+    if (!shared.realStderr.valid()) return;
+    ::dup2(shared.realStderr.get(), STDERR_FILENO);
+    passOnCaptureFile();
+}
+
+bool passOnStandardError(const char* data, std::size_t size) { return writeWithinLimit(shared.passOnFd, data, size); }
 
 sigset_t heldSignals() {
     sigset_t set;

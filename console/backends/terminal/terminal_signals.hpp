@@ -71,6 +71,12 @@ void takeTerminal();
 // Gives the terminal back as found and standard error back where it went, passing on what
 // was written to it meanwhile. Only the first call does anything.
 void restoreAll();
+// Its second half: standard error back where it went, what its capture file holds passed on
+// (head and tail when it is long).
+void giveStandardErrorBack();
+// Passes bytes on where standard error went, giving up on a terminal that stopped reading;
+// false when the way is gone.
+bool passOnStandardError(const char* data, std::size_t size);
 
 // The signals held back while a frame is written, so that a restore never lands inside a
 // sequence.
