@@ -72,7 +72,7 @@ def _runs(old_line, new_line):
 
 
 def least_bytes(before, after):
-    """before, after: snapshots of PtySession. Returns (bytes, changed cells)."""
+    """before, after: snapshots of ScreenSession (tests/support/pty_session.py). Returns (bytes, changed cells)."""
     (cells_before, _, pen), (cells_after, cursor, _) = before, after
     total = changed = 0
     end = None  # where the last glyph left the cursor
