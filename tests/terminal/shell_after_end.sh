@@ -41,6 +41,7 @@ if credits_then Escape; then
 fi
 # F5 and PageDown are editing keys too.
 if credits_then F5; then
+    poll 2 prompt_is 'shell$' || true
     [ "$(prompt_line)" = 'shell$' ] && pass "F5 leaves nothing at the prompt" || fail "after F5: '$(prompt_line)'"
 fi
 # A letter types itself: it stays for the shell.
