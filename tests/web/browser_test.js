@@ -374,6 +374,31 @@ function pasteCase(browser) {
   });
 }
 
+// The context menu over the screen is a text input's, which offers Paste, unless a selection
+// is there to copy.
+function contextMenuCase(browser) {
+  return onPage(browser, 'the context menu over the screen offers paste', 'convert.html', {}, async (driven) => {
+    await driver.started(driven);
+    await driver.advanceTo(driven, 4000);
+    const cell = await cellBox(driven, 4, 40);
+    const [x, y] = [cell.left + 2, (cell.top + cell.bottom) / 2];
+    const under = () => driven.page.evaluate(([x, y]) => document.elementFromPoint(x, y).id, [x, y]);
+    const found = [];
+    await driven.page.mouse.move(x, y);
+    await driven.page.mouse.down({ button: 'right' });
+    await driven.page.mouse.up({ button: 'right' });
+    if (await under() !== 'typing') found.push(`the context menu is that of "${await under()}"`);
+    await driven.page.mouse.down();
+    await driven.page.mouse.up();
+    if (await under() === 'typing') found.push('the input stays under the pointer after the next press');
+    await driven.page.evaluate(() => getSelection().selectAllChildren(document.querySelectorAll('#screen .row')[4]));
+    await driven.page.mouse.down({ button: 'right' });
+    await driven.page.mouse.up({ button: 'right' });
+    if (await under() === 'typing') found.push('a selection to copy loses its context menu');
+    return found;
+  });
+}
+
 // Where a cell of the screen is drawn, in the page's pixels.
 function cellBox(driven, row, column) {
   return driven.page.evaluate(([row, column]) => {
@@ -612,6 +637,7 @@ function zoomCase(browser) {
     for (const testCase of kSpokenCases) await spokenCase(browser, testCase);
     await focusCase(browser);
     await pasteCase(browser);
+    await contextMenuCase(browser);
     await hiddenTabCase(browser);
     for (const testCase of kFailureCases) await failureCase(browser, testCase);
     await fileCase(browser);

@@ -409,6 +409,26 @@ const KamPage = (() => {
       this.typing.focus({ preventScroll: true });
     }
 
+    // The context menu over the screen offers Paste: a right button press without a selection
+    // to copy puts the text input under the pointer, so that the menu is the input's, until
+    // the next press. Its paste comes to paste() as any other.
+    offerPaste(event) {
+      const typing = this.typing;
+      if (event.button !== 2 || !typing || !this.program) return;
+      const selection = getSelection();
+      if (selection && !selection.isCollapsed) return;
+      typing.style.left = `${event.clientX - 8}px`;
+      typing.style.top = `${event.clientY - 8}px`;
+      typing.classList.add('under-pointer');
+      const away = () => {
+        typing.classList.remove('under-pointer');
+        removeEventListener('pointerdown', away, true);
+        removeEventListener('keydown', away, true);
+      };
+      addEventListener('pointerdown', away, true);
+      addEventListener('keydown', away, true);
+    }
+
     // The cursor and the blinking text blink while the user is there: not a few seconds after
     // the last key, nor while the page is hidden or has no focus.
     blinking(on) {
@@ -684,6 +704,7 @@ const KamPage = (() => {
       // After the tap's own focus change, the device's keyboard's input takes the focus.
       screen.element.addEventListener('pointerup', (event) => page.machine.tapped(event));
       screen.element.addEventListener('click', (event) => page.machine.tapped(event));
+      screen.element.addEventListener('pointerdown', (event) => page.machine.offerPaste(event));
     }
     const machine = page.machine;
     machine.discardKeys();
