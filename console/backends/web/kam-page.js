@@ -574,6 +574,13 @@ const KamPage = (() => {
     say(message);
   }
 
+  // A program's script run and its WebAssembly compiled (unless its bytes came with a chain).
+  async function load(program, wasmBinary) {
+    const loading = [window[program.factory] ? null : loadScript(program.script),
+                     wasmBinary || !program.wasm ? null : compileProgram(program.wasm)];
+    return (await Promise.all(loading))[1];
+  }
+
   // Starts a program: its WebAssembly instance with the page session, the files it finds in
   // its folder, and for a chained module the files and the hand-over passed across the start.
   async function start(config, program, passed) {
@@ -585,9 +592,7 @@ const KamPage = (() => {
     const wasmBinary = passed.wasmBinary;
     let compiled = null;
     try {
-      const loading = [window[program.factory] ? null : loadScript(program.script),
-                       wasmBinary || !program.wasm ? null : compileProgram(program.wasm)];
-      [, compiled] = await Promise.all(loading);
+      compiled = await (passed.loading || load(program, wasmBinary));
     } catch (failure) {
       return showFailure(config, failure.message);
     }
@@ -715,8 +720,11 @@ const KamPage = (() => {
     page.announcer.reset();
     machine.screen.status.textContent = `Loading ${config.program.name}…`;
     machine.blinking(document.hasFocus() && !document.hidden);
+    // The program loads while its files come.
+    const loading = load(config.program, null);
+    loading.catch(() => {});  // said when start() waits for it
     const files = await fetchFiles(config.files);
-    await start(config, config.program, { files, laterFiles: config.laterFiles });
+    await start(config, config.program, { files, laterFiles: config.laterFiles, loading });
   }
 
   return { run, page };
