@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -15,6 +14,7 @@
 #include <iterator>
 
 #include "console/backends/terminal/standard_error_capture.hpp"
+#include "console/backends/terminal/system_compat.hpp"
 #include "console/backends/terminal/terminal_signals.hpp"
 #include "console/system/open_file.hpp"
 
@@ -31,7 +31,7 @@ BoundedCapture moduleErrors;
 // Ctrl+Z, a resize, a hang-up) reaches the whole process group, the module too, by itself.
 void forwardToModule(int signal, siginfo_t* info, void*) {
     const int savedErrno = errno;
-    if (info->si_code <= 0 && info->si_pid != keptModule) ::kill(keptModule, signal);
+    if (compat::sentByProcess(*info) && info->si_pid != keptModule) ::kill(keptModule, signal);
     errno = savedErrno;
 }
 
@@ -124,7 +124,7 @@ void onChildChange(int) {}
         int status = 0;
         const pid_t changed = ::waitpid(module, &status, WUNTRACED | WNOHANG);
         if (changed == 0 || (changed < 0 && errno == EINTR)) {
-            ::ppoll(&errors, 1, nullptr, &waiting);
+            compat::pollWithMask(&errors, 1, nullptr, &waiting);
             continue;
         }
         if (changed < 0) ::_exit(1);
@@ -184,7 +184,7 @@ void leaveKeeperBehind(RaiseSite where) {
     std::fflush(nullptr);
     int errorsPipe[2] = {-1, -1};
     const bool captured = signalShared.captureFd.valid();
-    if (captured && ::pipe2(errorsPipe, O_CLOEXEC | O_NONBLOCK) != 0) raiseError(fileSystemErrorNumber(errno), where);
+    if (captured && compat::closingNonBlockingPipe(errorsPipe) != 0) raiseError(fileSystemErrorNumber(errno), where);
     const pid_t keeper = ::getpid();
     const pid_t module = ::fork();
     // Without a keeper nothing would give the terminal back after a module that does not:
@@ -199,7 +199,7 @@ void leaveKeeperBehind(RaiseSite where) {
         keepWatchOver(module, errorsPipe[0]);
     }
     // The module ends, giving the terminal back, as soon as its keeper is gone, even before this.
-    ::prctl(PR_SET_PDEATHSIG, SIGHUP);
+    compat::endWithParent(SIGHUP);
     if (::getppid() != keeper) ::raise(SIGHUP);
     if (captured) {
         // Its standard error goes to the keeper from here on, blocking as a pipe does; what the

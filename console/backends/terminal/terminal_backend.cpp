@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "console/backends/terminal/system_compat.hpp"
 #include "console/backends/terminal/width_probe.hpp"
 #include "console/system/file_descriptor.hpp"
 
@@ -229,20 +230,14 @@ void TerminalBackend::finish() {
 }
 
 namespace {
-// Whether bytes can be put back in the terminal's input as if typed: a terminal can only be
-// looked into by reading it.
-bool canPutBackInput() {
-    const FileDescriptor setting(::open("/proc/sys/dev/tty/legacy_tiocsti", O_RDONLY | O_CLOEXEC));
-    char value = '1';  // a kernel without the setting always allows it
-    if (setting.valid() && ::read(setting.get(), &value, 1) != 1) value = '0';
-    return value == '1';
-}
 }  // namespace
 
 void TerminalBackend::dropEditingKeys() {
     // At a shell prompt an Esc is a Meta prefix that eats the next letter typed and Up
     // recalls the last command; a letter only types itself.
-    if (!canPutBackInput()) return;
+    // Bytes go back into the terminal's input as if typed: a terminal can only be looked into by
+    // reading it.
+    if (!compat::inputMayBePutBack()) return;
     const auto readAll = [this] {
         std::uint8_t bytes[256];
         ssize_t read;
@@ -276,7 +271,7 @@ void TerminalBackend::block(MachineTime until, bool forKeys) {
     // The keyboard is watched for a hang-up even when keys are not waited for.
     pollfd fds[2] = {{session_.wakeFd(), POLLIN, 0}, {session_.inputFd(), static_cast<short>(forKeys ? POLLIN : 0), 0}};
     const timespec timeout = timeoutUntil(now(), until);
-    const int ready = ::ppoll(fds, 2, until == MachineTime::max() ? nullptr : &timeout, nullptr);
+    const int ready = compat::pollWithMask(fds, 2, until == MachineTime::max() ? nullptr : &timeout, nullptr);
     if (ready > 0 && (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL))) session_.endOnHangUp();
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "console/backends/terminal/system_compat.hpp"
 #include "console/backends/terminal/terminal_backend.hpp"
 #include "console/base/cp437.hpp"
 #include "console/run/command_line.hpp"
@@ -19,7 +20,7 @@ namespace {
 constexpr int kNotOnATerminal = 2;
 
 int refuse(const char* why) {
-    std::fprintf(stderr, "%s: %s\n", programName(program_invocation_name).c_str(), why);
+    std::fprintf(stderr, "%s: %s\n", programName(compat::invocationName()).c_str(), why);
     return kNotOnATerminal;
 }
 

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "console/backends/terminal/system_compat.hpp"
 #include "console/backends/terminal/terminal_signals.hpp"
 #include "console/base/error.hpp"
 #include "console/files/text_files.hpp"
@@ -63,7 +63,7 @@ bool sameTerminal(int one, int other) {
 // Nothing when neither may be opened (another user's terminal): the output is then written
 // blocking, with the signals that end the program let through meanwhile.
 FileDescriptor openOwnOutput() {
-    for (const char* path : {"/proc/self/fd/1", static_cast<const char*>(::ttyname(kOutput))}) {
+    for (const char* path : {compat::ownOutputPath(), static_cast<const char*>(::ttyname(kOutput))}) {
         if (path == nullptr) continue;
         FileDescriptor own(::open(path, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
         if (own.valid() && sameTerminal(own.get(), kOutput)) return own;
@@ -80,7 +80,7 @@ void captureStandardError(const TerminalHandover* inherited) {
         ::fcntl(shared.realStderr.get(), F_SETFD, FD_CLOEXEC);
         shared.captureFd.reset(::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3));
     } else {
-        FileDescriptor capture(::memfd_create("standard error", MFD_CLOEXEC));
+        FileDescriptor capture(compat::anonymousFile("standard error"));
         if (!capture.valid()) capture.reset(::open("/dev/null", O_WRONLY | O_CLOEXEC));
         if (!capture.valid()) return;
         shared.realStderr.reset(::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3));
@@ -120,7 +120,7 @@ TerminalSession::TerminalSession(const TerminalCapabilities& caps, const Termina
     copyInto(shared.leave, shared.leaveLength, leaveSequence(caps, alternate));
 
     int wakePipe[2];
-    if (::pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    if (compat::closingNonBlockingPipe(wakePipe) != 0) {
         sessionLives = false;
         // Too few file handles, most likely: error 67, reported with the terminal untouched.
         raiseError(fileSystemErrorNumber(errno));

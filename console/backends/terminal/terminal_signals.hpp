@@ -10,6 +10,7 @@
 
 #include <cstddef>
 
+#include "console/backends/terminal/system_compat.hpp"
 #include "console/system/file_descriptor.hpp"
 
 namespace console {
@@ -47,13 +48,13 @@ struct SignalShared {
 extern SignalShared signalShared;
 
 // Every signal whose default action ends the program, besides Ctrl+Break and the crashes; the
-// real-time signals, numbered only at run time, end it too.
-inline constexpr int kEndingSignals[] = {SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE,   SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU,
-                                         SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS, SIGTRAP, SIGPWR,  SIGIO,   SIGSTKFLT};
+// system's own beyond POSIX's (the real-time signals, numbered only at run time) end it too.
+inline constexpr int kEndingSignals[] = {SIGTERM, SIGHUP,    SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM,
+                                         SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,  SIGTRAP};
 template <typename Visit>
 void forEachEndingSignal(Visit visit) {
     for (const int signal : kEndingSignals) visit(signal);
-    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) visit(signal);
+    compat::forEachSystemEndingSignal(visit);
 }
 
 // Whether nothing could continue the program after a stop: its process group is orphaned,

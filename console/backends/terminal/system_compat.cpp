@@ -1,0 +1,118 @@
+#include "console/backends/terminal/system_compat.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+#if defined(__linux__) && !defined(KAM_STRICT_POSIX)
+#define KAM_LINUX_CALLS 1
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#elif defined(__FreeBSD__)
+#include <sys/procctl.h>
+#endif
+
+namespace console::compat {
+
+#if KAM_LINUX_CALLS
+int pollWithMask(pollfd* fds, nfds_t count, const timespec* timeout, const sigset_t* mask) {
+    return ::ppoll(fds, count, timeout, mask);
+}
+
+int closingNonBlockingPipe(int ends[2]) { return ::pipe2(ends, O_CLOEXEC | O_NONBLOCK); }
+
+int anonymousFile(const char* name) { return ::memfd_create(name, MFD_CLOEXEC); }
+
+const char* invocationName() { return program_invocation_name; }
+
+const char* ownOutputPath() { return "/proc/self/fd/1"; }
+
+bool inputMayBePutBack() {
+    const int setting = ::open("/proc/sys/dev/tty/legacy_tiocsti", O_RDONLY | O_CLOEXEC);
+    if (setting < 0) return true;  // a kernel without the setting always allows it
+    char value = '0';
+    const bool read = ::read(setting, &value, 1) == 1;
+    ::close(setting);
+    return read && value == '1';
+}
+
+bool sentByProcess(const siginfo_t& info) { return info.si_code <= 0; }
+
+bool endWithParent(int signal) { return ::prctl(PR_SET_PDEATHSIG, signal) == 0; }
+#else
+int pollWithMask(pollfd* fds, nfds_t count, const timespec* timeout, const sigset_t* mask) {
+    sigset_t previous;
+    if (mask) ::pthread_sigmask(SIG_SETMASK, mask, &previous);
+    const int milliseconds =
+        timeout ? static_cast<int>(timeout->tv_sec * 1000 + (timeout->tv_nsec + 999999) / 1000000) : -1;
+    const int ready = ::poll(fds, count, milliseconds);
+    const int failure = errno;
+    if (mask) ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    errno = failure;
+    return ready;
+}
+
+int closingNonBlockingPipe(int ends[2]) {
+    if (::pipe(ends) != 0) return -1;
+    for (int i = 0; i < 2; ++i) {
+        if (::fcntl(ends[i], F_SETFD, FD_CLOEXEC) != 0 ||
+            ::fcntl(ends[i], F_SETFL, ::fcntl(ends[i], F_GETFL) | O_NONBLOCK) != 0) {
+            const int failure = errno;
+            ::close(ends[0]);
+            ::close(ends[1]);
+            errno = failure;
+            return -1;
+        }
+    }
+    return 0;
+}
+
+int anonymousFile(const char* name) {
+    const char* folder = std::getenv("TMPDIR");
+    std::string path = std::string(folder && *folder ? folder : "/tmp") + "/kam-" + name + "-XXXXXX";
+    for (char& c : path)
+        if (c == ' ') c = '-';
+    const int file = ::mkstemp(path.data());
+    if (file < 0) return -1;
+    ::unlink(path.c_str());
+    ::fcntl(file, F_SETFD, FD_CLOEXEC);
+    return file;
+}
+
+const char* invocationName() {
+#if defined(__APPLE__) || defined(__FreeBSD__) || defined(__NetBSD__) || defined(__OpenBSD__) || defined(__DragonFly__)
+    return ::getprogname();
+#else
+    return "kam";  // no portable way to ask
+#endif
+}
+
+const char* ownOutputPath() { return "/dev/fd/1"; }
+
+bool inputMayBePutBack() { return true; }
+
+bool sentByProcess(const siginfo_t& info) {
+    return info.si_code == SI_USER || info.si_code == SI_QUEUE
+#ifdef SI_LWP
+           || info.si_code == SI_LWP  // the BSDs' thr_kill, raise's own
+#endif
+#ifdef SI_TKILL
+           || info.si_code == SI_TKILL  // Linux's tgkill, raise's own
+#endif
+        ;
+}
+
+bool endWithParent(int signal) {
+#if defined(__FreeBSD__)
+    return ::procctl(P_PID, 0, PROC_PDEATHSIG_CTL, &signal) == 0;
+#else
+    (void)signal;
+    return false;
+#endif
+}
+#endif
+
+}  // namespace console::compat

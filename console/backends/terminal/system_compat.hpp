@@ -1,0 +1,60 @@
+#pragma once
+// The terminal backend's calls that Linux has beyond POSIX, each beside its POSIX form, for
+// macOS and the BSDs. The Linux form is taken on Linux, the POSIX form everywhere else and in
+// the strict POSIX check (KAM_STRICT_POSIX, see strict_posix.h), which builds the whole backend
+// with the Linux-only names poisoned.
+
+#include <poll.h>
+#include <signal.h>
+
+namespace console::compat {
+
+// poll with the signal mask set to the mask while it waits (Linux: ppoll). The POSIX form sets
+// the mask around a poll: a signal that comes just before the poll is left to the wake pipe,
+// which every wait watches.
+int pollWithMask(pollfd* fds, nfds_t count, const timespec* timeout, const sigset_t* mask);
+
+// A pipe whose ends never block and are closed across a start (Linux: pipe2); -1 with errno.
+int closingNonBlockingPipe(int ends[2]);
+
+// An anonymous file of the process's own, closed across a start (Linux: memfd_create; POSIX:
+// a temporary file removed at once); -1 with errno.
+int anonymousFile(const char* name);
+
+// The name the program was started under (Linux: program_invocation_name; the BSDs and
+// macOS: getprogname).
+const char* invocationName();
+
+// A path that opens this process's standard output anew (Linux: /proc/self/fd/1; the BSDs
+// and macOS: /dev/fd/1, which there opens it anew only where fdescfs is mounted).
+const char* ownOutputPath();
+
+// Whether Linux's setting that forbids putting bytes back into a terminal's input says they
+// may go back; true where there is no such setting.
+bool inputMayBePutBack();
+
+// Whether a signal was sent by a process (kill, raise, sigqueue) rather than raised by the
+// kernel for a fault or an event. Linux: si_code <= 0; POSIX names SI_USER and SI_QUEUE, which
+// macOS and FreeBSD number above 0, so that the Linux test there would take a kill -SEGV for
+// a fault that recurs by itself and swallow it.
+bool sentByProcess(const siginfo_t& info);
+
+// Ends this process by the signal when its parent ends (Linux: PR_SET_PDEATHSIG; FreeBSD:
+// PROC_PDEATHSIG_CTL); false where the system cannot, and the process then outlives it.
+bool endWithParent(int signal);
+
+// The signals beyond POSIX's own whose default action ends the program: Linux's power
+// failure, stack fault and I/O signals, and the real-time signals where the system has them.
+template <typename Visit>
+void forEachSystemEndingSignal(Visit visit) {
+#if defined(__linux__) && !defined(KAM_STRICT_POSIX)
+    visit(SIGPWR);
+    visit(SIGSTKFLT);
+    visit(SIGIO);
+#endif
+#ifdef SIGRTMIN
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) visit(signal);
+#endif
+}
+
+}  // namespace console::compat

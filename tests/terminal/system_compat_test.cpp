@@ -1,0 +1,73 @@
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "console/backends/terminal/system_compat.hpp"
+
+namespace console {
+namespace {
+
+// What the handler of the signal saw, and whether it took the signal for one a process sent.
+volatile sig_atomic_t handled = 0;
+volatile sig_atomic_t sentByProcess = 0;
+void record(int, siginfo_t* info, void*) {
+    handled = 1;
+    sentByProcess = compat::sentByProcess(*info) ? 1 : 0;
+}
+
+// Runs the action with the handler on the signal; true when the handler ran.
+template <typename Action>
+bool handledAfter(int signal, Action action) {
+    struct sigaction handler{}, previous{};
+    handler.sa_sigaction = record;
+    handler.sa_flags = SA_SIGINFO;
+    sigemptyset(&handler.sa_mask);
+    ::sigaction(signal, &handler, &previous);
+    handled = 0;
+    action();
+    ::sigaction(signal, &previous, nullptr);
+    return handled != 0;
+}
+
+// A kill or raise must be told from what the kernel raises, or a kill -SEGV would be taken
+// for a fault that recurs by itself and be swallowed.
+TEST(SystemCompatTest, ASignalAProcessSentIsToldFromOneTheKernelRaised) {
+    ASSERT_TRUE(handledAfter(SIGUSR1, [] { ::raise(SIGUSR1); }));
+    EXPECT_TRUE(sentByProcess) << "raise";
+    ASSERT_TRUE(handledAfter(SIGUSR2, [] { ::kill(::getpid(), SIGUSR2); }));
+    EXPECT_TRUE(sentByProcess) << "kill";
+    // The kernel's own news of a child's end.
+    ASSERT_TRUE(handledAfter(SIGCHLD, [] {
+        const pid_t child = ::fork();
+        if (child == 0) ::_exit(0);
+        while (!handled) ::usleep(1000);
+        ::waitpid(child, nullptr, 0);
+    }));
+    EXPECT_FALSE(sentByProcess) << "a child's end";
+}
+
+TEST(SystemCompatTest, ThePipeNeverBlocksAndTheFileIsAnonymous) {
+    int ends[2];
+    ASSERT_EQ(compat::closingNonBlockingPipe(ends), 0);
+    for (const int end : ends) {
+        EXPECT_TRUE(::fcntl(end, F_GETFL) & O_NONBLOCK);
+        EXPECT_TRUE(::fcntl(end, F_GETFD) & FD_CLOEXEC);
+    }
+    char byte;
+    EXPECT_EQ(::read(ends[0], &byte, 1), -1) << "an empty pipe does not wait";
+    ::close(ends[0]);
+    ::close(ends[1]);
+
+    const int file = compat::anonymousFile("standard error");
+    ASSERT_GE(file, 0);
+    EXPECT_TRUE(::fcntl(file, F_GETFD) & FD_CLOEXEC);
+    EXPECT_EQ(::write(file, "abc", 3), 3);
+    char back[3];
+    EXPECT_EQ(::pread(file, back, 3, 0), 3);
+    ::close(file);
+}
+
+}  // namespace
+}  // namespace console
