@@ -1,0 +1,38 @@
+#pragma once
+// Forced ahead of every source of the terminal backend in its strict POSIX check (the
+// console_terminal_strict_posix objects, built by make warnings): the system headers the
+// backend uses come first, then what only Linux and its C library have is taken away, so that
+// a use anywhere but in the Linux form of system_compat.cpp, which the check leaves out, does
+// not compile. What the check cannot see are paths (/proc) and tests of values (si_code);
+// those stand in system_compat.cpp alone.
+#define KAM_STRICT_POSIX 1
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+// Linux's signals beyond POSIX and the BSDs.
+#undef SIGPWR
+#undef SIGSTKFLT
+#undef SIGPOLL
+#undef SIGUNUSED
+
+#pragma GCC poison ppoll pipe2 dup3 accept4 memfd_create fexecveat execveat signalfd eventfd timerfd_create
+#pragma GCC poison program_invocation_name program_invocation_short_name prctl secure_getenv get_current_dir_name
+#pragma GCC poison canonicalize_file_name mempcpy strchrnul sigisemptyset sigandset sigorset
