@@ -2,7 +2,8 @@
 # The Windows console edition under wine in tmux beside the Linux edition on the same
 # terminal: the converter's menu, one conversion with its pages, the credits and the end, and
 # the notice with its chain into the main menu module. Each screen's text is the same in
-# both, key for key. A module of the Linux edition is refused on Windows.
+# both, key for key. Ctrl+C ends a program as Ctrl+Break, and a module of the Linux edition
+# is refused on Windows.
 #   wine_acceptance.sh WINE CONVERT.EXE NOTICE.EXE WINDOWS_DEMO CONVERT NOTICE LINUX_DEMO
 set -u
 wine=$1 windows_convert=$2 windows_notice=$3 windows_demo=$4 convert=$5 notice=$6 demo=$7
@@ -81,6 +82,20 @@ if cmp -s "$work/linux-notice.module" "$work/windows-notice.module"; then
     pass "the chained module's screen as on Linux"
 else
     fail "the chained module's screen differs: $(diff "$work/linux-notice.module" "$work/windows-notice.module" | head -6)"
+fi
+
+# Ctrl+C is the PC's Ctrl+Break: the converter ends at its next output to the screen (the
+# window a category opens), with status 0.
+start break "$work" "$wine $windows_convert" "$wine_environment"
+if wait_row 25 "$menu_line" 30; then
+    keys C-c
+    keys Enter
+    # The break reaches the program on a thread of the console's: should the window's output
+    # come first, the way back to the menu is output again.
+    wait_done 5 || keys Escape
+    wait_done 20 && expect_code 0 || fail "Ctrl+C did not end the converter"
+else
+    fail "no menu for Ctrl+C"
 fi
 
 # The Linux edition's module in the Windows notice's folder: refused with 204 before anything

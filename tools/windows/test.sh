@@ -13,8 +13,8 @@ sh tools/ensure-packages.sh windows || {
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 sh tools/windows/build.sh "$native"
 # Wine's services start once and stay a minute after the last test, instead of starting again
-# for each test (some 2.6 s apiece).
+# for each test (some 2.6 s apiece); a server that runs already refuses, and serves as well.
 export WINEDEBUG=-all
-wineserver -p60
+wineserver -p60 2>/dev/null || true
 "$wine" cmd /c exit
 ctest --test-dir build-windows --output-on-failure --no-tests=error -j "${JOBS:-6}"
