@@ -34,6 +34,9 @@ else
     --no-peer "dialog is not installed (sudo apt-get install dialog)"
 fi
 
+echo "== terminal_lines (every full paint against the least with repeat and erase, beside dialog and whiptail; slow lines)"
+"$python" "$root/bench/terminal_lines.py" "$build" "$results/terminal_lines.md"
+
 # The browser edition in headless chromium, once make web has built its site.
 site="$root/build-web/site"
 echo "== web_bench (the browser edition's pages in headless chromium)"

@@ -22,8 +22,8 @@ group() {
     browser) echo "chromium firefox-esr nodejs" ;;
     warnings) echo "clang" ;;
     bench) echo "libbenchmark-dev" ;;
-    # make bench's side by side: the peer, the terminal model, the 16-colour terminal entry
-    compare) echo "dialog python3-pyte ncurses-term" ;;
+    # make bench's side by side: the peers, the terminal model, the 16-colour terminal entry
+    compare) echo "dialog whiptail python3-pyte ncurses-term" ;;
     fuzz) echo "clang libclang-rt-dev" ;;
     # the Windows edition's cross build and its tests under wine
     windows) echo "g++-mingw-w64-x86-64-posix wine64 googletest" ;;

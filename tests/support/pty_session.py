@@ -52,8 +52,11 @@ KEYS = {
 
 class PtySession:
     def __init__(self, argv, folder=None, env=None, limits=(), ignored=(), rows=ROWS, columns=COLUMNS,
-                 controlling=True, closed=(), user=None, terminal_mode=None, term="xterm-256color"):
+                 controlling=True, closed=(), user=None, terminal_mode=None, term="xterm-256color",
+                 bytes_per_second=None):
         self.argv = argv
+        # A slow line: the terminal side takes no more than this many bytes a second.
+        self.bytes_per_second = bytes_per_second
         self.master, self.slave = os.openpty()
         fcntl.ioctl(self.master, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
         if terminal_mode is not None:
@@ -103,10 +106,13 @@ class PtySession:
                 ready, _, _ = select.select([self.master], [], [], 0.05)
                 if not ready:
                     continue
+                rate = self.bytes_per_second
                 try:
-                    chunk = os.read(self.master, 65536)
+                    chunk = os.read(self.master, max(1, rate // 100) if rate else 65536)
                 except OSError:  # the program has ended and its side of the terminal is gone
                     return
+                if rate:
+                    time.sleep(len(chunk) / rate)
                 if not chunk:
                     return
                 stamp = time.monotonic()
@@ -312,9 +318,23 @@ class PtySession:
 if pyte:
     class AnsweringScreen(pyte.Screen):
         """A screen model that answers the program as a terminal does (cursor position
-        reports), on the pseudo-terminal it stands for."""
+        reports), on the pseudo-terminal it stands for, and repeats the glyph just drawn
+        (ESC [ n b) as xterm does."""
 
         session = None
+        last_glyph = None
+
+        def draw(self, data):
+            super().draw(data)
+            if data:
+                self.last_glyph = data[-1]
+
+        def repeat_last_glyph(self, count=1, *_, **__):
+            if self.last_glyph:
+                self.draw(self.last_glyph * max(count, 1))
+
+    class RepeatingStream(pyte.ByteStream):
+        csi = dict(pyte.ByteStream.csi, b="repeat_last_glyph")
 
         def write_process_input(self, data):
             if self.session is not None and self.session.master is not None:
@@ -327,7 +347,7 @@ class ScreenSession(PtySession):
 
     def __init__(self, argv, folder=None, **options):
         self._screen = AnsweringScreen(COLUMNS, ROWS) if pyte else None
-        self.stream = pyte.ByteStream(self._screen) if pyte else None
+        self.stream = RepeatingStream(self._screen) if pyte else None
         self._unseen = bytearray()  # read, not yet fed to the screen model
         self._model = threading.Lock()
         if self._screen:

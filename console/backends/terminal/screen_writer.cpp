@@ -31,15 +31,14 @@ ScreenWriter::ScreenWriter(ColourDepth depth, bool utf8, AmbiguousWidth widths, 
         const bool substitute = !utf8 || (widths == AmbiguousWidth::wide && hasAmbiguousWidth(code));
         glyphs_[byte] = substitute ? std::string(1, nearestAscii(code)) : cp437ToUtf8(std::string_view(&c, 1));
         oneCell_[byte] = isAscii(glyphs_[byte]) || widths != AmbiguousWidth::unknown;
-        for (const bool monochrome : {false, true}) {
-            const Rendition look = attributeRendition(code, monochrome, depth);
-            erasableLook_[monochrome][byte] = !look.underline && !look.reverse;
-        }
+        for (const bool monochrome : {false, true})
+            renditions_[monochrome][byte] = attributeRendition(code, monochrome, depth);
     }
 }
 
 bool ScreenWriter::erasable(std::uint8_t character, std::uint8_t attribute) const {
-    return abilities_.erase && glyphs_[character] == " " && erasableLook_[monochrome_][attribute];
+    const Rendition& look = renditions_[monochrome_][attribute];
+    return abilities_.erase && glyphs_[character] == " " && !look.underline && !look.reverse;
 }
 
 namespace {
@@ -67,13 +66,13 @@ int ScreenWriter::writeRun(std::string& out, const Frame& frame, const Frame* be
     const std::size_t repeated = glyph.size() + sequence(count - 1, 'b').size();
     if (count > 1 && erasable(character, attribute) && erased < written && (!repeats || erased < repeated)) {
         moveTo(out, cells, row, column);
-        setRendition(out, attribute);
+        setBlankRendition(out, character, attribute);
         out += erase;
         return column + count;
     }
     if (count > 1 && repeats && repeated < written) {
         moveTo(out, cells, row, column);
-        setRendition(out, attribute);
+        setBlankRendition(out, character, attribute);
         out += glyph;
         out += sequence(count - 1, 'b');
         if (toRowEnd) cursorRow_ = cursorColumn_ = 0;
@@ -173,7 +172,17 @@ void ScreenWriter::sendRendition(std::string& out, int key, Rendition to) {
 }
 
 void ScreenWriter::setRendition(std::string& out, std::uint8_t attribute) {
-    if (rendition_ != attribute) sendRendition(out, attribute, attributeRendition(attribute, monochrome_, depth_));
+    if (rendition_ != attribute) sendRendition(out, attribute, renditions_[monochrome_][attribute]);
+}
+
+void ScreenWriter::setBlankRendition(std::string& out, std::uint8_t character, std::uint8_t attribute) {
+    const Rendition& to = renditions_[monochrome_][attribute];
+    const auto plain = [](const Rendition& r) { return !r.underline && !r.reverse; };
+    // A blank's foreground does not show: the one set stays.
+    if (glyphs_[character] == " " && sent_ && plain(*sent_) && plain(to) &&
+        sent_->background == to.background)
+        return;
+    setRendition(out, attribute);
 }
 
 void ScreenWriter::setBorderRendition(std::string& out, int border) {
@@ -182,8 +191,8 @@ void ScreenWriter::setBorderRendition(std::string& out, int border) {
 
 void ScreenWriter::writeCell(std::string& out, const Frame& frame, int row, int column) {
     moveTo(out, frame.cells, row, column);
-    setRendition(out, frame.cells.attribute(row, column));
     const std::uint8_t character = frame.cells.character(row, column);
+    setBlankRendition(out, character, frame.cells.attribute(row, column));
     out += glyphs_[character];
     // A terminal whose widths are unknown may draw a block or line glyph two cells wide; the
     // next cell is then placed absolutely, so that the rest of the row cannot shift. Past

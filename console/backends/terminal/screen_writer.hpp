@@ -65,6 +65,8 @@ private:
     void moveTo(std::string& out, const CellGrid& cells, int row, int column);
     void sendRendition(std::string& out, int key, Rendition to);
     void setRendition(std::string& out, std::uint8_t attribute);
+    // For a blank, only what shows of it: a rendition of the same background does.
+    void setBlankRendition(std::string& out, std::uint8_t character, std::uint8_t attribute);
     void setBorderRendition(std::string& out, int border);
     void writeCell(std::string& out, const Frame& frame, int row, int column);
     // The cells from the column on that are the same as it, up to the last changed one, in
@@ -83,9 +85,8 @@ private:
     // Whether the glyph sent for a byte surely takes one cell: ASCII always, the others when
     // the terminal's widths are known.
     std::array<bool, 256> oneCell_{};
-    // Whether a blank in the attribute looks, erased, as written: no underline, no reverse;
-    // for the colour reading and the monochrome one.
-    std::array<std::array<bool, 256>, 2> erasableLook_{};
+    // Each attribute's rendition, for the colour reading and the monochrome one.
+    std::array<std::array<Rendition, 256>, 2> renditions_{};
     // Where the terminal's cursor stands; 0 where that is not known. A known row with an
     // unknown column follows a glyph that the terminal may have drawn two cells wide.
     int cursorRow_ = 0;
