@@ -6,7 +6,8 @@ cell by cell as a user sees them.
     pane_cells.py CAPTURE ROW COLUMN [COUNT [DEFAULT_BG]]
         prints "FG BG BOLD|TEXT" of the stretch, or "mixed|TEXT" when its cells differ in
         colour. A blank's foreground cannot be seen, so blanks only count with their
-        background. tmux (3.3) leaves out a background of palette black at the start of a
+        background. The capture names a colour only where it changes, from one line to the
+        next too, so the lines above are read first. tmux (3.3) leaves out a background of palette black at the start of a
         line, so the caller says what the terminal's default background stands for. It
         also leaves out the cells at the end of a line that an erase filled: they are in
         the background the line's last escape left set.
@@ -20,9 +21,9 @@ import sys
 SGR = re.compile(r"\x1b\[([0-9;:]*)m")
 
 
-def cells_of(line):
-    """The cells of a captured line, and the background set at its end."""
-    fg, bg, bold = "d", "d", False
+def cells_of(line, fg="d", bg="d", bold=False):
+    """The cells of a captured line, from the colours the lines above left set (tmux names a
+    colour only where it changes, across line ends too), and the colours set at its end."""
     cells = []
     at = 0
     while at < len(line):
@@ -61,7 +62,7 @@ def cells_of(line):
             continue
         cells.append((line[at], fg, bg, bold))
         at += 1
-    return cells, bg
+    return cells, (fg, bg, bold)
 
 
 def main():
@@ -69,7 +70,13 @@ def main():
     count = int(sys.argv[4]) if len(sys.argv) > 4 else 1
     with open(capture, encoding="utf-8", errors="replace") as f:
         lines = f.read().split("\n")
-    cells, last_bg = cells_of(lines[row - 1]) if row <= len(lines) else ([], "d")
+    state = ("d", "d", False)
+    cells = []
+    for line in lines[:row]:
+        cells, state = cells_of(line, *state)
+    if row > len(lines):
+        cells = []
+    last_bg = state[1]
     # tmux leaves trailing blanks in the default colours out of its capture, and erased ones.
     cells += [(" ", "d", last_bg, False)] * (column + count - 1 - len(cells))
     stretch = cells[column - 1:column - 1 + count]
