@@ -118,14 +118,18 @@ def least_bytes(before, after, fewer=False):
     best = _least(cells_before, cells_after, cursor, cursor != cursor_before, pen, fewer)
     if not fewer:
         return best
-    blanks = {}
+    # Blanks of one background look alike: the erase leaves each as it is.
+    plain_blank = lambda cell: cell[0] == " " and not cell[4]  # noqa: E731
+    backgrounds, blank_of = {}, {}
     for line in cells_after:
         for cell in line:
-            if cell[0] == " " and not cell[4]:
-                blanks[cell] = blanks.get(cell, 0) + 1
-    if blanks:
-        blank = max(blanks, key=blanks.get)
-        erased = tuple(tuple(blank for _ in line) for line in cells_after)
+            if plain_blank(cell):
+                backgrounds[cell[2]] = backgrounds.get(cell[2], 0) + 1
+                blank_of.setdefault(cell[2], cell)
+    if backgrounds:
+        blank = blank_of[max(backgrounds, key=backgrounds.get)]
+        erased = tuple(tuple(cell if plain_blank(cell) and cell[2] == blank[2] else blank for cell in line)
+                       for line in cells_after)
         first = change_cost(pen, tuple(blank[1:])) + len("\x1b[H\x1b[J")
         total, _ = _least(erased, cells_after, cursor, True, tuple(blank[1:]), fewer)
         if first + total < best[0]:

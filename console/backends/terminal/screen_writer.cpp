@@ -96,16 +96,33 @@ std::optional<Frame> ScreenWriter::eraseFirst(std::string& out, const Frame& fra
                 attribute != before->cells.attribute(row, column))
                 ++changed;
         }
-    const auto commonest = static_cast<std::uint8_t>(std::max_element(blanks.begin(), blanks.end()) - blanks.begin());
+    // Blanks of one background look alike whatever their foreground: counted together.
+    const auto background = [this](int attribute) -> const std::string& {
+        return renditions_[monochrome_][static_cast<std::size_t>(attribute)].background;
+    };
+    std::vector<int> present;
+    for (int attribute = 0; attribute < 256; ++attribute)
+        if (blanks[static_cast<std::size_t>(attribute)]) present.push_back(attribute);
+    std::array<int, 256> alike{};
+    for (const int attribute : present)
+        for (const int other : present)
+            if (background(other) == background(attribute))
+                alike[static_cast<std::size_t>(attribute)] += blanks[static_cast<std::size_t>(other)];
+    const auto commonest = static_cast<std::uint8_t>(std::max_element(alike.begin(), alike.end()) - alike.begin());
     // Worth it only where most of what changes becomes that blank.
     constexpr int kCostInCells = 16;
-    if (kRows * kColumns - blanks[commonest] + kCostInCells >= changed) return std::nullopt;
+    if (kRows * kColumns - alike[commonest] + kCostInCells >= changed) return std::nullopt;
     setRendition(out, commonest);
     placeCursor(out, 1, 1);
     out += "\x1b[J";
+    // What the erase leaves: the frame's own blanks of that background, the rest blank in it.
     Frame erased = frame;
     for (int row = 1; row <= kRows; ++row)
-        for (int column = 1; column <= kColumns; ++column) erased.cells.set(row, column, ' ', commonest);
+        for (int column = 1; column <= kColumns; ++column) {
+            const std::uint8_t character = frame.cells.character(row, column), attribute = frame.cells.attribute(row, column);
+            if (!erasable(character, attribute) || background(attribute) != background(commonest))
+                erased.cells.set(row, column, ' ', commonest);
+        }
     return erased;
 }
 
