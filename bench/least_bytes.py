@@ -112,8 +112,8 @@ def _least(cells_before, cells_after, cursor, moved, pen, fewer):
 
 
 def least_bytes(before, after, fewer=False):
-    """before, after: snapshots of ScreenSession (tests/support/pty_session.py); fewer: with the terminal's repeat and erase.
-    Returns (bytes, changed cells)."""
+    """before, after: snapshots of ScreenSession (tests/support/pty_session.py); fewer: with
+    the terminal's repeat and erase. Returns (bytes, changed cells)."""
     (cells_before, cursor_before, pen), (cells_after, cursor, _) = before, after
     best = _least(cells_before, cells_after, cursor, cursor != cursor_before, pen, fewer)
     if not fewer:
