@@ -438,7 +438,8 @@ function selectionCase(browser) {
 
 // The cursor on its cell at every window size, and its blink that stops a few seconds after
 // the last key and starts again on the next.
-const kWindowSizes = [{ width: 800, height: 600 }, { width: 1280, height: 800 }, { width: 1920, height: 1080 }];
+const kWindowSizes = [{ width: 800, height: 600 }, { width: 1000, height: 620 }, { width: 1280, height: 800 },
+                      { width: 1920, height: 1080 }];
 
 function cursorCase(browser, viewport) {
   return onPage(browser, `the cursor on its cell at ${viewport.width} x ${viewport.height}`, 'convert.html', { viewport },
@@ -559,17 +560,35 @@ function seamCase(engine, viewport) {
     await driver.started(driven);
     await driver.advanceTo(driven, 4000);
     const found = [];
-    // Rows 9 to 17 of column 3: the menu frame's left side.
+    // Rows 9 to 17 of column 3, the menu frame's left side, from the middle of the first to
+    // the middle of the last: where its blocks meet.
     const top = await cellBox(driven, 8, 2);
     const bottom = await cellBox(driven, 16, 2);
     const x = Math.round(top.left + top.width / 2);
-    const frame = { x, y: Math.ceil(top.top), width: 1, height: Math.floor(bottom.bottom) - Math.ceil(top.top) };
+    const middle = (cell) => Math.round((cell.top + cell.bottom) / 2);
+    const frame = { x, y: middle(top), width: 1, height: middle(bottom) - middle(top) };
     const framePixel = await pixelsOf(driven, frame);
     // The edges may be smoothed a little; a seam is another colour altogether.
     const colour = framePixel(0, frame.height >> 1);
     for (let y = 0; y < frame.height; ++y) {
       if (framePixel(0, y).some((value, at) => Math.abs(value - colour[at]) > 48)) {
         found.push(`the frame's blocks part at ${y} px below their top: ${framePixel(0, y)} not ${colour}`);
+        break;
+      }
+    }
+    // Rows 10 to 17 of column 4, a blank before each item of the menu: the runs' backgrounds
+    // meet from row to row, in the window's colour or the bar's.
+    const item = await cellBox(driven, 9, 3);
+    const lastItem = await cellBox(driven, 16, 3);
+    const blanks = { x: Math.round(item.left + item.width / 2), y: Math.ceil(item.top), width: 1,
+                     height: Math.floor(lastItem.bottom) - Math.ceil(item.top) };
+    const blankPixel = await pixelsOf(driven, blanks);
+    const rowHeight = (lastItem.bottom - item.top) / 8;
+    const colours = Array.from({ length: 8 }, (_, row) => blankPixel(0, Math.floor((row + 0.5) * rowHeight)));
+    for (let y = 0; y < blanks.height; ++y) {
+      const pixel = blankPixel(0, y);
+      if (colours.every((colour) => pixel.some((value, at) => Math.abs(value - colour[at]) > 48))) {
+        found.push(`the menu's rows part at ${y} px below its top: ${pixel}`);
         break;
       }
     }

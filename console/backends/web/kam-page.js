@@ -229,8 +229,9 @@ const KamPage = (() => {
       const root = document.documentElement;
       const spareWidth = root.clientWidth * zoom - 2 * parseFloat(frame.paddingLeft);
       const spareHeight = root.clientHeight * zoom - 2 * parseFloat(frame.paddingTop) - this.status.offsetHeight;
-      const size = Math.max(3, Math.floor(4 * Math.min(spareWidth / this.columns / (widthAt100 / 100),
-                                                       spareHeight / this.rows.length / (heightAt100 / 100))) / 4);
+      // Whole pixels, where blocks meet best; quarters on a narrow phone, where a pixel is much.
+      const fits = Math.min(spareWidth / this.columns / (widthAt100 / 100), spareHeight / this.rows.length / (heightAt100 / 100));
+      const size = Math.max(3, fits >= 8 ? Math.floor(fits) : Math.floor(4 * fits) / 4);
       this.lineHeight = Math.max(1, Math.floor(size * heightAt100 / 100));
       this.cellWidth = size * widthAt100 / 100;
       this.element.style.fontSize = `${size}px`;
