@@ -129,6 +129,10 @@ function chainCase(browser) {
     if (shown.program !== 'MAIN.CHN' || shown.state !== 'running') found.push(`running: ${shown.program} (${shown.state})`);
     if (!shown.lines[0].startsWith(' Hoofdmenu (voorbeeld): ontvangen ChainBlock')) found.push(`row 1: ${shown.lines[0]}`);
     if (!/DisplayType +2/.test(shown.lines[4])) found.push(`row 5: ${shown.lines[4]}`);
+    // The module comes after the notice's first screen, which needs none of its bytes (where
+    // the driver sees the requests).
+    const module = driven.requests.find((request) => request.name === 'demo/MAIN.CHN');
+    if (module && !module.afterFirstScreen) found.push('MAIN.CHN was asked for before the first screen');
     await driven.page.keyboard.press('x');
     await driver.advanceTo(driven, 11000);
     await driver.until(driven, () => window.kamPage.state === 'ended', 'the end of the module');

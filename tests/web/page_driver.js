@@ -24,19 +24,24 @@ async function launch() {
 async function openPage(browser, site, pageName, { files = {}, viewport = { width: 1280, height: 800 }, device = {} } = {}) {
   const context = await browser.newContext({ viewport, ...device });
   const requests = [];
-  await context.route(`${kOrigin}/**`, (route) => {
+  let page = null;
+  await context.route(`${kOrigin}/**`, async (route) => {
     const name = decodeURIComponent(new URL(route.request().url()).pathname).replace(/^\/+/, '');
+    // Whether the page had shown its first screen when it asked for a file of its program's
+    // (asked from within the page, which a navigation does not wait for).
+    const afterFirstScreen = page !== null && name.startsWith('demo/') &&
+      await page.evaluate(() => Boolean(window.kamPage && window.kamPage.firstScreenAt !== null)).catch(() => false);
     const file = name in files ? files[name] : path.join(site, name);
     if (file === null) {
-      requests.push({ name, status: 'failed' });
+      requests.push({ name, status: 'failed', afterFirstScreen });
       return route.abort('failed');
     }
     const found = fs.existsSync(file);
-    requests.push({ name, status: found ? 200 : 404 });
+    requests.push({ name, status: found ? 200 : 404, afterFirstScreen });
     if (!found) return route.fulfill({ status: 404, body: 'not found' });
     return route.fulfill({ path: file, contentType: kTypes[path.extname(file)] || 'application/octet-stream' });
   });
-  const page = await context.newPage();
+  page = await context.newPage();
   const problems = [];
   page.on('pageerror', (error) => problems.push(error.message));
   await page.clock.install({ time: 0 });
