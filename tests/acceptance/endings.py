@@ -371,20 +371,28 @@ for name, number in (("INT", signal.SIGINT), ("QUIT", signal.SIGQUIT), ("USR1", 
     finally:
         session.close()
 
-# A module that dumps core: its core stays, the keeper writes none over it. (The sanitizers'
-# runtime writes no core at all.)
-if not os.environ.get("KAM_SANITIZED"):
+# A module that dumps core: its core stays, the keeper writes none beside or over it. Looked
+# for where the system writes cores as files in the working folder; the sanitizers' runtime
+# writes none at all.
+with open("/proc/sys/kernel/core_pattern") as pattern:
+    cores_in_folder = pattern.read().strip() in ("core", "core.%p")
+if os.environ.get("KAM_SANITIZED") or not cores_in_folder:
+    print("skip a module's core dump: no cores as files in the working folder here")
+else:
     folder = foreign_folder("keeper-core")
     session = PtySession([notice], folder, env={"KAM_FOREIGN_MODULE": "crash"},
                          limits=[(resource.RLIMIT_CORE, resource.RLIM_INFINITY)])
     try:
         status = session.wait_end(15)
         check("a module's core dump: the notice ends on its signal", status == -signal.SIGABRT, "status %s" % status)
-        core = os.path.join(folder, "core")
-        with open(core, "rb") if os.path.exists(core) else open(os.devnull, "rb") as dump:
-            notes = dump.read(65536)
-        check("a module's core dump: the module's, not the keeper's", b"MAIN.CHN" in notes and b"/notice" not in notes,
-              "no core" if not notes else "the keeper's")
+        cores = [name for name in os.listdir(folder) if name == "core" or name.startswith("core.")]
+        notes = b""
+        for name in cores:
+            with open(os.path.join(folder, name), "rb") as dump:
+                notes += dump.read(65536)
+        check("a module's core dump: the module's alone, none of the keeper's",
+              len(cores) == 1 and b"MAIN.CHN" in notes and b"/notice" not in notes,
+              "%d core(s)%s" % (len(cores), ", the keeper's among them" if b"/notice" in notes else ""))
     finally:
         session.close()
 
