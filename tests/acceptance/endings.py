@@ -343,7 +343,8 @@ finally:
         os.kill(module, signal.SIGKILL)
     session.close()
 
-# Once the module runs, the keeper holds neither the module's file nor its program.
+# Once the module runs, the keeper holds neither the module's file nor its program, in a
+# file or in memory.
 session = PtySession([notice], demo_folder("keeper-handles"))
 try:
     if session.wait_for(b"ChainWord1", 15):
@@ -351,6 +352,13 @@ try:
                 for fd in os.listdir("/proc/%d/fd" % session.process.pid)]
         check("the keeper holds no module file", not [name for name in held if "MAIN.CHN" in name or "kam-module" in name],
               repr(held))
+        # The sanitizers' runtime keeps memory of its own.
+        if not os.environ.get("KAM_SANITIZED"):
+            with open("/proc/%d/status" % session.process.pid) as status:
+                anonymous = next(int(line.split()[1]) * 1024 for line in status if line.startswith("RssAnon:"))
+            module_size = os.path.getsize(os.path.join(work, "keeper-handles", "MAIN.CHN"))
+            check("the keeper holds no copy of the module's program", anonymous < module_size // 2,
+                  "%d bytes of its own memory, the module %d" % (anonymous, module_size))
     else:
         check("keeper handles: the module came up", False)
 finally:

@@ -51,7 +51,7 @@ void chain(console::Console& c, const char* self, const std::string& file) {
     console::ChainHandover chainHandover = console::ChainHandover::of(c, {});
     chainHandover.backend = c.platform().modules->backendHandOver();
     const std::vector<std::uint8_t> handover = chainHandover.serialize();
-    console::leaveKeeperBehind();
+    console::leaveKeeperBehind({});
     std::ofstream out(file, std::ios::binary);
     out.write(reinterpret_cast<const char*>(handover.data()), static_cast<std::streamsize>(handover.size()));
     out.close();

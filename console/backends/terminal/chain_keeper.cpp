@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -83,6 +84,16 @@ void closeAllButKept(int errorsFromModule) {
         endByDefaultAction(step.endSignal);
     }
     ::_exit(step.exitStatus);
+}
+
+// The keeper never reads the module's program again, nor returns to what owns it: the whole
+// pages it fills are handed back to the system.
+void releaseMemory(std::span<const std::uint8_t> bytes) {
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<std::uintptr_t>(bytes.data());
+    const std::uintptr_t first = (begin + page - 1) / page * page;
+    const std::uintptr_t last = (begin + bytes.size()) / page * page;
+    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
 }
 
 // Takes what is in the pipe now; false once every writer has closed it.
@@ -179,7 +190,7 @@ KeeperStep keeperStep(const KeeperSees& sees) {
     return step;
 }
 
-void leaveKeeperBehind(RaiseSite where) {
+void leaveKeeperBehind(std::span<const std::uint8_t> program, RaiseSite where) {
     // Nothing buffered may go out twice.
     std::fflush(nullptr);
     int errorsPipe[2] = {-1, -1};
@@ -196,6 +207,7 @@ void leaveKeeperBehind(RaiseSite where) {
     }
     if (module > 0) {
         if (captured) ::close(errorsPipe[1]);
+        releaseMemory(program);
         keepWatchOver(module, errorsPipe[0]);
     }
     // The module ends, giving the terminal back, as soon as its keeper is gone, even before this.

@@ -2,6 +2,9 @@
 // The keeper the first program of a chain leaves behind on the terminal: whatever the chain's
 // modules do, the terminal is given back as that program found it.
 
+#include <cstdint>
+#include <span>
+
 #include "console/base/error.hpp"
 
 namespace console {
@@ -16,7 +19,8 @@ namespace console {
 // keeper goes on to the module; should the keeper die, the module gets a SIGHUP. Without a
 // process for the keeper the chain is refused with error 258 before anything of the module
 // runs, so that the program's own ending gives the terminal back.
-void leaveKeeperBehind(RaiseSite where = RaiseSite::current());
+// The module's program, in memory, is given up in the keeper.
+void leaveKeeperBehind(std::span<const std::uint8_t> program, RaiseSite where = RaiseSite::current());
 
 // What the keeper sees when the module it waits for stopped or ended.
 struct KeeperSees {

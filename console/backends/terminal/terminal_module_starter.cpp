@@ -16,7 +16,7 @@ std::vector<std::uint8_t> TerminalModuleStarter::backendHandOver() const {
 
 void TerminalModuleStarter::startModule(const ModuleStart& start) {
     // A chained program's keeper waits upstream already.
-    if (session_.firstOfChain()) leaveKeeperBehind(start.where);
+    if (session_.firstOfChain()) leaveKeeperBehind(start.program, start.where);
     becomeModule(start.name, start.program, start.handover, start.where);
 }
 
