@@ -7,14 +7,22 @@
 // those stand in system_compat.cpp alone.
 #define KAM_STRICT_POSIX 1
 
+// A system header the backend comes to use belongs here too: included after the poison, a
+// header that declares a poisoned name fails however the backend uses it.
+#include <errno.h>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
+#include <stdlib.h>
+#include <string.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <termios.h>
