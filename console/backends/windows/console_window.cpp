@@ -1,6 +1,7 @@
 #include "console/backends/windows/console_window.hpp"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -40,6 +41,12 @@ BOOL WINAPI onControl(DWORD event) {
 LONG WINAPI onCrash(EXCEPTION_POINTERS*) {
     if (ConsoleSession* session = activeSession.exchange(nullptr)) session->restore();
     return EXCEPTION_CONTINUE_SEARCH;
+}
+
+// An abort (std::terminate's among them) ends the program without an exception the system
+// sees: the C library's signal for it gives the console back first.
+void onAbort(int) {
+    if (ConsoleSession* session = activeSession.exchange(nullptr)) session->restore();
 }
 
 DWORD millisecondsUntil(MachineTime now, MachineTime until) {
@@ -89,6 +96,7 @@ ConsoleSession::ConsoleSession(const std::wstring& title) {
     SetConsoleTitleW(title.c_str());
     activeSession = this;
     SetUnhandledExceptionFilter(onCrash);
+    std::signal(SIGABRT, onAbort);
 }
 
 ConsoleSession::~ConsoleSession() {
