@@ -1,6 +1,7 @@
 #include "console/backends/terminal/system_compat.hpp"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,7 +10,6 @@
 
 #if defined(__linux__) && !defined(KAM_STRICT_POSIX)
 #define KAM_LINUX_CALLS 1
-#include <sys/mman.h>
 #include <sys/prctl.h>
 #elif defined(__FreeBSD__)
 #include <sys/procctl.h>
@@ -42,6 +42,8 @@ bool inputMayBePutBack() {
 bool sentByProcess(const siginfo_t& info) { return info.si_code <= 0; }
 
 bool endWithParent(int signal) { return ::prctl(PR_SET_PDEATHSIG, signal) == 0; }
+
+void releasePages(void* start, std::size_t length) { ::madvise(start, length, MADV_DONTNEED); }
 #else
 int pollWithMask(pollfd* fds, nfds_t count, const timespec* timeout, const sigset_t* mask) {
     sigset_t previous;
@@ -104,6 +106,8 @@ bool sentByProcess(const siginfo_t& info) {
 #endif
         ;
 }
+
+void releasePages(void* start, std::size_t length) { ::posix_madvise(start, length, POSIX_MADV_DONTNEED); }
 
 bool endWithParent(int signal) {
 #if defined(__FreeBSD__)

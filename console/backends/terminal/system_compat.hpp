@@ -7,6 +7,8 @@
 #include <poll.h>
 #include <signal.h>
 
+#include <cstddef>
+
 namespace console::compat {
 
 // poll with the signal mask set to the mask while it waits (Linux: ppoll). The POSIX form sets
@@ -42,6 +44,10 @@ bool sentByProcess(const siginfo_t& info);
 // Ends this process by the signal when its parent ends (Linux: PR_SET_PDEATHSIG; FreeBSD:
 // PROC_PDEATHSIG_CTL); false where the system cannot, and the process then outlives it.
 bool endWithParent(int signal);
+
+// Hands whole pages of memory the process will never read again back to the system (Linux:
+// madvise, which frees them at once; POSIX: posix_madvise, a hint the system may take).
+void releasePages(void* start, std::size_t length);
 
 // The signals beyond POSIX's own whose default action ends the program: Linux's power
 // failure, stack fault and I/O signals, and the real-time signals where the system has them.
