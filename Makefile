@@ -5,6 +5,7 @@
 # make notice  builds and runs the start-up notice in the demo folder
 # make bench   builds and runs the benchmarks; their figures land in build/bench-results/
 # make bench-doc  writes the last make bench's figures into docs/performance.md
+# make verify-terminals  the converter's screens in real terminal emulators under Xvfb (slow)
 # make package builds the Debian package build/package/kam_VERSION_ARCH.deb
 # make fuzz    builds and runs the fuzzers for a bounded time
 # make sanitize  runs every test under AddressSanitizer and UndefinedBehaviorSanitizer
@@ -33,7 +34,7 @@ optional = $(ENSURE) $(1) || { [ $$? -eq 77 ] && echo "$(2)" >&2; }
 # a target's own value on to its prerequisites, build among them.
 PACKAGES = build
 
-.PHONY: all build run test web-test notice bench bench-doc fuzz sanitize warnings web windows clean package
+.PHONY: all build run test web-test notice bench bench-doc verify-terminals fuzz sanitize warnings web windows clean package
 
 all: build
 
@@ -89,6 +90,10 @@ windows: build
 bench: PACKAGES = build bench
 bench: build web
 	@sh bench/run.sh $(BUILD)
+
+verify-terminals: PACKAGES = build verify
+verify-terminals: build
+	@python3 bench/verify_terminals.py $(BUILD) $(BUILD)/bench-results/terminal_verify.md
 
 bench-doc:
 	@python3 bench/write_figures.py $(BUILD)/bench-results docs/performance.md

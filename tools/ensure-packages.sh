@@ -25,6 +25,8 @@ group() {
     # make bench's side by side: the peers, the terminal model, the 16-colour terminal entry
     compare) echo "dialog whiptail python3-pyte ncurses-term" ;;
     fuzz) echo "clang libclang-rt-dev" ;;
+    # make verify-terminals: the X server, its screenshots and the emulators Debian has for X
+    verify) echo "xvfb x11-apps xterm rxvt-unicode stterm mlterm sakura kitty alacritty tmux screen" ;;
     # the Windows edition's cross build and its tests under wine
     windows) echo "g++-mingw-w64-x86-64-posix wine64 googletest" ;;
     *) echo "ensure-packages.sh: no package group '$1'" >&2; exit 2 ;;
