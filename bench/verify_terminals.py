@@ -32,6 +32,11 @@ def command(program, term, terminfo):
     return f"LANG=C.UTF-8 LC_ALL=C.UTF-8 {environment}{program}; sleep 30"
 
 
+def inner(text):
+    """A command for a multiplexer inside xterm's shell: its $ left for the inner shell."""
+    return text.replace("$", "\\$")
+
+
 # Each terminal: its binary, how it runs a shell command in an 80 x 25 window at the top left.
 EMULATORS = {
     "xterm": ("xterm", lambda c: ["xterm", "-geometry", "80x25+0+0", "-fa", "DejaVu Sans Mono", "-fs", "10",
@@ -45,8 +50,8 @@ EMULATORS = {
     "alacritty": ("alacritty", lambda c: ["alacritty", "-o", "window.dimensions.columns=80",
                                           "-o", "window.dimensions.lines=25", "-e", "sh", "-c", c]),
     "tmux 3.3a in xterm": ("tmux", lambda c: EMULATORS["xterm"][1](
-        f"tmux -L kamverify -f /dev/null new-session -x 80 -y 25 \"{c}\" \\; set status off")),
-    "GNU screen in xterm": ("screen", lambda c: EMULATORS["xterm"][1](f"screen -c /dev/null sh -c \"{c}\"")),
+        f"tmux -L kamverify -f /dev/null new-session -x 80 -y 25 \"{inner(c)}\" \\; set status off")),
+    "GNU screen in xterm": ("screen", lambda c: EMULATORS["xterm"][1](f"screen -c /dev/null sh -c \"{inner(c)}\"")),
 }
 
 
@@ -56,7 +61,8 @@ def plain_entry(term, folder):
         source = subprocess.run(["infocmp", "-x", "-1", term], capture_output=True, text=True, check=True).stdout
     except (subprocess.CalledProcessError, FileNotFoundError):
         return None
-    name = "kamplain-" + term.replace("/", "-")
+    # The family's name first: the colours on an 8-colour entry go by it.
+    name = term.replace("/", "-") + "-kamplain"
     lines = [line for line in source.splitlines()
              if not line.startswith("#") and line.strip().split("=")[0].rstrip(",") not in ("rep", "bce")]
     lines[0] = name + "|" + lines[0].split("|", 1)[-1]
