@@ -14,6 +14,7 @@ such. Heavy and slow (about ten seconds a run), so it is not part of make test."
 
 import os
 import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -107,13 +108,25 @@ def differing_box(one, other, block=8, tolerance=6):
     return (min(b[0] for b in boxes), min(b[1] for b in boxes), max(b[2] for b in boxes), max(b[3] for b in boxes))
 
 
+def start(launch, text):
+    # A session of its own, so that whatever the terminal starts goes with it.
+    return subprocess.Popen(launch(text), env=dict(os.environ, DISPLAY=DISPLAY), start_new_session=True,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def stop(window):
+    try:
+        os.killpg(window.pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+    window.wait()
+
+
 def shot_of(launch, text):
-    window = subprocess.Popen(launch(text), env=dict(os.environ, DISPLAY=DISPLAY),
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    window = start(launch, text)
     time.sleep(SETTLE)
     shot = screenshot()
-    window.kill()
-    window.wait()
+    stop(window)
     subprocess.run(["tmux", "-L", "kamverify", "kill-server"], capture_output=True)
     time.sleep(0.5)
     return shot
@@ -122,14 +135,12 @@ def shot_of(launch, text):
 def default_term(name, launch, folder):
     """The TERM the terminal sets, as a program in it sees it."""
     seen = os.path.join(folder, "term")
-    window = subprocess.Popen(launch(f"echo $TERM >{seen}"), env=dict(os.environ, DISPLAY=DISPLAY),
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    window = start(launch, f"echo $TERM >{seen}")
     for _ in range(50):
         if os.path.exists(seen) and os.path.getsize(seen):
             break
         time.sleep(0.1)
-    window.kill()
-    window.wait()
+    stop(window)
     subprocess.run(["tmux", "-L", "kamverify", "kill-server"], capture_output=True)
     term = open(seen).read().strip() if os.path.exists(seen) else ""
     if os.path.exists(seen):
@@ -141,7 +152,8 @@ def verify(name, binary, launch, program, folder):
     if not shutil.which(binary):
         return [(name, "—", f"not installed ({binary})")]
     results = []
-    for term in (default_term(name, launch, folder), "xterm-256color"):
+    # Once where the terminal's own TERM is xterm-256color already (VTE's).
+    for term in dict.fromkeys((default_term(name, launch, folder), "xterm-256color")):
         if not term:
             results.append((name, "?", "no TERM seen"))
             continue
