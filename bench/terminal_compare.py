@@ -17,6 +17,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
 
 from least_bytes import least_bytes  # noqa: E402
+from write_figures import write_block  # noqa: E402
 from pty_session import ScreenSession, pyte  # noqa: E402
 
 QUIET = 0.15
@@ -327,9 +328,7 @@ def table(f, peer_note):
 
 
 def write(path, body):
-    os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
-    with open(path, "w") as out:
-        out.write(f"{BEGIN}\n{body}\n{END}\n")
+    write_block(path, BEGIN, END, body)
 
 
 def main():

@@ -23,6 +23,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from least_bytes import least_bytes  # noqa: E402
 from pty_session import ScreenSession, pyte  # noqa: E402
 from terminal_compare import MENU_ITEMS, blank_screen, dialog_menu, expect  # noqa: E402
+from write_figures import write_block  # noqa: E402
 
 QUIET = 0.15
 REPEATS = int(os.environ.get("KAM_BENCH_REPEATS", "5"))
@@ -194,9 +195,7 @@ def main():
     measure_peers(samples)
     measure_slow_lines(samples, build)
     body = table(samples)
-    os.makedirs(os.path.dirname(os.path.abspath(output)), exist_ok=True)
-    with open(output, "w") as out:
-        out.write(f"{BEGIN}\n{body}\n{END}\n")
+    write_block(output, BEGIN, END, body)
     print(body)
 
 

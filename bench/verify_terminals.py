@@ -21,6 +21,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from write_figures import write_block  # noqa: E402
+
 BEGIN = "<!-- verified by bench/verify_terminals.py: begin -->"
 END = "<!-- verified by bench/verify_terminals.py: end -->"
 DISPLAY = ":57"
@@ -197,9 +200,7 @@ def main():
     lines += ["", f"Checked {time.strftime('%Y-%m-%d %H:%M')} under Xvfb; foot (Wayland only) and konsole "
               "are not run here."]
     body = "\n".join(lines)
-    os.makedirs(os.path.dirname(os.path.abspath(output)), exist_ok=True)
-    with open(output, "w") as out:
-        out.write(f"{BEGIN}\n{body}\n{END}\n")
+    write_block(output, BEGIN, END, body)
     print(body)
 
 

@@ -10,6 +10,13 @@ import os
 import sys
 
 
+def write_block(path, begin, end, body):
+    """A results file: the body between its begin and end marker lines."""
+    os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
+    with open(path, "w") as out:
+        out.write(f"{begin}\n{body}\n{end}\n")
+
+
 def replace_block(text, block, where):
     lines = block.strip("\n").split("\n")
     begin, end = lines[0], lines[-1]
