@@ -1,8 +1,8 @@
 // The browser edition in real browsers: the converter's main paths, the notice with its chain
 // into the demo main menu module, an error report, Ctrl+Break and the restart, in chromium and
 // in firefox-esr, each screen checked cell for cell against the screen the headless backend
-// gives for the same keys; then, in chromium, touch, screen reader, keyboard, paste, hidden
-// tab, load failure and page cases.
+// gives for the same keys, and what a screen reader is told; then, in chromium, touch,
+// keyboard, paste, hidden tab, load failure and page cases.
 //
 //   node browser_test.js SITE SCREEN_PICTURE NATIVE_MAIN_CHN K2_ASC
 //
@@ -295,33 +295,21 @@ const kSpokenCases = [
   { script: 'WAIT=4 ESC x', selected: null, spoken: /^convert ended, exit status 0\.$/ },
 ];
 
-async function accessibilityTree(driven) {
-  const session = await driven.context.newCDPSession(driven.page);
-  const { nodes } = await session.send('Accessibility.getFullAXTree');
-  const byId = new Map(nodes.map((node) => [node.nodeId, node]));
-  const textBelow = (node) => (node.role && node.role.value === 'StaticText' ? [node.name.value] : [])
-    .concat(...(node.childIds || []).map((id) => byId.has(id) ? textBelow(byId.get(id)) : []));
-  return { nodes, textBelow };
-}
-
-function spokenCase(browser, { script, selected, spoken }) {
-  return onPage(browser, `a screen reader after ${script}`, 'convert.html', {}, async (driven) => {
+// The case reads what the engine's own accessibility tree gives (each driver's screenReader
+// says how) and checks the same facts in both engines.
+function spokenCase(engine, { script, selected, spoken }) {
+  return onPage(engine, `a screen reader after ${script}`, 'convert.html', {}, async (driven) => {
     await driver.started(driven);
     await driver.playScript(driven, keysOf(script));
-    const { nodes, textBelow } = await accessibilityTree(driven);
+    const told = await engine.screenReader(driven);
     const found = [];
-    const role = (node) => node.role && node.role.value;
-    const screen = nodes.find((node) => role(node) === 'application');
-    if (!screen || screen.name.value !== 'convert screen') found.push('no screen with a role and a name');
-    const drawn = nodes.filter((node) => role(node) === 'StaticText' && /[\u2500-\u259F]/.test(node.name.value));
-    if (drawn.length) found.push(`read as text: "${drawn[0].name.value}"`);
-    const options = nodes.filter((node) => role(node) === 'option' &&
-      (node.properties || []).some((property) => property.name === 'selected' && property.value.value === true));
-    const chosen = options.map((node) => node.name.value);
-    if (JSON.stringify(chosen) !== JSON.stringify(selected === null ? [] : [selected]))
-      found.push(`selected options ${JSON.stringify(chosen)}, not ${selected}`);
-    const region = nodes.find((node) => role(node) === 'status');
-    const words = region ? textBelow(region).join('') : '';
+    if (JSON.stringify(told.applications) !== JSON.stringify(['convert screen']))
+      found.push(`no screen with a role and a name: applications ${JSON.stringify(told.applications)}`);
+    if (told.drawn.length) found.push(`read as text: "${told.drawn[0]}"`);
+    if (JSON.stringify(told.selected) !== JSON.stringify(selected === null ? [] : [selected]))
+      found.push(`selected options ${JSON.stringify(told.selected)}, not ${selected}`);
+    if (told.spoken === null) found.push('no live region');
+    const words = told.spoken || '';
     if (!spoken.test(words)) found.push(`the live region says "${words}"`);
     if (words.length > 400) found.push(`the live region says ${words.length} characters at once`);
     return found;
@@ -633,12 +621,14 @@ function zoomCase(browser) {
 
 (async () => {
   const chromium = await driver.launch();
-  const browser = { suffix: '', open: (pageName, options) => driver.openPage(chromium, site, pageName, options) };
+  const browser = { suffix: '', open: (pageName, options) => driver.openPage(chromium, site, pageName, options),
+                    screenReader: driver.screenReader };
   const engines = [browser];
   let firefoxBrowser = null;
   if (firefox.firefoxPresent()) {
     firefoxBrowser = await firefox.launch(site);
-    engines.push({ suffix: ' (firefox)', open: (pageName, options) => firefox.openPage(firefoxBrowser, pageName, options) });
+    engines.push({ suffix: ' (firefox)', open: (pageName, options) => firefox.openPage(firefoxBrowser, pageName, options),
+                   screenReader: firefox.screenReader });
   } else {
     console.log('browser test: firefox skipped, firefox-esr is not installed (apt-get install firefox-esr)');
   }
@@ -650,6 +640,7 @@ function zoomCase(browser) {
       await selectionCase(engine);
       for (const viewport of kWindowSizes) await cursorCase(engine, viewport);
       for (const viewport of kWindowSizes) await seamCase(engine, viewport);
+      for (const testCase of kSpokenCases) await spokenCase(engine, testCase);
     }
     await zoomCase(browser);
     await refusedModuleCase(browser);
@@ -657,7 +648,6 @@ function zoomCase(browser) {
     await breakAndRestartCase(browser);
     await takenKeysCase(browser);
     for (const testCase of kTouchCases) await touchCase(browser, testCase);
-    for (const testCase of kSpokenCases) await spokenCase(browser, testCase);
     await focusCase(browser);
     await pasteCase(browser);
     await contextMenuCase(browser);

@@ -5,7 +5,7 @@
 'use strict';
 const fs = require('fs');
 const puppeteer = require('puppeteer-core');
-const { serveFolder } = require('./page_driver');
+const { kDrawn, serveFolder } = require('./page_driver');
 
 const kFirefox = process.env.KAM_FIREFOX || '/usr/bin/firefox-esr';
 
@@ -75,4 +75,41 @@ async function openPage(launched, pageName, { viewport = { width: 1280, height: 
   return { page, context, problems, requests: [], now: 0, clock };
 }
 
-module.exports = { firefoxPresent, launch, openPage };
+// What a screen reader is told, as page_driver's screenReader gives it for chromium. The
+// accessibility snapshot of puppeteer needs CDP, which firefox does not speak; so the nodes of
+// each role and their names come from firefox's own accessibility engine through WebDriver
+// BiDi's accessibility locator (puppeteer's aria query): a name is the one taken from the
+// node's label or text only where the locator finds the node by that name too. The selected
+// state, the drawings' aria-hidden and the live region's words are read from the DOM of the
+// nodes so found.
+async function screenReader(driven) {
+  const page = driven.page;
+  const withRole = (role) => page.$$(`::-p-aria([role="${role}"])`);
+  const nameOf = async (node, role) => {
+    const name = await node.evaluate((element) => element.getAttribute('aria-label') || element.textContent.trim());
+    if (name.includes('"')) return `${name} (not checked)`;
+    for (const named of await page.$$(`::-p-aria([name="${name}"][role="${role}"])`))
+      if (await node.evaluate((element, other) => element === other, named)) return name;
+    return `${name} (not its accessible name)`;
+  };
+  const namesOf = async (nodes, role) => Promise.all(nodes.map((node) => nameOf(node, role)));
+  const options = [];
+  for (const node of await withRole('option'))
+    if (await node.evaluate((element) => element.getAttribute('aria-selected') === 'true')) options.push(node);
+  const [region] = await withRole('status');
+  return {
+    applications: await namesOf(await withRole('application'), 'application'),
+    drawn: await page.evaluate((source) => {
+      const drawn = new RegExp(source);
+      const texts = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+      const read = [];
+      for (let text = texts.nextNode(); text; text = texts.nextNode())
+        if (drawn.test(text.data) && !text.parentElement.closest('[aria-hidden="true"], [hidden]')) read.push(text.data);
+      return read;
+    }, kDrawn.source),
+    selected: await namesOf(options, 'option'),
+    spoken: region ? await region.evaluate((element) => element.textContent) : null,
+  };
+}
+
+module.exports = { firefoxPresent, launch, openPage, screenReader };

@@ -141,6 +141,30 @@ async function readScreen(driven) {
   });
 }
 
+// Drawn characters: lines, blocks and shades, which a screen reader is not to read.
+const kDrawn = /[\u2500-\u259F]/;
+
+// What a screen reader is told, from chromium's own accessibility tree: the names of the
+// applications, the texts with drawn characters, the names of the selected options, and the
+// words of the (first) live region of role status, or null without one.
+async function screenReader(driven) {
+  const session = await driven.context.newCDPSession(driven.page);
+  const { nodes } = await session.send('Accessibility.getFullAXTree');
+  const byId = new Map(nodes.map((node) => [node.nodeId, node]));
+  const role = (node) => node.role && node.role.value;
+  const textBelow = (node) => (role(node) === 'StaticText' ? [node.name.value] : [])
+    .concat(...(node.childIds || []).map((id) => byId.has(id) ? textBelow(byId.get(id)) : []));
+  const region = nodes.find((node) => role(node) === 'status');
+  return {
+    applications: nodes.filter((node) => role(node) === 'application').map((node) => node.name.value),
+    drawn: nodes.filter((node) => role(node) === 'StaticText' && kDrawn.test(node.name.value)).map((node) => node.name.value),
+    selected: nodes.filter((node) => role(node) === 'option' &&
+      (node.properties || []).some((property) => property.name === 'selected' && property.value.value === true))
+      .map((node) => node.name.value),
+    spoken: region ? textBelow(region).join('') : null,
+  };
+}
+
 // A server of a folder on a port of its own, for a browser no route reaches; `pages` are
 // names it serves from memory.
 async function serveFolder(folder, pages = {}) {
@@ -163,4 +187,4 @@ async function serveFolder(folder, pages = {}) {
   return { origin: `http://127.0.0.1:${server.address().port}`, close: () => server.close() };
 }
 
-module.exports = { serveFolder, chromiumPresent, launch, openPage, until, started, advanceTo, playScript, readScreen, sleep };
+module.exports = { kDrawn, screenReader, serveFolder, chromiumPresent, launch, openPage, until, started, advanceTo, playScript, readScreen, sleep };
