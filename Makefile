@@ -69,7 +69,7 @@ sanitize:
 	@$(MAKE) --no-print-directory test BUILD=build-sanitize WEB_TEST=no WINDOWS_TEST=no CMAKE_FLAGS="-DKAM_SANITIZE=ON -DKAM_BUILD_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug"
 
 # Every target with clang, warnings as errors (the default build uses the system's g++).
-# The terminal backend once more as for a system with POSIX alone.
+# The operating-system layer and the terminal backend once more as for a system with POSIX alone.
 warnings:
 	@$(ENSURE) build test bench warnings
 	@CXX=clang++ cmake -S . -B build-clang -G Ninja -DCMAKE_CXX_FLAGS=-Werror -DKAM_STRICT_POSIX_CHECK=ON >/dev/null

@@ -34,6 +34,21 @@ ssize_t FileDescriptor::read(std::span<std::uint8_t> into, ReadUntil until) cons
     return static_cast<ssize_t>(done);
 }
 
+bool writeAll(int descriptor, std::span<const std::uint8_t> bytes) {
+    const std::uint8_t* from = bytes.data();
+    for (std::size_t left = bytes.size(); left > 0;) {
+        const ssize_t part = ::write(descriptor, from, left);
+        if (part < 0 && errno == EINTR) continue;
+        if (part <= 0) {
+            if (part == 0) errno = ENOSPC;
+            return false;
+        }
+        from += part;
+        left -= static_cast<std::size_t>(part);
+    }
+    return true;
+}
+
 #if defined(_WIN32)
 std::uint64_t handOverValueOf(int descriptor) {
     return static_cast<std::uint64_t>(_get_osfhandle(descriptor));

@@ -43,6 +43,10 @@ private:
     int descriptor_ = -1;
 };
 
+// Writes all the bytes at the file's position, again whenever a signal cuts a write short;
+// false with errno set on a failure (a file system that takes nothing is ENOSPC).
+bool writeAll(int descriptor, std::span<const std::uint8_t> bytes);
+
 // A descriptor as a program this one starts knows it: on Windows the system's handle under it
 // (a descriptor is the C library's own there), elsewhere the descriptor itself. The value
 // passes in a hand-over, where the program started takes it as a descriptor of its own.

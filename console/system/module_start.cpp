@@ -10,6 +10,7 @@
 #include "console/system/handover_environment.hpp"
 #include "console/system/memory_file.hpp"
 #include "console/system/open_file.hpp"
+#include "console/system/system_compat.hpp"
 
 extern char** environ;
 
@@ -45,7 +46,7 @@ void becomeModule(std::string_view name, std::span<const std::uint8_t> program, 
     std::fflush(nullptr);
     std::string programName(name);
     char* arguments[] = {programName.data(), nullptr};
-    ::fexecve(programFile.get(), arguments, environ);
+    compat::startProgram(programFile.get(), arguments, environ);
     const int failure = errno;
     ::unsetenv(kChainHandOverVariable);
     raiseError(startFailureNumber(failure), where);

@@ -48,7 +48,7 @@ TEST(SystemCompatTest, ASignalAProcessSentIsToldFromOneTheKernelRaised) {
     EXPECT_FALSE(sentByProcess) << "a child's end";
 }
 
-TEST(SystemCompatTest, ThePipeNeverBlocksAndTheFileIsAnonymous) {
+TEST(SystemCompatTest, ThePipeNeverBlocks) {
     int ends[2];
     ASSERT_EQ(compat::closingNonBlockingPipe(ends), 0);
     for (const int end : ends) {
@@ -59,14 +59,6 @@ TEST(SystemCompatTest, ThePipeNeverBlocksAndTheFileIsAnonymous) {
     EXPECT_EQ(::read(ends[0], &byte, 1), -1) << "an empty pipe does not wait";
     ::close(ends[0]);
     ::close(ends[1]);
-
-    const int file = compat::anonymousFile("standard error");
-    ASSERT_GE(file, 0);
-    EXPECT_TRUE(::fcntl(file, F_GETFD) & FD_CLOEXEC);
-    EXPECT_EQ(::write(file, "abc", 3), 3);
-    char back[3];
-    EXPECT_EQ(::pread(file, back, 3, 0), 3);
-    ::close(file);
 }
 
 }  // namespace

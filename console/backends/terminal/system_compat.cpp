@@ -24,8 +24,6 @@ int pollWithMask(pollfd* fds, nfds_t count, const timespec* timeout, const sigse
 
 int closingNonBlockingPipe(int ends[2]) { return ::pipe2(ends, O_CLOEXEC | O_NONBLOCK); }
 
-int anonymousFile(const char* name) { return ::memfd_create(name, MFD_CLOEXEC); }
-
 const char* invocationName() { return program_invocation_name; }
 
 const char* ownOutputPath() { return "/proc/self/fd/1"; }
@@ -70,18 +68,6 @@ int closingNonBlockingPipe(int ends[2]) {
         }
     }
     return 0;
-}
-
-int anonymousFile(const char* name) {
-    const char* folder = std::getenv("TMPDIR");
-    std::string path = std::string(folder && *folder ? folder : "/tmp") + "/kam-" + name + "-XXXXXX";
-    for (char& c : path)
-        if (c == ' ') c = '-';
-    const int file = ::mkstemp(path.data());
-    if (file < 0) return -1;
-    ::unlink(path.c_str());
-    ::fcntl(file, F_SETFD, FD_CLOEXEC);
-    return file;
 }
 
 const char* invocationName() {

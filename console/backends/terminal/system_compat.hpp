@@ -1,8 +1,10 @@
 #pragma once
 // The terminal backend's calls that Linux has beyond POSIX, each beside its POSIX form, for
-// macOS and the BSDs. The Linux form is taken on Linux, the POSIX form everywhere else and in
-// the strict POSIX check (KAM_STRICT_POSIX, see strict_posix.h), which builds the whole backend
-// with the Linux-only names poisoned.
+// macOS and the BSDs (the operating-system layer's own, the anonymous file among them, stand in
+// console/system/system_compat.hpp). The Linux form is taken on Linux, the POSIX form
+// everywhere else and in the strict POSIX check (KAM_STRICT_POSIX, see
+// console/system/strict_posix.hpp), which builds the whole backend with the Linux-only names
+// poisoned.
 
 #include <poll.h>
 #include <signal.h>
@@ -18,10 +20,6 @@ int pollWithMask(pollfd* fds, nfds_t count, const timespec* timeout, const sigse
 
 // A pipe whose ends never block and are closed across a start (Linux: pipe2); -1 with errno.
 int closingNonBlockingPipe(int ends[2]);
-
-// An anonymous file of the process's own, closed across a start (Linux: memfd_create; POSIX:
-// a temporary file removed at once); -1 with errno.
-int anonymousFile(const char* name);
 
 // The name the program was started under (Linux: program_invocation_name; the BSDs and
 // macOS: getprogname).

@@ -14,6 +14,7 @@
 #include "console/backends/terminal/terminal_signals.hpp"
 #include "console/base/error.hpp"
 #include "console/files/text_files.hpp"
+#include "console/system/system_compat.hpp"
 
 namespace console {
 
@@ -80,7 +81,7 @@ void captureStandardError(const TerminalHandover* inherited) {
         ::fcntl(shared.realStderr.get(), F_SETFD, FD_CLOEXEC);
         shared.captureFd.reset(::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3));
     } else {
-        FileDescriptor capture(compat::anonymousFile("standard error"));
+        FileDescriptor capture(compat::anonymousFile("standard error", AcrossStart::closed, Executable::no));
         if (!capture.valid()) capture.reset(::open("/dev/null", O_WRONLY | O_CLOEXEC));
         if (!capture.valid()) return;
         shared.realStderr.reset(::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3));

@@ -1,13 +1,14 @@
 #pragma once
-// Forced ahead of every source of the terminal backend in its strict POSIX check (the
-// console_terminal_strict_posix objects, built by make warnings): the system headers the
-// backend uses come first, then what only Linux and its C library have is taken away, so that
-// a use anywhere but in the Linux form of system_compat.cpp, which the check leaves out, does
-// not compile. What the check cannot see are paths (/proc) and tests of values (si_code);
-// those stand in system_compat.cpp alone.
+// Forced ahead of every source of the operating-system layer and the terminal backend in their
+// strict POSIX check (the console_system_strict_posix and console_terminal_strict_posix
+// objects, built by make warnings): the system headers they use come first, then what only
+// Linux and its C library have is taken away, so that a use anywhere but in the Linux forms of
+// the two system_compat.cpp, which the check leaves out, does not compile. fexecve is POSIX's,
+// but macOS has none. What the check cannot see are paths (/proc) and tests of values
+// (si_code); those stand in the system_compat.cpp files alone.
 #define KAM_STRICT_POSIX 1
 
-// A system header the backend comes to use belongs here too: included after the poison, a
+// A system header either comes to use belongs here too: included after the poison, a
 // header that declares a poisoned name fails however the backend uses it.
 #include <errno.h>
 #include <fcntl.h>
@@ -42,6 +43,6 @@
 #undef SIGPOLL
 #undef SIGUNUSED
 
-#pragma GCC poison ppoll pipe2 dup3 accept4 memfd_create fexecveat execveat signalfd eventfd timerfd_create
+#pragma GCC poison ppoll pipe2 dup3 accept4 memfd_create fexecve fexecveat execveat signalfd eventfd timerfd_create
 #pragma GCC poison program_invocation_name program_invocation_short_name prctl secure_getenv get_current_dir_name
 #pragma GCC poison canonicalize_file_name mempcpy strchrnul sigisemptyset sigandset sigorset
