@@ -43,6 +43,6 @@
 #undef SIGPOLL
 #undef SIGUNUSED
 
-#pragma GCC poison ppoll pipe2 dup3 accept4 memfd_create fexecve fexecveat execveat signalfd eventfd timerfd_create
+#pragma GCC poison ppoll pipe2 close_range dup3 accept4 memfd_create fexecve fexecveat execveat signalfd eventfd timerfd_create
 #pragma GCC poison program_invocation_name program_invocation_short_name prctl secure_getenv get_current_dir_name
 #pragma GCC poison canonicalize_file_name mempcpy strchrnul sigisemptyset sigandset sigorset

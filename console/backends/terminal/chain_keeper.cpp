@@ -67,10 +67,10 @@ void closeAllButKept(int errorsFromModule) {
     unsigned int from = 0;
     for (const int fd : kept) {
         if (fd < 0) continue;
-        if (static_cast<unsigned int>(fd) > from) ::close_range(from, static_cast<unsigned int>(fd) - 1, 0);
+        if (static_cast<unsigned int>(fd) > from) compat::closeDescriptors(from, static_cast<unsigned int>(fd) - 1);
         from = static_cast<unsigned int>(fd) + 1;
     }
-    ::close_range(from, ~0U, 0);
+    compat::closeDescriptors(from, ~0U);
 }
 
 // The module's end is the keeper's: its core, should it dump one, stays the module's.

@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
@@ -42,6 +43,8 @@ bool sentByProcess(const siginfo_t& info) { return info.si_code <= 0; }
 bool endWithParent(int signal) { return ::prctl(PR_SET_PDEATHSIG, signal) == 0; }
 
 void releasePages(void* start, std::size_t length) { ::madvise(start, length, MADV_DONTNEED); }
+
+void closeDescriptors(unsigned int first, unsigned int last) { ::close_range(first, last, 0); }
 #else
 int pollWithMask(pollfd* fds, nfds_t count, const timespec* timeout, const sigset_t* mask) {
     sigset_t previous;
@@ -94,6 +97,13 @@ bool sentByProcess(const siginfo_t& info) {
 }
 
 void releasePages(void* start, std::size_t length) { ::posix_madvise(start, length, POSIX_MADV_DONTNEED); }
+
+void closeDescriptors(unsigned int first, unsigned int last) {
+    const long most = ::sysconf(_SC_OPEN_MAX);
+    if (most <= 0) return;
+    const unsigned int end = std::min(last, static_cast<unsigned int>(most - 1));
+    for (unsigned int fd = first; fd <= end; ++fd) ::close(static_cast<int>(fd));
+}
 
 bool endWithParent(int signal) {
 #if defined(__FreeBSD__)

@@ -43,6 +43,10 @@ bool sentByProcess(const siginfo_t& info);
 // PROC_PDEATHSIG_CTL); false where the system cannot, and the process then outlives it.
 bool endWithParent(int signal);
 
+// Closes every descriptor from first to last, both included (Linux: close_range; POSIX: one
+// close each, up to the most the process may have open).
+void closeDescriptors(unsigned int first, unsigned int last);
+
 // Hands whole pages of memory the process will never read again back to the system (Linux:
 // madvise, which frees them at once; POSIX: posix_madvise, a hint the system may take).
 void releasePages(void* start, std::size_t length);

@@ -25,9 +25,7 @@ timespec timeoutUntil(MachineTime now, MachineTime until) {
     return timespec{static_cast<time_t>(std::min<std::int64_t>(seconds.count(), 86400 * 2)),
                     static_cast<long>((left - seconds).count() * 1000)};
 }
-}  // namespace
 
-namespace {
 enum class GlyphChoice { automatic, ascii, unicode };
 
 GlyphChoice glyphChoice() {
@@ -44,8 +42,10 @@ GlyphChoice glyphChoice() {
 bool insideTmux() { return std::getenv("TMUX") != nullptr; }
 bool insideGnuScreen() { return std::getenv("STY") != nullptr; }
 
-AmbiguousWidth drawnAs(AmbiguousWidth found) {
-    return found == AmbiguousWidth::wide ? AmbiguousWidth::wide : AmbiguousWidth::narrow;
+// How the writer draws glyphs of ambiguous width: as the terminal answered, narrow while it
+// has not, and always narrow where the glyph set is forced.
+AmbiguousWidth drawnAs(AmbiguousWidth found, bool unicodeForced) {
+    return found == AmbiguousWidth::wide && !unicodeForced ? AmbiguousWidth::wide : AmbiguousWidth::narrow;
 }
 }  // namespace
 
@@ -82,7 +82,7 @@ TerminalBackend::TerminalBackend(TerminalSession& session, const TerminalCapabil
             answersAwaited_ = answersTo(caps.repeat);
         }
     }
-    writerWidth_ = unicodeForced_ ? AmbiguousWidth::narrow : drawnAs(answers_.width);
+    writerWidth_ = drawnAs(answers_.width, unicodeForced_);
     writer_ = ScreenWriter(caps.colours, utf8_, writerWidth_, answers_.abilities);
     if (inherited) writer_.assume(inherited->shown);
 }
@@ -125,7 +125,7 @@ void TerminalBackend::applyFindings() {
     // version that moves the cursor on for it without drawing would pass the question.
     if (findings.repeatsOthers) abilities.repeatOthers = *findings.repeatsOthers && !insideTmux();
     if (findings.repeatsAscii) abilities.repeatAscii = *findings.repeatsAscii;
-    const AmbiguousWidth width = unicodeForced_ ? AmbiguousWidth::narrow : drawnAs(answers_.width);
+    const AmbiguousWidth width = drawnAs(answers_.width, unicodeForced_);
     // A repeat the terminal did not do may have left cells out.
     const bool repeatFailed = (answers_.abilities.repeatAscii && !abilities.repeatAscii) ||
                               (answers_.abilities.repeatOthers && !abilities.repeatOthers);
@@ -229,9 +229,6 @@ void TerminalBackend::finish() {
     dropEditingKeys();
 }
 
-namespace {
-}  // namespace
-
 void TerminalBackend::dropEditingKeys() {
     // At a shell prompt an Esc is a Meta prefix that eats the next letter typed and Up
     // recalls the last command; a letter only types itself.
@@ -300,7 +297,7 @@ bool TerminalBackend::keyWaiting() {
     handleSignals();
     takeInput();
     // Looks without reading, so that a key the program tests for but never reads stays.
-    return decoder_.pending() || inputReadable();
+    return keyTypedAhead();
 }
 
 void TerminalBackend::waitForKey(MachineTime until) {
