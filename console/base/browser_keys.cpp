@@ -46,18 +46,9 @@ constexpr std::array kCharacterKeys = {
 // The one code point a key name of one character holds, or nothing (a named key, or not
 // UTF-8).
 std::optional<char32_t> singleCodePoint(std::string_view text) {
-    if (text.empty()) return std::nullopt;
-    const auto lead = static_cast<unsigned char>(text[0]);
-    const std::size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3
-                             : (lead & 0xF8) == 0xF0 ? 4 : 0;
-    if (length == 0 || text.size() != length) return std::nullopt;
-    char32_t codePoint = length == 1 ? lead : lead & (0x7F >> length);
-    for (std::size_t at = 1; at < length; ++at) {
-        const auto continuation = static_cast<unsigned char>(text[at]);
-        if ((continuation & 0xC0) != 0x80) return std::nullopt;
-        codePoint = codePoint << 6 | (continuation & 0x3F);
-    }
-    return codePoint;
+    std::size_t end = 0;
+    const std::optional<char32_t> codePoint = decodeUtf8(text, end);
+    return end == text.size() ? codePoint : std::nullopt;
 }
 
 bool isBreak(const BrowserKey& pressed) {

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,21 +43,12 @@ constexpr int cp437FromCodePoint(char32_t codePoint) {
     return -1;
 }
 
-namespace detail {
-
-template <std::size_t N>
-struct Utf8Literal {
-    char bytes[N]{};
-    consteval Utf8Literal(const char (&text)[N]) {
-        for (std::size_t i = 0; i < N; ++i) bytes[i] = text[i];
-    }
-    static constexpr std::size_t length = N - 1;  // without the terminating NUL
-};
-
-// Decodes one UTF-8 sequence at position i; advances i.
-constexpr char32_t decodeUtf8(const char* bytes, std::size_t length, std::size_t& i) {
-    auto byte = [&](std::size_t at) { return static_cast<unsigned char>(bytes[at]); };
-    const unsigned lead = byte(i);
+// The code point of the UTF-8 sequence that starts at `at`, which then stands past it;
+// nothing for bytes that are no whole sequence there.
+constexpr std::optional<char32_t> decodeUtf8(std::string_view bytes, std::size_t& at) {
+    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    if (at >= bytes.size()) return std::nullopt;
+    const unsigned lead = byte(at);
     int continuation = 0;
     char32_t codePoint = 0;
     if (lead < 0x80) {
@@ -68,14 +60,33 @@ constexpr char32_t decodeUtf8(const char* bytes, std::size_t length, std::size_t
     } else if ((lead & 0xF8) == 0xF0) {
         codePoint = lead & 0x07, continuation = 3;
     } else {
-        throw "invalid UTF-8 in a code page 437 literal";
+        return std::nullopt;
     }
-    ++i;
+    std::size_t i = at + 1;
     for (int k = 0; k < continuation; ++k, ++i) {
-        if (i >= length || (byte(i) & 0xC0) != 0x80) throw "invalid UTF-8 in a code page 437 literal";
+        if (i >= bytes.size() || (byte(i) & 0xC0) != 0x80) return std::nullopt;
         codePoint = (codePoint << 6) | (byte(i) & 0x3F);
     }
+    at = i;
     return codePoint;
+}
+
+namespace detail {
+
+template <std::size_t N>
+struct Utf8Literal {
+    char bytes[N]{};
+    consteval Utf8Literal(const char (&text)[N]) {
+        for (std::size_t i = 0; i < N; ++i) bytes[i] = text[i];
+    }
+    static constexpr std::size_t length = N - 1;  // without the terminating NUL
+};
+
+// Decodes one UTF-8 sequence of a literal at position i; advances i.
+constexpr char32_t decodeUtf8(const char* bytes, std::size_t length, std::size_t& i) {
+    const std::optional<char32_t> codePoint = console::decodeUtf8(std::string_view(bytes, length), i);
+    if (!codePoint) throw "invalid UTF-8 in a code page 437 literal";
+    return *codePoint;
 }
 
 template <Utf8Literal S>
