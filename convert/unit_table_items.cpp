@@ -51,7 +51,7 @@ constexpr std::array<std::string_view, 220> kItems = {
     "Ap. dram    dr ap", "3.88793E-3",
     "Ap. troy oz oz ap", "31.1035E-3",
     "Ap. troy lb lb ap", "0.373242",
-    "Karaat         Kt", "0.002",
+    "Karaat         Kt", "0.0002",  // the metric carat, 0.2 g
     "Pennyweight   dwt", "1.55517E-3",
     "Stone           -", "6.35029",
     "Quarter        qr", "12.7006",
@@ -101,7 +101,7 @@ constexpr std::array<std::string_view, 220> kItems = {
     "Cran            -", "0.170478",
     "Quarter        qr", "0.290950",
     "Chaldron        -", "1.30927",
-    "Register ton    -", "2.83286",
+    "Register ton    -", "2.8316846592",  // 100 cubic feet
     "Cord           cd", "3.62456",
     "Liter           l", "0.001",
     "Mud             -", "0.1",

@@ -62,6 +62,12 @@ TEST(FactorScreen, ShowsOneMeterAsTheSpecimenRowsRead) {
                                                  });
 }
 
+// The metric carat is 0.2 g and the register ton 100 cubic feet.
+TEST(FactorScreen, ConvertsByTheCaratAndTheRegisterTonOfTheirDefinitions) {
+    expectRows(resultPage(kWeight, 2, "1", 2), {{7, "Karaat      :   5000.00000000000000"}});
+    expectRows(resultPage(kVolume, 1, "100", 3), {{7, "Register ton:     35.31466672148859"}});
+}
+
 TEST(FactorScreen, BreaksPagesAndBlanksTheRowsPastTheLastUnit) {
     struct Case {
         int item;
