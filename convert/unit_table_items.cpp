@@ -1,7 +1,7 @@
 #include "convert/unit_table_items.hpp"
 
-#include <array>
 #include <cstddef>
+#include <iterator>
 
 #include "console/base/cp437.hpp"
 
@@ -12,8 +12,8 @@ using namespace console::literals;
 namespace {
 
 // Every factor and offset is written as the decimal the unit is known by; the tables hold
-// the double nearest to it.
-constexpr std::array<std::string_view, 220> kItems = {
+// the double nearest to it. The compiler counts the items.
+constexpr std::string_view kItems[] = {
     // Temperature units: label, factor, offset.
     "Celcius", "1", "273.15",
     "Kelvin", "1", "0",
@@ -134,24 +134,57 @@ constexpr std::array<std::string_view, 220> kItems = {
     "Exa             E", "1E18",
 };
 
-// The items must keep their order: four temperature units of three items, then six
-// categories, each its count followed by that many labels of 17 characters with a factor.
-constexpr bool itemsAreInTableOrder() {
+// What is wrong with the items, found by walking them in table order: four temperature units
+// of three items, then six categories, each its unit count followed by a label of 17
+// characters and a factor for each unit. A category's units end where the next count stands
+// (a label is never digits alone). A unit is named as 100 x category + unit; 0 where nothing
+// is wrong.
+struct ItemFault {
+    int categoryOfWrongCount = 0;  // its count is not the number of its units
+    int unitOfWrongLabel = 0;      // the first label that is not 17 characters long
+};
+
+constexpr bool isCount(std::string_view item) {
+    if (item.empty()) return false;
+    for (const char digit : item)
+        if (digit < '0' || digit > '9') return false;
+    return true;
+}
+
+constexpr ItemFault faultOfItems() {
+    ItemFault fault;
     std::size_t next = 12;
     for (int category = 1; category <= 6; ++category) {
-        if (next >= kItems.size()) return false;
-        int count = 0;
-        for (const char digit : kItems[next]) {
-            if (digit < '0' || digit > '9') return false;
-            count = count * 10 + (digit - '0');
+        if (next >= std::size(kItems) || !isCount(kItems[next])) return {category, 0};
+        int written = 0;
+        for (const char digit : kItems[next++]) written = written * 10 + (digit - '0');
+        int units = 0;
+        for (; next < std::size(kItems) && !isCount(kItems[next]); next += 2) {
+            ++units;
+            if (kItems[next].size() != 17 && fault.unitOfWrongLabel == 0) fault.unitOfWrongLabel = 100 * category + units;
         }
-        ++next;
-        for (int unit = 1; unit <= count; ++unit, next += 2)
-            if (next + 1 >= kItems.size() || kItems[next].size() != 17) return false;
+        // A unit without its factor leaves the last label alone at the end.
+        if (units != written || next > std::size(kItems)) return {category, fault.unitOfWrongLabel};
     }
-    return next == kItems.size();
+    if (next != std::size(kItems)) return {6, fault.unitOfWrongLabel};
+    return fault;
 }
-static_assert(itemsAreInTableOrder());
+
+// Each check names its category or unit as the template argument the compiler's message shows.
+template <int category>
+struct UnitCountOfCategory {
+    static_assert(category == 0, "the unit count of this category (the item before its first label) is not the "
+                                 "number of its units");
+};
+template <int hundredTimesCategoryPlusUnit>
+struct LabelOfUnit {
+    static_assert(hundredTimesCategoryPlusUnit == 0,
+                  "the label of this unit (100 x category + unit) is not 17 characters: the name at the left, the "
+                  "abbreviation or \"-\" ending in the 17th, blanks between; a letter beyond ASCII is written "
+                  "with _cp437");
+};
+template struct UnitCountOfCategory<faultOfItems().categoryOfWrongCount>;
+template struct LabelOfUnit<faultOfItems().unitOfWrongLabel>;
 
 }  // namespace
 
