@@ -34,6 +34,8 @@ const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'kam-browser-'));
 let failures = 0;
 const fail = (name, why) => { ++failures; console.log(`FAIL ${name}: ${why}`); };
 const pass = (name) => console.log(`pass ${name}`);
+// KAM_BROWSER_CASES=pattern runs only the cases whose names it matches.
+const kOnly = process.env.KAM_BROWSER_CASES ? new RegExp(process.env.KAM_BROWSER_CASES) : null;
 
 // What the headless backend shows for the script: text rows and attributes.
 function headlessScreen(program, script) {
@@ -79,8 +81,9 @@ function differences(shown, expected, firstRow = 1, lastRow = 25) {
 
 // One case on a page of its own in a browser engine: the check gives what it found wrong.
 async function onPage(engine, name, pageName, options, check) {
-  const driven = await engine.open(pageName, options);
   name = `${name}${engine.suffix}`;
+  if (kOnly && !kOnly.test(name)) return;
+  const driven = await engine.open(pageName, options);
   try {
     const found = await check(driven);
     if (driven.problems.length) found.push(`page errors: ${driven.problems.join('; ')}`);
@@ -602,33 +605,60 @@ function seamCase(engine, viewport) {
   });
 }
 
-// Browser zoom enlarges the screen: at twice the pixel ratio in half the room (what zooming
-// to 200 % does) the screen keeps its size in page pixels, so it is drawn twice as large.
-function zoomCase(browser) {
-  return onPage(browser, 'browser zoom enlarges the screen', 'convert.html', {}, async (driven) => {
-    await driver.started(driven);
-    const size = () => driven.page.evaluate(() => parseFloat(document.getElementById('screen').style.fontSize));
-    const before = await size();
-    const session = await driven.context.newCDPSession(driven.page);
-    await session.send('Emulation.setDeviceMetricsOverride', { width: 640, height: 400, deviceScaleFactor: 2, mobile: false });
-    await driver.until(driven, () => innerWidth === 640, 'the zoomed window');
-    // The font's measure at another pixel ratio may differ by a hair.
-    const after = await size();
-    return Math.abs(after - before) <= before * 0.05 ? [] : [`the font went from ${before} px to ${after} px`];
+// Browser zoom enlarges the screen and keeps every edge of it in reach: at 200 % and 400 %
+// (the pixel ratio that many times the first, the window that many times fewer page pixels)
+// the screen keeps its size in page pixels, so it is drawn that many times as large, and
+// scrolling reaches its left, top, right and bottom; a reload at 400 % draws it at 400 % too.
+const kZooms = [2, 4];
+
+async function screenAtZoom(driven) {
+  return driven.page.evaluate(() => {
+    const screen = document.getElementById('screen');
+    scrollTo(0, 0);
+    const first = screen.getBoundingClientRect();
+    scrollTo(document.documentElement.scrollWidth, document.documentElement.scrollHeight);
+    const last = screen.getBoundingClientRect();
+    const scrolled = [scrollX, scrollY];
+    scrollTo(0, 0);
+    return { font: parseFloat(screen.style.fontSize), left: first.left, top: first.top, right: last.right,
+             bottom: last.bottom, width: innerWidth, height: innerHeight, scrolled };
   });
 }
 
+function zoomCase(engine) {
+  return onPage(engine, 'browser zoom enlarges the screen, every edge in reach', 'convert.html', {}, async (driven) => {
+    await driver.started(driven);
+    const found = [];
+    const before = (await screenAtZoom(driven)).font;
+    const check = (shown, zoom, when) => {
+      // The font's measure at another pixel ratio may differ by a hair.
+      if (Math.abs(shown.font - before) > before * 0.05)
+        found.push(`${when} at ${zoom * 100} %: the font went from ${before} px to ${shown.font} px`);
+      if (shown.left < 0 || shown.top < 0 || shown.right > shown.width + 1 || shown.bottom > shown.height + 1)
+        found.push(`${when} at ${zoom * 100} %: an edge out of reach: ${JSON.stringify(shown)}`);
+    };
+    for (const zoom of kZooms) {
+      await engine.zoom(driven, 1280 / zoom, 800 / zoom, zoom);
+      await driver.until(driven, (width) => innerWidth === width, 'the zoomed window', 20, 1280 / zoom);
+      check(await screenAtZoom(driven), zoom, 'zoomed');
+    }
+    await driven.page.reload();
+    await driver.started(driven);
+    check(await screenAtZoom(driven), kZooms[kZooms.length - 1], 'reloaded');
+    return found;
+  });
+}
 
 (async () => {
   const chromium = await driver.launch();
   const browser = { suffix: '', open: (pageName, options) => driver.openPage(chromium, site, pageName, options),
-                    screenReader: driver.screenReader };
+                    screenReader: driver.screenReader, zoom: driver.zoom };
   const engines = [browser];
   let firefoxBrowser = null;
   if (firefox.firefoxPresent()) {
     firefoxBrowser = await firefox.launch(site);
     engines.push({ suffix: ' (firefox)', open: (pageName, options) => firefox.openPage(firefoxBrowser, pageName, options),
-                   screenReader: firefox.screenReader });
+                   screenReader: firefox.screenReader, zoom: firefox.zoom });
   } else {
     console.log('browser test: firefox skipped, firefox-esr is not installed (apt-get install firefox-esr)');
   }
@@ -641,8 +671,8 @@ function zoomCase(browser) {
       for (const viewport of kWindowSizes) await cursorCase(engine, viewport);
       for (const viewport of kWindowSizes) await seamCase(engine, viewport);
       for (const testCase of kSpokenCases) await spokenCase(engine, testCase);
+      await zoomCase(engine);
     }
-    await zoomCase(browser);
     await refusedModuleCase(browser);
     await openFileChainCase(browser);
     await breakAndRestartCase(browser);

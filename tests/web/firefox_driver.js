@@ -112,4 +112,9 @@ async function screenReader(driven) {
   };
 }
 
-module.exports = { firefoxPresent, launch, openPage, screenReader };
+// What zooming does to the page, as page_driver's zoom.
+async function zoom(driven, width, height, ratio) {
+  await driven.page.setViewport({ width, height, deviceScaleFactor: ratio });
+}
+
+module.exports = { zoom, firefoxPresent, launch, openPage, screenReader };

@@ -49,6 +49,13 @@ async function openPage(browser, site, pageName, { files = {}, viewport = { widt
   return { page, context, problems, requests, now: 0, clock: page.clock };
 }
 
+// What zooming does to the page: the window that many fewer page pixels at that many more
+// device pixels each.
+async function zoom(driven, width, height, ratio) {
+  const session = await driven.context.newCDPSession(driven.page);
+  await session.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: ratio, mobile: false });
+}
+
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // Waits, in real time, until the page says so; the page's own clock does not move.
@@ -187,4 +194,4 @@ async function serveFolder(folder, pages = {}) {
   return { origin: `http://127.0.0.1:${server.address().port}`, close: () => server.close() };
 }
 
-module.exports = { kDrawn, screenReader, serveFolder, chromiumPresent, launch, openPage, until, started, advanceTo, playScript, readScreen, sleep };
+module.exports = { zoom, kDrawn, screenReader, serveFolder, chromiumPresent, launch, openPage, until, started, advanceTo, playScript, readScreen, sleep };

@@ -21,6 +21,20 @@ const KamPage = (() => {
   // At most this many rows in one announcement: never the whole screen at once.
   const kSpokenRows = 10;
 
+  // The pixel ratio of the window as this tab first opened the page, before any zoom: kept
+  // for the tab's session, so that a page reloaded at 400 % is drawn at 400 %.
+  function unzoomedRatio() {
+    const key = 'kam-page-pixel-ratio';
+    try {
+      const kept = Number(sessionStorage.getItem(key));
+      if (kept > 0) return kept;
+      sessionStorage.setItem(key, String(devicePixelRatio));
+    } catch (unavailable) {
+      // Storage refused (a private window's setting): the ratio holds for this page only.
+    }
+    return devicePixelRatio;
+  }
+
   // The screen element: a row element for each screen row, each row a run of spans, one for
   // each stretch of cells in one attribute (its data-attribute), so that the element's text
   // is the screen's text and the browser lays the text out itself. Lines, blocks and shades
@@ -212,7 +226,8 @@ const KamPage = (() => {
     }
 
     // The largest font size at which the screen's cells fit the window as it was first
-    // opened: browser zoom then enlarges the screen as it does any text. The text stays
+    // opened in this tab: browser zoom then enlarges the screen as it does any text, also
+    // after a reload at that zoom. The text stays
     // text, drawn by the browser at its own size. The rows are as high as the font's full
     // block, so that blocks and frame lines join in every engine.
     fit() {
@@ -223,7 +238,7 @@ const KamPage = (() => {
       const block = measure.measureText('\u2588');
       const widthAt100 = block.width;
       const heightAt100 = block.actualBoundingBoxAscent + block.actualBoundingBoxDescent;
-      if (this.baseRatio === null) this.baseRatio = devicePixelRatio;
+      if (this.baseRatio === null) this.baseRatio = unzoomedRatio();
       const zoom = devicePixelRatio / this.baseRatio;
       const frame = getComputedStyle(this.box.parentElement);
       const root = document.documentElement;
