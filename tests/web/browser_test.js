@@ -648,6 +648,42 @@ function zoomCase(engine) {
     return found;
   });
 }
+// A user's settings: the system's colours forced (a high contrast theme) and no motion. The
+// main menu's bar stands out from the other items in the system's selection colours, and
+// neither the cursor nor blinking text blinks, also just after a key.
+function userSettingsCase(engine) {
+  const name = 'forced colours show the bar, reduced motion stills the cursor';
+  return onPage(engine, name, 'convert.html', { settings: true }, async (driven) => {
+    await driver.started(driven);
+    await driver.advanceTo(driven, 4000);
+    await driven.page.keyboard.press('ArrowDown');
+    await driven.page.keyboard.press('ArrowUp');
+    await driver.advanceTo(driven, 4500);
+    const found = [];
+    const facts = await driven.page.evaluate(() => ({
+      forced: matchMedia('(forced-colors: active)').matches, still: matchMedia('(prefers-reduced-motion: reduce)').matches,
+      moving: Array.from(document.querySelectorAll('#cursor, #screen .blink'))
+        .filter((element) => getComputedStyle(element).animationName !== 'none').map((element) => element.id || 'text'),
+    }));
+    if (!facts.forced || !facts.still) found.push(`the settings are not in force: ${JSON.stringify(facts)}`);
+    if (facts.moving.length) found.push(`still blinking: ${facts.moving.join(', ')}`);
+    // The blank before each item of the main menu (rows 10 and 11, column 4): the bar's and the
+    // next item's, and the bar's letter against its blank.
+    const bar = await cellBox(driven, 9, 3);
+    const item = await cellBox(driven, 10, 3);
+    const letter = await cellBox(driven, 9, 5);
+    const colourAt = async (cell, x) => (await pixelsOf(driven, { x: Math.round(x), y: Math.round((cell.top + cell.bottom) / 2), width: 1, height: 1 }))(0, 0);
+    const barColour = await colourAt(bar, bar.left + bar.width / 2);
+    const itemColour = await colourAt(item, item.left + item.width / 2);
+    const apart = (one, other) => one.some((value, at) => Math.abs(value - other[at]) > 64);
+    if (!apart(barColour, itemColour)) found.push(`the bar (${barColour}) looks like the other items (${itemColour})`);
+    let letterApart = false;
+    for (let x = Math.ceil(letter.left); x < letter.left + letter.width && !letterApart; ++x)
+      letterApart = apart(await colourAt(letter, x), barColour);
+    if (!letterApart) found.push('the bar\'s letters do not stand out from it');
+    return found;
+  });
+}
 
 (async () => {
   const chromium = await driver.launch();
@@ -655,9 +691,14 @@ function zoomCase(engine) {
                     screenReader: driver.screenReader, zoom: driver.zoom };
   const engines = [browser];
   let firefoxBrowser = null;
+  let firefoxSettings = null;  // a firefox with a user's settings (kUserSettings)
   if (firefox.firefoxPresent()) {
     firefoxBrowser = await firefox.launch(site);
-    engines.push({ suffix: ' (firefox)', open: (pageName, options) => firefox.openPage(firefoxBrowser, pageName, options),
+    engines.push({ suffix: ' (firefox)', open: async (pageName, options) => {
+      if (!options.settings) return firefox.openPage(firefoxBrowser, pageName, options);
+      if (!firefoxSettings) firefoxSettings = await firefox.launch(site, firefox.kUserSettings);
+      return firefox.openPage(firefoxSettings, pageName, options);
+    },
                    screenReader: firefox.screenReader, zoom: firefox.zoom });
   } else {
     console.log('browser test: firefox skipped, firefox-esr is not installed (apt-get install firefox-esr)');
@@ -672,6 +713,7 @@ function zoomCase(engine) {
       for (const viewport of kWindowSizes) await seamCase(engine, viewport);
       for (const testCase of kSpokenCases) await spokenCase(engine, testCase);
       await zoomCase(engine);
+      await userSettingsCase(engine);
     }
     await refusedModuleCase(browser);
     await openFileChainCase(browser);
@@ -691,6 +733,7 @@ function zoomCase(engine) {
   } finally {
     await chromium.close();
     if (firefoxBrowser) await firefoxBrowser.close();
+    if (firefoxSettings) await firefoxSettings.close();
     fs.rmSync(scratch, { recursive: true, force: true });
   }
   console.log(failures ? `${failures} failed` : 'all passed');

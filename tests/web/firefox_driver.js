@@ -11,10 +11,12 @@ const kFirefox = process.env.KAM_FIREFOX || '/usr/bin/firefox-esr';
 
 function firefoxPresent() { return fs.existsSync(kFirefox); }
 
-// The browser and a server of the site's folder on a port of its own.
-async function launch(folder) {
+// The browser and a server of the site's folder on a port of its own; `prefs` are settings
+// of the browser's own, as a user makes them.
+async function launch(folder, prefs = {}) {
   const server = await serveFolder(folder);
-  const browser = await puppeteer.launch({ browser: 'firefox', executablePath: kFirefox, headless: true });
+  const browser = await puppeteer.launch({ browser: 'firefox', executablePath: kFirefox, headless: true,
+                                           extraPrefsFirefox: prefs });
   return {
     origin: server.origin,
     browser,
@@ -117,4 +119,8 @@ async function zoom(driven, width, height, ratio) {
   await driven.page.setViewport({ width, height, deviceScaleFactor: ratio });
 }
 
-module.exports = { zoom, firefoxPresent, launch, openPage, screenReader };
+// The settings of a user who needs them: the system's colours forced on every page (a high
+// contrast theme), and no motion.
+const kUserSettings = { 'browser.display.document_color_use': 2, 'ui.prefersReducedMotion': 1 };
+
+module.exports = { kUserSettings, zoom, firefoxPresent, launch, openPage, screenReader };

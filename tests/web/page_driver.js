@@ -20,9 +20,12 @@ async function launch() {
 }
 
 // A page of the site with its clock stopped at 0; `files` replaces files of the site (null: a
-// network error), `device` gives the context's viewport, touch and mobile settings.
-async function openPage(browser, site, pageName, { files = {}, viewport = { width: 1280, height: 800 }, device = {} } = {}) {
-  const context = await browser.newContext({ viewport, ...device });
+// network error), `device` gives the context's viewport, touch and mobile settings, and
+// `settings` a user's: the system's colours forced and no motion.
+async function openPage(browser, site, pageName,
+                        { files = {}, viewport = { width: 1280, height: 800 }, device = {}, settings = false } = {}) {
+  const context = await browser.newContext({ viewport, ...device,
+                                             ...(settings ? { forcedColors: 'active', reducedMotion: 'reduce' } : {}) });
   const requests = [];
   let page = null;
   await context.route(`${kOrigin}/**`, async (route) => {

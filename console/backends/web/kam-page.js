@@ -141,12 +141,28 @@ const KamPage = (() => {
         this.shown.set(cells.subarray(from, to), from);
         this.drawRow(row, cells, monochrome);
       }
+      this.markBars();
       this.cursorAt = [cursorRow - 1, cursorColumn - 1];
       this.placeCursor();
       this.cursor.style.color = this.look(this.attributeAt(cells, cursorRow - 1, cursorColumn - 1), monochrome)[0];
       this.box.parentElement.style.backgroundColor = this.palette[monochrome ? 0 : border & 15];
       this.element.dataset.border = border;
       this.element.dataset.monochrome = monochrome;
+    }
+
+    // The runs of the menus' bars, for the system's own selection colours where it forces
+    // its colours on the page (a high contrast theme).
+    markBars() {
+      const bars = new Map(this.menus().map((menu) => [menu.bar, menu.columns]));
+      this.rows.forEach((line, row) => {
+        const columns = bars.get(row);
+        let column = 0;
+        for (const run of line.children) {
+          const onBar = columns !== undefined && column >= columns[0] && column < columns[1];
+          run.classList.toggle('bar', onBar);
+          column += run.textContent.length;
+        }
+      });
     }
 
     placeCursor() {
