@@ -4,7 +4,7 @@
 # the notice with its chain into the main menu module. Each screen's text is the same in
 # both, key for key. Ctrl+C ends a program as Ctrl+Break, and a module of the Linux edition
 # is refused on Windows.
-#   wine_acceptance.sh WINE CONVERT.EXE NOTICE.EXE WINDOWS_DEMO CONVERT NOTICE LINUX_DEMO
+#   wine_acceptance.sh 'WINE COMMAND' CONVERT.EXE NOTICE.EXE WINDOWS_DEMO CONVERT NOTICE LINUX_DEMO
 set -u
 wine=$1 windows_convert=$2 windows_notice=$3 windows_demo=$4 convert=$5 notice=$6 demo=$7
 . "$(dirname "$0")/../support/tmux_harness.sh"

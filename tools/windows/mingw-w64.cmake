@@ -13,8 +13,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# The tests run under it (its settings are in the project's CMakeLists.txt).
 find_program(KAM_WINE NAMES wine64 wine PATHS /usr/lib/wine)
-if(KAM_WINE)
-  # Without wine's notes on what it does not implement.
-  set(CMAKE_CROSSCOMPILING_EMULATOR env WINEDEBUG=-all ${KAM_WINE})
-endif()

@@ -10,11 +10,13 @@ sh tools/ensure-packages.sh windows || {
   [ $status -eq 77 ] && echo "The Windows edition's tests under wine are skipped." >&2 && exit 0
   exit $status
 }
-wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 sh tools/windows/build.sh "$native"
-# Wine's services start once and stay a minute after the last test, instead of starting again
-# for each test (some 2.6 s apiece); a server that runs already refuses, and serves as well.
-export WINEDEBUG=-all
+# Wine, with its prefix and server folder in the build tree, as the build made them.
+. build-windows/wine-env.sh
+# Wine's services start once, here, and stay until a minute after the last test, instead of
+# starting again for each test (some 2.6 s apiece) and holding its output open; they end with
+# the tests. A server that runs already refuses, and serves as well.
 wineserver -p60 2>/dev/null || true
-"$wine" cmd /c exit
+trap 'wineserver -k 2>/dev/null || true' EXIT
+"$wine" cmd /c exit </dev/null >/dev/null 2>&1
 ctest --test-dir build-windows --output-on-failure --no-tests=error -j "${JOBS:-6}"
