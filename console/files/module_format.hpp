@@ -8,8 +8,9 @@
 //        0      8  signature: "KAMMOD", then 1Ah (a Ctrl+Z, which ends a listing of the file
 //                  as text) and 00h
 //        8      2  module format version: 1
-//       10      2  console services version the module was built for: 1; it covers how the
-//                  common block, the screen and the open files are handed over
+//       10      2  console services version the module was built for, which says the layouts
+//                  in which the common block, the screen, the open files and the backend's
+//                  part are handed over (console/base/handover_layouts.hpp)
 //       12      4  facilities the module needs, one bit each (below)
 //       16      8  program length in bytes: exactly the rest of the file
 //       24      -  the program: an executable for this machine's processor, or WebAssembly
@@ -28,13 +29,13 @@
 #include <span>
 #include <vector>
 
+#include "console/base/handover_layouts.hpp"
 #include "console/base/platform.hpp"
 
 namespace console {
 
 inline constexpr std::uint8_t kModuleSignature[8] = {'K', 'A', 'M', 'M', 'O', 'D', 0x1A, 0x00};
 inline constexpr std::uint16_t kModuleFormatVersion = 1;
-inline constexpr std::uint16_t kConsoleServicesVersion = 1;
 inline constexpr std::size_t kModuleHeaderSize = 24;
 // The largest program a chain loads; a larger one does not fit.
 inline constexpr std::uint64_t kLargestModuleProgram = 64u << 20;

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "console/base/byte_layout.hpp"
+#include "console/base/handover_layouts.hpp"
 
 namespace console {
 
@@ -14,8 +15,7 @@ constexpr std::uint8_t kEndOfFile = 26;  // Ctrl+Z
 constexpr std::uint8_t kCarriageReturn = 13;
 constexpr std::uint8_t kLineFeed = 10;
 
-// "KAMFIL" and the layout version.
-constexpr std::uint8_t kHandOverSignature[] = {'K', 'A', 'M', 'F', 'I', 'L', 2};
+constexpr std::uint8_t kHandOverSignature[] = {'K', 'A', 'M', 'F', 'I', 'L', handover_layout::kOpenFiles};
 
 }  // namespace
 

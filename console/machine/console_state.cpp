@@ -3,14 +3,14 @@
 #include <stdexcept>
 
 #include "console/base/byte_layout.hpp"
+#include "console/base/handover_layouts.hpp"
 #include "console/machine/console.hpp"
 #include "console/base/standard_library.hpp"
 
 namespace console {
 
 namespace {
-// "KAMCON" and a layout version.
-constexpr std::uint8_t kSignature[] = {'K', 'A', 'M', 'C', 'O', 'N', 1};
+constexpr std::uint8_t kSignature[] = {'K', 'A', 'M', 'C', 'O', 'N', handover_layout::kConsoleState};
 }  // namespace
 
 std::vector<std::uint8_t> ConsoleState::serialize() const {

@@ -3,13 +3,13 @@
 #include <stdexcept>
 
 #include "console/base/byte_layout.hpp"
+#include "console/base/handover_layouts.hpp"
 #include "console/system/handover_environment.hpp"
 
 namespace console {
 
 namespace {
-// "KAMHND" and the layout version.
-constexpr std::uint8_t kSignature[] = {'K', 'A', 'M', 'H', 'N', 'D', 1};
+constexpr std::uint8_t kSignature[] = {'K', 'A', 'M', 'H', 'N', 'D', handover_layout::kChain};
 }  // namespace
 
 ChainHandover ChainHandover::of(const Console& console, std::span<const std::uint8_t> commonBlock) {

@@ -70,6 +70,10 @@ error_case long-line 9 'head -c 1048576 /dev/zero | tr "\\0" x >K2.ASC' "K2.ASC 
 twenty_one_lines() { for n in $(seq 21); do printf 'Regel %s\r\n' "$n"; done >K2.ASC; }
 error_case too-many-lines 9 twenty_one_lines "K2.ASC of 21 lines"
 error_case no-module 53 'rm MAIN.CHN' "MAIN.CHN missing"
+# The header's console services version (bytes 10 and 11) as a build before the hand-over's
+# layouts changed wrote it: refused before anything of the module runs.
+earlier_build() { printf '\001\000' | dd of=MAIN.CHN bs=1 seek=10 conv=notrunc 2>/dev/null; }
+error_case earlier-build 203 earlier_build "MAIN.CHN of an earlier build"
 
 # --- The report as the user sees it: on the terminal after the screen is given back.
 stderr_on_screen=1

@@ -79,7 +79,10 @@ TEST_F(ChainTest, FilesThatAreNoUsableModuleAreRefusedWithTheirErrors) {
     ModuleHeader needsGraphics;
     needsGraphics.facilities = console::facility::kGraphicsModes;
     ModuleHeader otherServices;
-    otherServices.consoleServicesVersion = 2;
+    otherServices.consoleServicesVersion = console::kConsoleServicesVersion + 1;
+    // Packed by a build whose header said version 1 whatever layouts it handed over.
+    ModuleHeader earlierBuild;
+    earlierBuild.consoleServicesVersion = 1;
     ModuleHeader otherFormatAndServices = otherServices;
     otherFormatAndServices.formatVersion = 0;
     ModuleHeader facilityAndServices = otherServices;
@@ -91,6 +94,7 @@ TEST_F(ChainTest, FilesThatAreNoUsableModuleAreRefusedWithTheirErrors) {
     writeModule("facility.CHN", unknownFacility);
     writeModule("graphics.CHN", needsGraphics);
     writeModule("services.CHN", otherServices);
+    writeModule("earlier.CHN", earlierBuild);
     writeModule("order1.CHN", otherFormatAndServices);
     writeModule("order2.CHN", facilityAndServices);
     writeFile(folder.file("length.CHN"), moduleBytes(wrongLength, "x", false));
@@ -120,7 +124,8 @@ TEST_F(ChainTest, FilesThatAreNoUsableModuleAreRefusedWithTheirErrors) {
         {"format", 205, "another module format version"},
         {"facility", 204, "a facility no machine has"},
         {"graphics", 204, "graphics on a display of text only"},
-        {"services", 203, "other console services"},
+        {"services", 203, "the console services of a later build"},
+        {"earlier", 203, "a module of an earlier build, which reads other hand-over layouts"},
         {"order1", 205, "the format version is checked first"},
         {"order2", 204, "a missing facility before other console services"},
         {"large", 258, "a program too large to load"},

@@ -5,13 +5,13 @@
 #include <stdexcept>
 
 #include "console/base/byte_layout.hpp"
+#include "console/base/handover_layouts.hpp"
 #include "console/base/standard_library.hpp"
 
 namespace console {
 
 namespace {
-// "KAMTTY" and a layout version.
-constexpr std::uint8_t kSignature[] = {'K', 'A', 'M', 'T', 'T', 'Y', 3};
+constexpr std::uint8_t kSignature[] = {'K', 'A', 'M', 'T', 'T', 'Y', handover_layout::kTerminal};
 
 int within(int value, int low, int high) {
     if (value < low || value > high) throw std::invalid_argument("terminal handover: field out of range");
