@@ -92,7 +92,8 @@ public:
     virtual ~KeySource() = default;
     // Takes the next key, if one is there now.
     virtual std::optional<KeyCode> takeKey() = 0;
-    // Whether a key is there, leaving it where it is.
+    // Whether a key is there, leaving it where it is. A terminal can only tell that input is
+    // there, which may turn out to make no key (a report, a key no code stands for).
     virtual bool keyWaiting() = 0;
     // Blocks until a key is there or the time has come, whichever is first.
     virtual void waitForKey(MachineTime until) = 0;

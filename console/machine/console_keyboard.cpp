@@ -59,15 +59,19 @@ void Console::waitAfterEmptyPoll(bool pure) {
 
 // Both polls: the first empty one returns at once, the next empty one in a row waits in the
 // kernel. It is a pure wait when nothing was shown and the clock was not read in between.
+// A poll that found input is never empty, though the input made no key (a report, a key no
+// code stands for): the next poll looks again at once.
 std::string Console::readKey() {
     serviceSound();
     const bool observed = presentForPoll();
+    bool input = platform_.keys.keyWaiting();
     std::optional<KeyCode> key = platform_.keys.takeKey();
-    if (!key && lastPollEmpty_) {
+    if (!key && !input && lastPollEmpty_) {
         waitAfterEmptyPoll(!observed);
+        input = platform_.keys.keyWaiting();
         key = platform_.keys.takeKey();
     }
-    lastPollEmpty_ = !key;
+    lastPollEmpty_ = !key && !input;
     return key ? keyText(*key) : std::string();
 }
 
