@@ -41,8 +41,9 @@ using MachineTime = std::chrono::microseconds;
 inline constexpr std::int64_t kTimerHz = 1193182;
 // The ticks of the 18.2 Hz time-of-day tick a pause counts for a second.
 inline constexpr double kTicksPerSecond = 18.20648193359375;
-std::uint32_t tickAt(MachineTime time);
-MachineTime startOfTick(std::uint32_t tick);
+// The ticks since the epoch at a time, and the time a tick starts, both exact.
+std::uint64_t tickAt(MachineTime time);
+MachineTime startOfTick(std::uint64_t tick);
 
 class TickClock {
 public:

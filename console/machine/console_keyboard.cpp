@@ -91,7 +91,8 @@ bool Console::keyWaiting() {
 
 std::uint32_t Console::tickCount() {
     clockRead_ = true;
-    return tickAt(platform_.clock.now());
+    // A count of 32 bits, as the timer's was: it starts again at 0 after 7.5 years.
+    return static_cast<std::uint32_t>(tickAt(platform_.clock.now()));
 }
 
 void Console::pause(double seconds) {
@@ -100,8 +101,8 @@ void Console::pause(double seconds) {
     present();
     clockRead_ = true;  // the program sees the time pass
     while (count > 0) {
-        const std::uint32_t tick = tickAt(platform_.clock.now());
-        std::uint32_t now = tick;
+        const std::uint64_t tick = tickAt(platform_.clock.now());
+        std::uint64_t now = tick;
         while (now == tick) {
             platform_.clock.sleepUntil(std::min(startOfTick(tick + 1), nextSoundEvent()));
             serviceSound();

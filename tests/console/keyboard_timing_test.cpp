@@ -89,7 +89,7 @@ TEST_F(KeyboardTest, APureWaitSleepsToTheKeyAndAWatchingLoopSeesEveryTick) {
             Console polled(keys.platform());
             const MachineTime arrival = startOfTick(200) + 1ms;
             keys.typeKeyAt(arrival, KeyCode{'q', 0});
-            std::set<std::uint32_t> ticksSeen;
+            std::set<std::uint64_t> ticksSeen;
             int polls = 0;
             while (testOnly ? !polled.keyWaiting() : polled.readKey().empty()) {
                 ticksSeen.insert(tickAt(keys.now()));
@@ -152,6 +152,40 @@ TEST_F(KeyboardTest, PauseCountsTicks) {
         backend.setTime(startOfTick(100));
         console.pause(c.seconds);
         EXPECT_EQ(backend.now(), startOfTick(100 + c.ticks));
+    }
+}
+
+// The tick of a time and the time of a tick stay exact however long the machine runs.
+TEST(TickClockTest, PausesAndTicksAreExactForAnyRunLength) {
+    using std::chrono::days;
+    using std::chrono::years;
+    struct Case {
+        MachineTime runningFor;
+        const char* why;
+    };
+    const Case cases[] = {
+        {days(89), "89 days"},
+        {days(90), "90 days, past 2^63 microseconds divided by the timer's rate"},
+        {startOfTick(std::uint64_t{1} << 32) - 1s, "a second before the 2^32nd tick"},
+        {years(30), "30 years"},
+        {years(100000), "100000 years"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::uint64_t tick = tickAt(c.runningFor);
+        EXPECT_NEAR(static_cast<double>(tick), std::chrono::duration<double>(c.runningFor).count() * kTimerHz / 65536, 1);
+        EXPECT_LE(startOfTick(tick), c.runningFor);
+        EXPECT_GT(startOfTick(tick + 1), c.runningFor);
+        EXPECT_EQ(tickAt(startOfTick(tick + 1)), tick + 1);
+        EXPECT_EQ(tickAt(startOfTick(tick + 1) - 1us), tick) << "a tick starts at its first microsecond";
+
+        HeadlessBackend backend;
+        Console console(backend.platform());
+        backend.setTime(c.runningFor);
+        console.pause(3);
+        const auto seconds = std::chrono::duration<double>(backend.now() - c.runningFor).count();
+        EXPECT_GT(seconds, 54 / kTicksPerSecond) << "55 ticks";
+        EXPECT_LE(seconds, 55 / kTicksPerSecond);
     }
 }
 
