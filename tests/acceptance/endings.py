@@ -364,27 +364,70 @@ try:
 finally:
     session.close()
 
-# Ctrl+C's and the quit key's signals sent to the notice's process, not by the terminal: passed on
-# to the module, which they end.
-for name, number in (("INT", signal.SIGINT), ("QUIT", signal.SIGQUIT), ("USR1", signal.SIGUSR1)):
+# Where the system writes cores as files in the working folder, the cores there, and whether
+# the keeper's is among them; the sanitizers' runtime writes none at all.
+with open("/proc/sys/kernel/core_pattern") as pattern:
+    cores_in_folder = pattern.read().strip() in ("core", "core.%p") and not os.environ.get("KAM_SANITIZED")
+
+
+def cores_of(folder):
+    """The count of cores in the folder, and whether one is the keeper's rather than the module's."""
+    notes = []
+    for name in os.listdir(folder):
+        if name == "core" or name.startswith("core."):
+            with open(os.path.join(folder, name), "rb") as dump:
+                notes.append(dump.read(65536))
+    return len(notes), any(b"/notice" in note or b"MAIN.CHN" not in note for note in notes)
+
+
+# Ctrl+C's and the quit key's signals, and the crash signals, sent to the notice's process
+# (not by the terminal, nor by a fault of its own): passed on to the module, which they end.
+# The keeper leaves no core of its own.
+for name in ("INT", "QUIT", "USR1", "SEGV", "ABRT", "BUS", "FPE", "ILL"):
+    number = getattr(signal, "SIG" + name)
     what = "SIG%s sent to the keeper" % name
-    session = PtySession([notice], foreign_folder("keeper-" + name), env={"KAM_FOREIGN_MODULE": "wait"},
-                         limits=[(resource.RLIMIT_CORE, 0)])
+    folder = foreign_folder("keeper-" + name)
+    session = PtySession([notice], folder, env={"KAM_FOREIGN_MODULE": "wait"},
+                         limits=[(resource.RLIMIT_CORE, resource.RLIM_INFINITY if cores_in_folder else 0)])
     try:
         check(what + ": the module runs", module_of(session.process.pid) is not None)
         session.kill(number)
         status = session.wait_end(3)
         check(what + ": passed on, the module ended by it", status == -number, "status %s" % status)
         expect_restored(what, session)
+        if cores_in_folder:
+            count, keepers = cores_of(folder)
+            check(what + ": no core of the keeper's", not keepers, "%d core(s)" % count)
     finally:
         session.close()
 
-# A module that dumps core: its core stays, the keeper writes none beside or over it. Looked
-# for where the system writes cores as files in the working folder; the sanitizers' runtime
-# writes none at all.
-with open("/proc/sys/kernel/core_pattern") as pattern:
-    cores_in_folder = pattern.read().strip() in ("core", "core.%p")
-if os.environ.get("KAM_SANITIZED") or not cores_in_folder:
+# No controlling terminal: started as setsid -w starts it, and as su -c leaves it (another
+# user, on a terminal it may not open). When the module ends, by its own hand, on a signal
+# passed on, or killed where it cannot give the terminal back itself, the keeper gives the
+# terminal back and ends with the module's status or signal.
+for parent, options in (("setsid -w", {}), ("su -c", {"user": 65534, "terminal_mode": 0o600})):
+    for way, expected, ending in (("message", 3, "ends with status 3"),
+                                  ("wait", -signal.SIGTERM, "a SIGTERM to the keeper ends"),
+                                  ("own", -signal.SIGKILL, "is ours, killed")):
+        what = "no controlling terminal (%s), a module that %s" % (parent, ending)
+        name = "no-terminal-%s-%s" % (parent.split()[0], way)
+        folder = demo_folder(name) if way == "own" else foreign_folder(name)
+        session = PtySession([notice], folder, env={"KAM_FOREIGN_MODULE": way}, controlling=False,
+                             limits=[(resource.RLIMIT_CORE, 0)], **options)
+        try:
+            module = module_of(session.process.pid)
+            if way == "own" and module is not None and session.wait_for(b"ChainWord1", 15):
+                os.kill(module, signal.SIGKILL)
+            elif way == "wait" and module is not None:
+                session.kill(signal.SIGTERM)
+            status = session.wait_end(15)
+            check(what + ": its status is the notice's", status == expected, "status %s" % status)
+            expect_restored(what, session)
+        finally:
+            session.close()
+
+# A module that dumps core: its core stays, the keeper writes none beside or over it.
+if not cores_in_folder:
     print("skip a module's core dump: no cores as files in the working folder here")
 else:
     folder = foreign_folder("keeper-core")
@@ -393,14 +436,9 @@ else:
     try:
         status = session.wait_end(15)
         check("a module's core dump: the notice ends on its signal", status == -signal.SIGABRT, "status %s" % status)
-        cores = [name for name in os.listdir(folder) if name == "core" or name.startswith("core.")]
-        notes = b""
-        for name in cores:
-            with open(os.path.join(folder, name), "rb") as dump:
-                notes += dump.read(65536)
-        check("a module's core dump: the module's alone, none of the keeper's",
-              len(cores) == 1 and b"MAIN.CHN" in notes and b"/notice" not in notes,
-              "%d core(s)%s" % (len(cores), ", the keeper's among them" if b"/notice" in notes else ""))
+        count, keepers = cores_of(folder)
+        check("a module's core dump: the module's alone, none of the keeper's", count == 1 and not keepers,
+              "%d core(s)%s" % (count, ", the keeper's among them" if keepers else ""))
     finally:
         session.close()
 

@@ -29,9 +29,19 @@ BoundedCapture moduleErrors;
 
 // What a process sends the keeper goes on to the module; what the terminal sends (Ctrl+C,
 // Ctrl+Z, a resize, a hang-up) reaches the whole process group, the module too, by itself.
+// A crash signal of the keeper's own (a fault, its own abort) ends it as it would have; the
+// module then gets its SIGHUP.
 void forwardToModule(int signal, siginfo_t* info, void*) {
     const int savedErrno = errno;
-    if (compat::sentByProcess(*info) && info->si_pid != keptModule) ::kill(keptModule, signal);
+    if (!compat::sentByProcess(*info) || info->si_pid == ::getpid()) {
+        if (std::find(std::begin(kCrashSignals), std::end(kCrashSignals), signal) != std::end(kCrashSignals)) {
+            ::signal(signal, SIG_DFL);
+            // A fault recurs by itself; an abort is raised again.
+            if (compat::sentByProcess(*info)) ::raise(signal);
+        }
+    } else if (info->si_pid != keptModule) {
+        ::kill(keptModule, signal);
+    }
     errno = savedErrno;
 }
 
@@ -40,6 +50,7 @@ void forwardToModule(int signal, siginfo_t* info, void*) {
 template <typename Visit>
 void forEachPassedOn(Visit visit) {
     forEachEndingSignal(visit);
+    for (const int signal : kCrashSignals) visit(signal);
     for (const int signal : {SIGCONT, SIGINT, SIGTSTP, SIGTTIN, SIGTTOU, SIGWINCH}) visit(signal);
 }
 
@@ -73,15 +84,17 @@ void closeAllButKept(int errorsFromModule) {
     compat::closeDescriptors(from, ~0U);
 }
 
-// The module's end is the keeper's: its core, should it dump one, stays the module's.
+// The module's end is the keeper's: its core, should it dump one, stays the module's, and the
+// keeper writes none of its own.
+void neverDumpCore() {
+    rlimit core{};
+    ::getrlimit(RLIMIT_CORE, &core);
+    core.rlim_cur = 0;
+    ::setrlimit(RLIMIT_CORE, &core);
+}
+
 [[noreturn]] void endAsModuleDid(const KeeperStep& step) {
-    if (step.endSignal != 0) {
-        rlimit core{};
-        ::getrlimit(RLIMIT_CORE, &core);
-        core.rlim_cur = 0;
-        ::setrlimit(RLIMIT_CORE, &core);
-        endByDefaultAction(step.endSignal);
-    }
+    if (step.endSignal != 0) endByDefaultAction(step.endSignal);
     ::_exit(step.exitStatus);
 }
 
@@ -114,6 +127,7 @@ void onChildChange(int) {}
 
 [[noreturn]] void keepWatchOver(pid_t module, int errorsFromModule) {
     keptModule = module;
+    neverDumpCore();
     closeAllButKept(errorsFromModule);
     struct sigaction forward {};
     forward.sa_sigaction = forwardToModule;
@@ -141,7 +155,7 @@ void onChildChange(int) {}
         KeeperSees sees;
         sees.waitStatus = status;
         sees.resumable = !WIFSTOPPED(status) || !nothingCanResume();
-        sees.foreground = ::tcgetpgrp(kTerminalInput) == ::getpgrp();
+        sees.foreground = terminalInForeground();
         sees.givenBack = givenBackAlready();
         sees.standardErrorOnTerminal = ::isatty(signalShared.passOnFd) != 0;
         const KeeperStep step = keeperStep(sees);

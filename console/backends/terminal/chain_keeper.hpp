@@ -13,11 +13,11 @@ namespace console {
 // returns to become the module, the parent stays behind as its keeper and never returns. When
 // the module ends, however it ends, the keeper gives the terminal back as found if the module
 // did not, passes on the standard error the module wrote meanwhile (its head and tail when it
-// is long), then ends with the module's
-// exit status or by its signal: a module that is no program of ours, or one that crashes at
-// once, leaves the terminal as the first program found it. Every signal a process sends the
-// keeper goes on to the module; should the keeper die, the module gets a SIGHUP. Without a
-// process for the keeper the chain is refused with error 258 before anything of the module
+// is long), then ends with the module's exit status or by its signal: a module that is no
+// program of ours, or one that crashes at once, leaves the terminal as the first program found
+// it. Every signal a process sends the keeper goes on to the module, the crash signals too;
+// should the keeper die, the module gets a SIGHUP, and the keeper never leaves a core. Without
+// a process for the keeper the chain is refused with error 258 before anything of the module
 // runs, so that the program's own ending gives the terminal back.
 // The module's program, in memory, is given up in the keeper.
 void leaveKeeperBehind(std::span<const std::uint8_t> program, RaiseSite where = RaiseSite::current());
@@ -25,7 +25,7 @@ void leaveKeeperBehind(std::span<const std::uint8_t> program, RaiseSite where = 
 // What the keeper sees when the module it waits for stopped or ended.
 struct KeeperSees {
     int waitStatus = 0;       // as waitpid gives it
-    bool foreground = false;  // the keeper's process group has the terminal
+    bool foreground = false;  // the terminal is the keeper's to set (terminalInForeground)
     bool givenBack = false;   // the terminal is in the settings found at the start
     bool resumable = true;    // something could continue a stopped job
     bool standardErrorOnTerminal = true;  // where the module's standard error is passed on

@@ -19,7 +19,6 @@ namespace {
 // How long a restore waits for a terminal that stopped reading before it gives up on it.
 constexpr int kRestoreWaitMilliseconds = 200;
 
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr int kOtherHeldSignals[] = {SIGINT, SIGTSTP, SIGCONT, SIGWINCH};
 
 SignalShared& shared = signalShared;
@@ -147,7 +146,7 @@ void onContinue(int, siginfo_t*, void*) {
     // terminal its own way meanwhile: in the foreground it is set up again and drawn whole.
     // Continued in the background, the terminal is not ours yet; the next SIGCONT (fg) tries
     // again.
-    if (!shared.restored && ::tcgetpgrp(kTerminalInput) == ::getpgrp()) takeTerminal();
+    if (!shared.restored && terminalInForeground()) takeTerminal();
     shared.resumed = 1;
     wake();
     errno = savedErrno;
@@ -178,6 +177,11 @@ bool nothingCanResume() {
     if (::getsid(parent) != ::getsid(0)) return true;
     if (::getpgid(parent) != ::getpgrp()) return false;
     return parent == ::getsid(0);
+}
+
+bool terminalInForeground() {
+    const pid_t foreground = ::tcgetpgrp(kTerminalInput);
+    return foreground < 0 ? errno == ENOTTY : foreground == ::getpgrp();
 }
 
 bool writeAll(int fd, const char* data, std::size_t size, const sigset_t* waitMask, int limitMilliseconds) {

@@ -62,6 +62,14 @@ void forEachEndingSignal(Visit visit) {
 // stop it.
 bool nothingCanResume();
 
+// Whether the terminal is this process's to set: its process group has it in the foreground,
+// or it is no controlling terminal of the process (setsid -w, su -c), so that no job control
+// can have given it to another.
+bool terminalInForeground();
+
+// The crash signals, a fault's and abort's: their handlers let a fault recur.
+inline constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
 // Writes all of it to a descriptor that may be non-blocking; false when the terminal is gone.
 // While it waits for a terminal that stopped reading, only the signals in waitMask stay held,
 // so that a signal that ends the program is never held up by it; with a time limit it gives
