@@ -31,6 +31,8 @@ void raiseError(int number, RaiseSite where) {
     throw Error(number, placeNumber(where));
 }
 
+Error outOfMemoryError(RaiseSite where) { return Error(error::kOutOfMemory, placeNumber(where)); }
+
 int wordArgument(double value, RaiseSite where) {
     const double rounded = std::nearbyint(value);
     if (!(rounded >= -32768 && rounded <= 65535)) raiseError(error::kOverflow, where);

@@ -76,6 +76,10 @@ private:
 [[noreturn]] void raiseError(int number,
                              RaiseSite where = RaiseSite::current());
 
+// What memory that ran out (std::bad_alloc, wherever the allocation failed) is: error 7, at the
+// place of the statement that failed, or of what caught it outside any statement.
+Error outOfMemoryError(RaiseSite where = RaiseSite::current());
+
 // A 16-bit argument: a double is rounded to the nearest integer; outside -32768 to 65535
 // it raises error 6.
 int wordArgument(double value, RaiseSite where = RaiseSite::current());

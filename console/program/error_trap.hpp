@@ -8,6 +8,7 @@
 //   trap.clearTrap();
 
 #include <functional>
+#include <new>
 #include <optional>
 
 #include "console/base/error.hpp"
@@ -27,14 +28,17 @@ public:
 
     // Runs a statement under the trap. An error that the trap takes goes to the handler; an
     // error it does not take (no trap, 256 and up, raised while handling) leaves as it came.
+    // Memory that runs out anywhere in the statement is its error 7, trapped as any other.
     template <class Statement>
-    void guarded(Statement&& statement) {
+    void guarded(Statement&& statement, RaiseSite where = RaiseSite::current()) {
         for (;;) {
             try {
                 statement();
                 return;
             } catch (const Error& error) {
                 takeError(error);  // returns only when the handler resumed
+            } catch (const std::bad_alloc&) {
+                takeError(outOfMemoryError(where));
             }
         }
     }

@@ -47,8 +47,6 @@ ProgramOutcome run(Console& console, const ProgramBody& body) {
 }
 }  // namespace
 
-Error outOfMemoryError(RaiseSite where) { return Error(error::kOutOfMemory, placeNumber(where)); }
-
 std::string errorReportText(const Error& error) {
     std::string text = "Error" + reportNumber(error.number());
     if (error.number() < error::kFirstUntrappable) text += " at pgm-ctr:" + reportNumber(error.place());

@@ -29,10 +29,6 @@ ProgramOutcome runProgram(Platform platform, const ProgramBody& body);
 ProgramOutcome runChainedProgram(Platform platform, const ChainHandover& handover,
                                  const ProgramBody& body);
 
-// What running out of memory (std::bad_alloc, wherever it came from) is reported as: error 7,
-// at the place that caught it.
-Error outOfMemoryError(RaiseSite where = RaiseSite::current());
-
 // The report line of an error that ends the program: "Error 53  at pgm-ctr: 1234 ".
 std::string errorReportText(const Error& error);
 

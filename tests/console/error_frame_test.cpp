@@ -5,6 +5,7 @@
 
 #include "console/run/program.hpp"
 #include "tests/support/console_fixture.hpp"
+#include "tests/support/sanitizers.hpp"
 
 namespace console {
 namespace {
@@ -85,6 +86,49 @@ TEST(ErrorTrapTest, AHandlerThatNeverResumesEndsWithError19) {
     ErrorTrap trap;
     trap.setTrap([] {});
     expectError(19, [&] { trap.guarded([] { raiseError(5); }); });
+}
+
+// Memory that runs out in a statement is error 7 of that statement: a trap takes it as any
+// error below 256, and untrapped it names the statement's place.
+TEST(ErrorTrapTest, MemoryThatRunsOutIsError7OfTheFailingStatement) {
+    struct Case {
+        std::function<void()> allocate;
+        const char* why;
+    };
+    const Case cases[] = {
+        {[] { throw std::bad_alloc(); }, "an allocation in the library that failed"},
+#if !defined(KAM_SANITIZED) && !defined(__EMSCRIPTEN__)
+        // Called directly, so that no compiler leaves it out.
+        {[] { ::operator delete(::operator new(std::numeric_limits<std::size_t>::max() / 4)); },
+         "more memory than any machine has"},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        ErrorTrap trap;
+        int handled = 0;
+        int attempts = 0;
+        trap.setTrap([&] {
+            handled = trap.lastError();
+            trap.resume();
+        });
+        trap.guarded([&] {
+            if (attempts++ == 0) c.allocate();
+        });
+        EXPECT_EQ(handled, 7);
+        EXPECT_EQ(attempts, 2) << "the resume runs the statement again";
+
+        ErrorTrap untrapped;
+        const int statementLine = __LINE__ + 2;
+        try {
+            untrapped.guarded(c.allocate);
+            ADD_FAILURE() << "no error";
+        } catch (const Error& error) {
+            EXPECT_EQ(error.number(), 7);
+            EXPECT_EQ(error.place(), placeNumber(RaiseSite{__FILE__, statementLine}));
+        }
+        EXPECT_EQ(untrapped.lastError(), 7);
+    }
 }
 
 TEST(ErrorReportTest, ReportTextNamesTheNumberAndForTrappableOnesThePlace) {

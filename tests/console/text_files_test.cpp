@@ -15,6 +15,7 @@
 #include "console/system/file_descriptor.hpp"
 #include "console/files/text_files.hpp"
 #include "tests/support/console_fixture.hpp"
+#include "tests/support/sanitizers.hpp"
 #include "tests/support/temp_folder.hpp"
 
 namespace console {
@@ -151,16 +152,6 @@ TEST_F(TextFilesTest, FileNumbersAreOpenOnceAndOnlyAfterOpening) {
     files.closeAll();
     files.closeAll();  // with nothing open it does nothing
 }
-
-// The sanitizers' runtime checks memory through handles of its own, which a full table of
-// handles takes away from it.
-#if defined(__SANITIZE_ADDRESS__)
-#define KAM_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KAM_SANITIZED 1
-#endif
-#endif
 
 TEST_F(TextFilesTest, RunningOutOfHandlesRaises67) {
 #if defined(_WIN32)
