@@ -2,6 +2,7 @@
 
 #include "console/base/byte_layout.hpp"
 #include "console/base/error.hpp"
+#include "console/system/module_start.hpp"
 
 namespace console {
 
@@ -55,11 +56,11 @@ std::uint32_t facilitiesOfThisMachine(const DisplayFacts& display) {
 #elif defined(__wasm__)
     facilities |= facility::kWebAssembly;
 #endif
-#if defined(_WIN32)
-    facilities |= facility::kWindows;
-#elif defined(__linux__) && !defined(__EMSCRIPTEN__)
-    facilities |= facility::kLinux;
-#endif
+    switch (programSystemHere()) {
+        case ProgramSystem::linuxPrograms: facilities |= facility::kLinux; break;
+        case ProgramSystem::windowsPrograms: facilities |= facility::kWindows; break;
+        case ProgramSystem::none: break;
+    }
     if (!display.acceptedGraphicsModes.empty()) facilities |= facility::kGraphicsModes;
     return facilities;
 }

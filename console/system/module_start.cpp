@@ -52,4 +52,13 @@ void becomeModule(std::string_view name, std::span<const std::uint8_t> program, 
     raiseError(startFailureNumber(failure), where);
 }
 
+ProgramSystem programSystemHere() {
+    // This file is every POSIX system's; the compiler tells Linux from the others.
+#if defined(__linux__)
+    return ProgramSystem::linuxPrograms;
+#else
+    return ProgramSystem::none;
+#endif
+}
+
 }  // namespace console

@@ -4,6 +4,8 @@
 
 namespace console {
 
+ProgramSystem programSystemHere() { return ProgramSystem::none; }
+
 void becomeModule(std::string_view, std::span<const std::uint8_t>, std::span<const std::uint8_t>, RaiseSite where) {
     raiseError(error::kNotAModule, where);
 }

@@ -132,4 +132,6 @@ void becomeModule(std::string_view name, std::span<const std::uint8_t> program, 
     std::_Exit(status);
 }
 
+ProgramSystem programSystemHere() { return ProgramSystem::windowsPrograms; }
+
 }  // namespace console
