@@ -30,11 +30,6 @@ struct PcKeyPress {
 
 PcKeyPress pcKeyOf(const BrowserKey& pressed);
 
-// What a page tells its visitor of the keys that do not say what they are.
-inline constexpr std::string_view kBrowserKeysHelp =
-    "Ctrl+Pause or Ctrl+B is the PC's Ctrl+Break; Ctrl+C copies the selected screen text; "
-    "Tab leaves the screen.";
-
 // A key the PC keyboard gives, as one number (the character code, and the scan code above
 // it) for a page that only passes keys on.
 constexpr int keyNumber(KeyCode key) { return key.character | key.scan << 8; }

@@ -648,6 +648,40 @@ function zoomCase(engine) {
     return found;
   });
 }
+// Nothing moves when the screen comes: the page's boxes while the program still loads (its
+// WebAssembly never comes) stand where they stand once it has drawn its first screen, on a
+// desktop and on a phone (its keys' row there too).
+// The boxes, and which of left, top, width and height to compare: the status line says other
+// words once the screen has come.
+const kLayoutBoxes = { '#frame': [0, 1, 2, 3], '#keys': [0, 1, 2, 3], '#status': [1, 3], footer: [1, 3] };
+const kLayoutCases = [{ name: 'a desktop', viewport: { width: 1280, height: 800 }, device: {} },
+                      { name: 'a phone', viewport: { width: 390, height: 844 }, device: { hasTouch: true, isMobile: true } }];
+
+function layoutBoxes(driven) {
+  return driven.page.evaluate((boxes) => Object.fromEntries(Object.entries(boxes).map(([selector, compared]) => {
+    const box = document.querySelector(selector).getBoundingClientRect();
+    return [selector, compared.map((at) => Math.round([box.left, box.top, box.width, box.height][at]))];
+  })), kLayoutBoxes);
+}
+
+async function layoutCase(engine, { name, viewport, device }) {
+  await onPage(engine, `nothing moves when the screen comes on ${name}`, 'convert.html', { viewport, device }, async (driven) => {
+    const held = await engine.open('convert.html', { viewport, device, files: { 'convert.wasm': driver.kStalled } });
+    let loading;
+    try {
+      await driver.until(held, () => document.readyState === 'complete' &&
+                                     /^Loading/.test(document.getElementById('status').textContent), 'the load');
+      loading = await layoutBoxes(held);
+    } finally {
+      await held.context.close();
+    }
+    await driver.started(driven);
+    const shown = await layoutBoxes(driven);
+    return Object.keys(kLayoutBoxes).flatMap((box) => shown[box].some((value, at) => Math.abs(value - loading[box][at]) > 1)
+      ? [`${box} at ${loading[box]} while loading, at ${shown[box]} then`] : []);
+  });
+}
+
 // A user's settings: the system's colours forced (a high contrast theme) and no motion. The
 // main menu's bar stands out from the other items in the system's selection colours, and
 // neither the cursor nor blinking text blinks, also just after a key.
@@ -714,6 +748,7 @@ function userSettingsCase(engine) {
       for (const testCase of kSpokenCases) await spokenCase(engine, testCase);
       await zoomCase(engine);
       await userSettingsCase(engine);
+      for (const testCase of kLayoutCases) await layoutCase(engine, testCase);
     }
     await refusedModuleCase(browser);
     await openFileChainCase(browser);

@@ -5,7 +5,7 @@
 'use strict';
 const fs = require('fs');
 const puppeteer = require('puppeteer-core');
-const { kDrawn, serveFolder } = require('./page_driver');
+const { kDrawn, kStalled, serveFolder } = require('./page_driver');
 
 const kFirefox = process.env.KAM_FIREFOX || '/usr/bin/firefox-esr';
 
@@ -19,6 +19,7 @@ async function launch(folder, prefs = {}) {
                                            extraPrefsFirefox: prefs });
   return {
     origin: server.origin,
+    server,
     browser,
     async close() {
       await browser.close();
@@ -64,15 +65,17 @@ function fakeClock() {
   };
 }
 
-// A page of the site with its clock stopped at 0.
-async function openPage(launched, pageName, { viewport = { width: 1280, height: 800 } } = {}) {
+// A page of the site with its clock stopped at 0, `files` as page_driver's openPage takes them.
+async function openPage(launched, pageName, { viewport = { width: 1280, height: 800 }, files = {} } = {}) {
+  launched.server.files = files;
   const context = await launched.browser.createBrowserContext();
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (error) => problems.push(error.message));
   await page.setViewport(viewport);
   await page.evaluateOnNewDocument(fakeClock);
-  await page.goto(`${launched.origin}/${pageName}`);
+  const waitUntil = Object.values(files).includes(kStalled) ? 'domcontentloaded' : 'load';
+  await page.goto(`${launched.origin}/${pageName}`, { waitUntil });
   const clock = { runFor: (ms) => page.evaluate((ms) => window.kamFakeClock.runFor(ms), ms) };
   return { page, context, problems, requests: [], now: 0, clock };
 }

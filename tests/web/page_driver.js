@@ -19,8 +19,11 @@ async function launch() {
   return chromium.launch({ executablePath: kChromium, args: ['--no-sandbox'] });
 }
 
+// A file that never comes: the server takes the request and sends nothing.
+const kStalled = Object.freeze({ stalled: true });
+
 // A page of the site with its clock stopped at 0; `files` replaces files of the site (null: a
-// network error), `device` gives the context's viewport, touch and mobile settings, and
+// network error, kStalled: no answer), `device` gives the context's viewport, touch and mobile settings, and
 // `settings` a user's: the system's colours forced and no motion.
 async function openPage(browser, site, pageName,
                         { files = {}, viewport = { width: 1280, height: 800 }, device = {}, settings = false } = {}) {
@@ -39,6 +42,7 @@ async function openPage(browser, site, pageName,
       requests.push({ name, status: 'failed', afterFirstScreen });
       return route.abort('failed');
     }
+    if (file === kStalled) return requests.push({ name, status: 'stalled', afterFirstScreen });
     const found = fs.existsSync(file);
     requests.push({ name, status: found ? 200 : 404, afterFirstScreen });
     if (!found) return route.fulfill({ status: 404, body: 'not found' });
@@ -48,7 +52,9 @@ async function openPage(browser, site, pageName,
   const problems = [];
   page.on('pageerror', (error) => problems.push(error.message));
   await page.clock.install({ time: 0 });
-  await page.goto(pageName.includes(':') ? pageName : `${kOrigin}/${pageName}`);
+  // A file that never comes may keep the load event from ever coming.
+  const waitUntil = Object.values(files).includes(kStalled) ? 'domcontentloaded' : 'load';
+  await page.goto(pageName.includes(':') ? pageName : `${kOrigin}/${pageName}`, { waitUntil });
   return { page, context, problems, requests, now: 0, clock: page.clock };
 }
 
@@ -176,17 +182,21 @@ async function screenReader(driven) {
 }
 
 // A server of a folder on a port of its own, for a browser no route reaches; `pages` are
-// names it serves from memory.
+// names it serves from memory. Its `files` replace files of the folder as openPage's do.
 async function serveFolder(folder, pages = {}) {
   const site = path.resolve(folder);
+  const served = { files: {} };
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://here').pathname).replace(/^\/+/, '');
     if (name in pages) {
       response.writeHead(200, { 'Content-Type': 'text/html' });
       return response.end(pages[name]);
     }
-    const file = path.join(site, name);
-    if (!file.startsWith(site) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+    const replaced = served.files[name];
+    if (replaced === null) return request.socket.destroy();
+    if (replaced === kStalled) return undefined;
+    const file = replaced === undefined ? path.join(site, name) : replaced;
+    if ((replaced === undefined && !file.startsWith(site)) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
       response.writeHead(404);
       return response.end('not found');
     }
@@ -194,7 +204,12 @@ async function serveFolder(folder, pages = {}) {
     fs.createReadStream(file).pipe(response);
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return { origin: `http://127.0.0.1:${server.address().port}`, close: () => server.close() };
+  served.origin = `http://127.0.0.1:${server.address().port}`;
+  served.close = () => {
+    server.closeAllConnections();
+    server.close();
+  };
+  return served;
 }
 
-module.exports = { zoom, kDrawn, screenReader, serveFolder, chromiumPresent, launch, openPage, until, started, advanceTo, playScript, readScreen, sleep };
+module.exports = { kStalled, zoom, kDrawn, screenReader, serveFolder, chromiumPresent, launch, openPage, until, started, advanceTo, playScript, readScreen, sleep };

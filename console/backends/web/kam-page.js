@@ -55,9 +55,7 @@ const KamPage = (() => {
       addEventListener('resize', () => this.fit());
     }
 
-    setTables(glyphs, palette, monochrome, rows, columns, cellBytes, keysHelp) {
-      const help = document.getElementById('keys-help');
-      if (help) help.textContent = keysHelp;
+    setTables(glyphs, palette, monochrome, rows, columns, cellBytes) {
       if (rows !== this.rows.length || columns !== this.columns) {
         this.columns = columns;
         this.rows = [];
@@ -66,10 +64,12 @@ const KamPage = (() => {
           const line = document.createElement('div');
           line.className = 'row';
           line.textContent = ' '.repeat(columns);
-          this.element.appendChild(line);
           this.rows.push(line);
         }
+        // Fitted first: rows at any other size would widen the page for a moment, and the
+        // room the fit measures with it.
         this.fit();
+        this.element.append(...this.rows);
       }
       this.cellBytes = cellBytes;
       this.shown = new Uint8Array(rows * columns * cellBytes);
@@ -419,17 +419,11 @@ const KamPage = (() => {
       }
       const keys = document.getElementById('keys');
       if (!keys) return;
-      const kKeys = [['Up', 'ArrowUp'], ['Down', 'ArrowDown'], ['Left', 'ArrowLeft'], ['Right', 'ArrowRight'],
-                     ['Home', 'Home'], ['End', 'End'], ['PgUp', 'PageUp'], ['PgDn', 'PageDown'], ['Enter', 'Enter'],
-                     ['Esc', 'Escape'], ['Space', ' '], ['Backspace', 'Backspace'], ['Ctrl+Break', 'Pause', true]];
-      for (const [name, key, ctrl] of kKeys) {
-        const button = document.createElement('button');
-        button.type = 'button';
-        button.textContent = name;
+      // The keys stand in the page itself, so that their row has its room before any script.
+      for (const button of keys.querySelectorAll('button[data-key]')) {
         // A tap leaves the focus where it was, so the device's keyboard stays up.
         button.addEventListener('pointerdown', (event) => event.preventDefault());
-        button.addEventListener('click', () => this.press(key, '', false, Boolean(ctrl)));
-        keys.appendChild(button);
+        button.addEventListener('click', () => this.press(button.dataset.key, '', false, 'ctrl' in button.dataset));
       }
     }
 

@@ -11,9 +11,9 @@ extern "C" {
 // What the page draws with, told at start: the code page glyphs (256 code points), the PC
 // palette (16 times red, green, blue), the monochrome look of each attribute (256 times
 // foreground, background, underline), the screen's rows and columns and the bytes of a
-// cell (the character byte first), and the page's help on the keys (UTF-8).
+// cell (the character byte first).
 void kam_page_tables(const char32_t* glyphs, const std::uint8_t* palette, const std::uint8_t* monochrome, int rows,
-                     int columns, int cellBytes, const char* keysHelp);
+                     int columns, int cellBytes);
 // The cells, cellBytes for each, row after row; the cursor 1-based.
 void kam_page_present(const std::uint8_t* cells, std::size_t length, int cursorRow, int cursorColumn, int border,
                       int monochrome);

@@ -33,10 +33,9 @@ mergeInto(LibraryManager.library, {
     return taken !== 0;
   },
   kam_page_tables__deps: ['$kam_page_place_files', '$kam_page_key_down'],
-  kam_page_tables: function (glyphs, palette, monochrome, rows, columns, cellBytes, keysHelp) {
+  kam_page_tables: function (glyphs, palette, monochrome, rows, columns, cellBytes) {
     Module['kamPage']['setTables'](HEAPU32.slice(glyphs >> 2, (glyphs >> 2) + 256), HEAPU8.slice(palette, palette + 48),
-                                   HEAPU8.slice(monochrome, monochrome + 768), rows, columns, cellBytes,
-                                   UTF8ToString(keysHelp));
+                                   HEAPU8.slice(monochrome, monochrome + 768), rows, columns, cellBytes);
   },
   kam_page_present: function (cells, length, cursorRow, cursorColumn, border, monochrome) {
     Module['kamPage']['present'](HEAPU8.subarray(cells, cells + length), cursorRow, cursorColumn, border, monochrome !== 0);

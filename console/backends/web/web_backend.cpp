@@ -46,9 +46,8 @@ constexpr std::array<std::uint8_t, 256 * 3> kMonochromeBytes = [] {
 }  // namespace
 
 WebBackend::WebBackend() {
-    const std::string keysHelp(kBrowserKeysHelp);
     kam_page_tables(kCp437Glyphs.data(), kPaletteBytes.data(), kMonochromeBytes.data(), kRows, kColumns,
-                    CellGrid::kByteCount / kCellCount, keysHelp.c_str());
+                    CellGrid::kByteCount / kCellCount);
 }
 
 // A colour display without graphics modes: the page shows text only.
