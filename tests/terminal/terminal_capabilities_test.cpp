@@ -56,8 +56,8 @@ TEST(TerminalCapabilities, RepeatEraseAndCursorStyleOnlyWhereTheEntryHasTheAnsiF
         const char* why;
     };
     const Case cases[] = {
-        {"xterm-256color", true, true, true, true, "\x1b[3 q", "\x1b[2 q", "xterm: everything, the cursor style too"},
-        {"tmux-256color", true, false, false, true, "\x1b[3 q", "\x1b[2 q", "tmux's own entry: erases, no bce"},
+        {"xterm-256color", true, true, true, true, "\x1b[3 q", "\x1b[0 q", "xterm: everything, the cursor style too, the user's own given back"},
+        {"tmux-256color", true, false, false, true, "\x1b[3 q", "\x1b[0 q", "tmux's own entry: erases, no bce"},
         {"linux", true, false, true, true, "", "", "the Linux console: bce, no repeat"},
         {"vt52", false, false, false, false, "", "", "ESC Y row column: no ANSI placement"},
         {"adm3a", false, false, false, false, "", "", "ESC = row column"},

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -54,6 +55,7 @@ TerminalBackend::TerminalBackend(TerminalSession& session, const TerminalCapabil
     : session_(session),
       colours_(caps.colours),
       bell_(caps.bell),
+      resetRendition_(caps.resetRendition),
       writer_(caps.colours, caps.utf8),
       decoder_(caps.keys),
       size_(querySize()),
@@ -226,7 +228,17 @@ void TerminalBackend::drawHeldBack() {
 
 void TerminalBackend::finish() {
     drawHeldBack();
+    eraseInOwnColours();
     dropEditingKeys();
+}
+
+void TerminalBackend::eraseInOwnColours() {
+    // GNU screen shows no alternate screen unless its user turned it on.
+    if (session_.onAlternateScreen() && !insideGnuScreen()) return;
+    if (!frame_ || frame_->cells != CellGrid{} || frame_->border != 0 || showingTooSmall_) return;
+    char cursor[24];
+    std::snprintf(cursor, sizeof cursor, "\x1b[%d;%dH", frame_->cursorRow, frame_->cursorColumn);
+    session_.write(resetRendition_ + "\x1b[H\x1b[2J" + cursor);
 }
 
 void TerminalBackend::dropEditingKeys() {

@@ -73,6 +73,9 @@ private:
     // once, so that the answer is seen among keys typed before it.
     void takeInput();
     void takeAnswers();
+    // Without an alternate screen the last screen stays in the window: a blank one is erased
+    // again after a colour reset, so that the terminal's own colours come back.
+    void eraseInOwnColours();
     void dropEditingKeys();
     // Draws with what the answers found: whole again if the glyphs change, or if the repeat
     // was used where the terminal turns out not to do it.
@@ -81,6 +84,7 @@ private:
     TerminalSession& session_;
     ColourDepth colours_;
     std::string bell_;
+    std::string resetRendition_;
     ScreenWriter writer_;
     KeyDecoder decoder_;
     bool utf8_;

@@ -47,6 +47,14 @@ bool localeIsUtf8() {
     return utf8;
 }
 
+// Se of most entries names a fixed style (xterm's "CSI 2 SP q", a steady block), not the
+// style the user gave the terminal; "CSI 0 SP q" gives that one back.
+std::string userCursorStyle(std::string back) {
+    const std::size_t digits = back.starts_with("\x1b[") ? back.find_first_not_of("0123456789", 2) : 0;
+    const bool fixedStyle = digits > 2 && back.substr(digits) == " q";
+    return fixedStyle ? "\x1b[0 q" : back;
+}
+
 struct NamedKey {
     const char* capability;
     KeyCode key;
@@ -99,7 +107,7 @@ TerminalCapabilities readTerminalCapabilities(int fd) {
     if (const std::string style = capability("Ss"), back = capability("Se"); !style.empty() && !back.empty()) {
         // Style 3: a blinking underline, as the PC's cursor.
         if (const char* underline = tiparm(style.c_str(), 3)) caps.underlineCursor = underline;
-        if (!caps.underlineCursor.empty()) caps.defaultCursor = back;
+        if (!caps.underlineCursor.empty()) caps.defaultCursor = userCursorStyle(back);
     }
     // The entry's strings have been copied; the terminal's description is not kept.
     del_curterm(cur_term);

@@ -55,6 +55,8 @@ public:
     TerminalHandover handOver(const ShownScreen& shown);
     // Whether this program is the first of a chain, which leaves the keeper behind.
     bool firstOfChain() const { return !chained_; }
+    // Whether the screen is up on the terminal's alternate screen, which the end takes away.
+    bool onAlternateScreen() const { return alternateScreen_; }
 
 private:
     bool chained_;

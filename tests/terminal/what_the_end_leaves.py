@@ -1,0 +1,93 @@
+"""What the converter leaves in the terminal at its end, on a pseudo-terminal: the window in
+the terminal's own colours where there is no alternate screen to take the last screen away,
+and the user's own cursor style.
+
+    what_the_end_leaves.py CONVERT
+"""
+
+import os
+import re
+import shutil
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import pty_checks  # noqa: E402
+from pty_checks import check  # noqa: E402
+from pty_session import QUIET, PtySession  # noqa: E402
+
+convert = os.path.abspath(sys.argv[1])
+work = tempfile.mkdtemp()
+QUESTION = b"\x1b[6n"
+NARROW = b"\x1b[2;2R\x1b[2;4R\x1b[2;6R"
+MENU = b"Preposities"
+CREDITS = b"KAM-redactie"
+SEQUENCE = re.compile(rb"\x1b\[([0-9;:?]*)([ -/]*)([@-~])")
+
+
+def to_the_end(term, env=None, key=b"x"):
+    """The converter started, through its credits, ended by the key: the session, ended."""
+    session = PtySession([convert], work, term=term, env=env)
+    if session.wait_for(QUESTION, 2):
+        session.send(NARROW)
+    session.wait_for(MENU, 10)
+    session.wait_quiet(QUIET)
+    session.send(b"\x1b")
+    session.wait_for(CREDITS, 5)
+    session.wait_quiet(QUIET)
+    session.send(key)
+    session.wait_end()
+    return session
+
+
+def erases(output):
+    """Each erase of the window (CSI 2 J, or CSI J from the top left), with whether it was made
+    in a background colour the program had set, and whether a background is set after the last."""
+    found, coloured, home = [], False, False
+    for match in SEQUENCE.finditer(output):
+        parameters, intermediate, final = match.groups()
+        if final == b"m":
+            for number in (parameters or b"0").replace(b":", b";").split(b";"):
+                value = int(number or 0)
+                if value == 0 or value == 49:
+                    coloured = False
+                elif 40 <= value <= 48 or 100 <= value <= 107:
+                    coloured = True
+        elif final == b"H":
+            home = parameters in (b"", b"1", b"1;1")
+            continue
+        elif final == b"J" and (parameters == b"2" or (parameters == b"" and home)):
+            found.append(coloured)
+        home = False
+    return found, coloured
+
+
+# Each case: TERM, the environment beside it, and why. Neither shows an alternate screen.
+for term, env, why in [
+    ("linux", None, "the Linux console, whose entry has no alternate screen"),
+    ("screen", {"STY": "1.kam"}, "GNU screen, whose alternate screen is off unless its user turns it on"),
+]:
+    session = to_the_end(term, env)
+    try:
+        found, coloured_after = erases(bytes(session.output))
+        check("%s: the window is erased last" % why, bool(found))
+        check("%s: the last erase in the terminal's own colours" % why, bool(found) and not found[-1],
+              "in a colour the program set" if found else "")
+        check("%s: no colour set after it" % why, not coloured_after)
+    finally:
+        session.close()
+
+# The style the user gave the cursor comes back, not the entry's steady block or blinking
+# block.
+for term, why in [("xterm-256color", "xterm, whose entry gives back a steady block"),
+                  ("vte-256color", "VTE, whose entry gives back a blinking block")]:
+    session = to_the_end(term)
+    try:
+        styles = re.findall(rb"\x1b\[([0-9]*) q", bytes(session.output))
+        check("%s: the cursor underlined while the program runs" % why, b"3" in styles, repr(styles))
+        check("%s: the user's own cursor style given back at the end" % why, styles[-1:] == [b"0"], repr(styles))
+    finally:
+        session.close()
+
+shutil.rmtree(work, ignore_errors=True)
+sys.exit(1 if pty_checks.failures else 0)
