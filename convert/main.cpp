@@ -9,14 +9,9 @@
 namespace {
 constexpr console::CommandDescription kCommand{
     "kam-convert",
-    "Converts units: temperature, number bases and six factor categories, on an 80 x 25\n"
-    "text screen in the terminal. Arrow keys and Enter pick, Esc goes back, Space pages the\n"
-    "results; Esc in the main menu ends through the credits.\n"
-    "\n"
-    "  --help     show this text\n"
-    "  --version  show the version\n"
-    "\n"
-    "The manual page kam-convert(1) says more.\n",
+    "Converts units: temperature, number bases and six factor categories, on an\n"
+    "80 x 25 text screen. Arrow keys and Enter pick, Esc goes back, Space pages the\n"
+    "results; Esc in the main menu ends through the credits.\n",
     KAM_VERSION};
 }  // namespace
 

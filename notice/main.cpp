@@ -9,14 +9,9 @@
 namespace {
 constexpr console::CommandDescription kCommand{
     "kam-notice",
-    "Shows the start-up notice of the diskette on an 80 x 25 text screen in the terminal,\n"
-    "with the text of K2.ASC, and then starts the main menu module MAIN.CHN in its place.\n"
-    "Both files are read from the current folder.\n"
-    "\n"
-    "  --help     show this text\n"
-    "  --version  show the version\n"
-    "\n"
-    "The manual page kam-notice(1) says more.\n",
+    "Shows the start-up notice of the diskette on an 80 x 25 text screen, with the\n"
+    "text of K2.ASC, and then hands over to the main menu module MAIN.CHN.\n"
+    "Both files are read from the current folder.\n",
     KAM_VERSION};
 }  // namespace
 

@@ -10,8 +10,12 @@
 namespace console {
 
 struct CommandDescription {
-    std::string_view name;     // the command's name on PATH, which its manual page has
-    std::string_view help;     // the text --help writes after the usage line, each line ended
+    // The command's name on PATH, which its manual page has; on Windows the program is the
+    // name without "kam-", as an .exe.
+    std::string_view name;
+    // What the program does, as --help writes it after the usage line, before the options:
+    // each line ended, none longer than 79 columns.
+    std::string_view help;
     std::string_view version;  // what --version writes after the command's name
 };
 

@@ -1,7 +1,8 @@
 #!/bin/sh
 # The command lines of both programs on a real terminal: --help and --version answer on
 # standard output with status 0, anything else gets one usage line on standard error and
-# status 2; none of them draws anything or touches the terminal's settings.
+# status 2; none of them draws anything or touches the terminal's settings. The help fits
+# in 79 columns.
 #   command_line.sh CONVERT NOTICE
 set -u
 . "$(dirname "$0")/../support/tmux_harness.sh"
@@ -23,6 +24,8 @@ for program in "$1" "$2"; do
     head -n 1 "$work/$base-help.out" | grep -qx "usage: $name \[--help | --version\]" &&
         grep -q "$name(1)" "$work/$base-help.out" && pass "the help on standard output" ||
         fail "the help: $(cat "$work/$base-help.out")"
+    long=$(awk 'length > 79' "$work/$base-help.out")
+    [ -z "$long" ] && pass "the help within 79 columns" || fail "help lines wider than 79 columns: $long"
     [ -s "$work/$base-help.err" ] && fail "standard error: $(stderr_of)" || pass "nothing on standard error"
 
     answers "$base-version" "$program" --version 0

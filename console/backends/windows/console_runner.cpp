@@ -14,10 +14,18 @@ namespace console {
 namespace {
 constexpr int kNotOnAConsole = 2;
 
-// The program's own name, as the file it was started from names it.
+// The program's own name, as the file it was started from names it. The path may be longer
+// than MAX_PATH: the buffer grows until the whole of it fits.
 std::wstring programName() {
     std::wstring path(MAX_PATH, L'\0');
-    path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
     const std::size_t slash = path.find_last_of(L"\\/");
     std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
     if (name.size() > 4 && _wcsicmp(name.c_str() + name.size() - 4, L".exe") == 0) name.resize(name.size() - 4);
