@@ -3,7 +3,7 @@
 # terminal: the converter's menu, one conversion with its pages, the credits and the end, and
 # the notice with its chain into the main menu module. Each screen's text is the same in
 # both, key for key. Ctrl+C ends a program as Ctrl+Break, and a module of the Linux edition
-# is refused on Windows.
+# is refused on Windows; alone on its console the report waits for a key.
 #   wine_acceptance.sh 'WINE COMMAND' CONVERT.EXE NOTICE.EXE WINDOWS_DEMO CONVERT NOTICE LINUX_DEMO
 set -u
 wine=$1 windows_convert=$2 windows_notice=$3 windows_demo=$4 convert=$5 notice=$6 demo=$7
@@ -99,15 +99,31 @@ else
 fi
 
 # The Linux edition's module in the Windows notice's folder: refused with 204 before anything
-# of it starts, the report on standard error, exit status 1.
+# of it starts, the report on standard error, exit status 1. Alone on its console, as after a
+# double-click (wine's console started from a shell holds no other process), the notice waits
+# for a key after the report; started from a prompt (cmd here), it ends at once.
 mkdir -p "$work/foreign"
 cp "$windows_demo/K2.ASC" "$demo/MAIN.CHN" "$work/foreign/"
-start foreign "$work/foreign" "$wine $windows_notice" "$wine_environment"
-if wait_done 30; then
-    expect_code 1
-    grep -q "^Error 204  at pgm-ctr: [0-9]* " "$work/foreign.err" && pass "a Linux module is refused with 204" ||
-        fail "no report of error 204: $(cat "$work/foreign.err")"
-else
-    fail "the notice did not end on a Linux module"
-fi
+prompt_line="Press a key to close this window."
+for how in alone prompt; do
+    command="$wine $windows_notice"
+    [ $how = prompt ] && command="$wine cmd /c $windows_notice"
+    start "foreign-$how" "$work/foreign" "$command" "$wine_environment"
+    if [ $how = alone ]; then
+        if wait_for "$prompt_line" 30; then
+            check "alone on its console: the report waits for a key" test ! -f "$work/$scenario.done"
+            keys x
+        else
+            fail "alone on its console: no wait for a key after the report"
+        fi
+    fi
+    if wait_done 30; then
+        expect_code 1
+        grep -q "^Error 204  at pgm-ctr: [0-9]* " "$work/$scenario.err" && pass "a Linux module is refused with 204" ||
+            fail "no report of error 204: $(cat "$work/$scenario.err")"
+        [ $how = alone ] || check "from a prompt: no wait for a key" screen_lacks "$prompt_line"
+    else
+        fail "the notice did not end on a Linux module"
+    fi
+done
 finish

@@ -46,6 +46,30 @@ void writeErrorLine(const std::wstring& line) {
     WriteFile(error, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }
 
+// A console the system opened for this program alone (a double-click in Explorer) closes the
+// moment the program ends. There an error report waits for a key, so that it can be read; a
+// console shared with a shell, or with the keeper that chained to this program, stays.
+bool consoleOfItsOwn(bool chained) {
+    DWORD processes[4];
+    const DWORD count = GetConsoleProcessList(processes, 4);
+    return count != 0 && count <= (chained ? 2u : 1u);
+}
+
+void waitForAKey() {
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    const std::wstring prompt = L"Press a key to close this window.";
+    DWORD done = 0;
+    WriteConsoleW(GetStdHandle(STD_OUTPUT_HANDLE), prompt.c_str(), static_cast<DWORD>(prompt.size()), &done, nullptr);
+    // Keys typed at the program's screen are not the answer.
+    FlushConsoleInputBuffer(input);
+    INPUT_RECORD record{};
+    while (ReadConsoleInputW(input, &record, 1, &done) && done == 1) {
+        if (record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown) continue;
+        const WORD key = record.Event.KeyEvent.wVirtualKeyCode;
+        if (key != VK_SHIFT && key != VK_CONTROL && key != VK_MENU && key != VK_CAPITAL) break;
+    }
+}
+
 int refuse(std::string_view why) {
     writeErrorLine(programName() + L": " + wideOfUtf8(why));
     return kNotOnAConsole;
@@ -64,7 +88,10 @@ int run(const ChainHandover* handover, const ProgramBody& body) {
         session.restore();
     }
     // After the console is given back, so that the report outlives the screen.
-    if (outcome.errorReport) writeErrorLine(wideOfUtf8(*outcome.errorReport));
+    if (outcome.errorReport) {
+        writeErrorLine(wideOfUtf8(*outcome.errorReport));
+        if (consoleOfItsOwn(handover != nullptr)) waitForAKey();
+    }
     return outcome.exitStatus;
 }
 }  // namespace
