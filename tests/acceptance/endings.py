@@ -457,6 +457,34 @@ try:
 finally:
     session.close()
 
+# The same flood into a pipe that nobody reads (2> >(sleep 600)): once the module has ended,
+# the pass-on gives up after a bounded time and the notice ends with the module's status, or
+# at once by an ending signal sent meanwhile; the terminal is restored first either way.
+for name, number in (("nothing", None), ("SIGTERM", signal.SIGTERM), ("SIGINT", signal.SIGINT)):
+    what = "a flood into a pipe nobody reads, %s sent" % name
+    session = PtySession([notice], foreign_folder("unread-" + name), env={"KAM_FOREIGN_MODULE": "flood"},
+                         errors="unread pipe", limits=[(resource.RLIMIT_CORE, 0)])
+    try:
+        module = module_of(session.process.pid)
+        if module is None or not process_gone(module, 30):
+            check(what + ": the module ended", False)
+            continue
+        sent = time.monotonic()
+        if number:
+            session.kill(number)
+            status = session.wait_end(3)
+            took = time.monotonic() - sent
+            check(what + ": ended by it within 1 s", status == -number and took < 1,
+                  "status %s after %.2f s" % (status, took))
+        else:
+            status = session.wait_end(10)
+            took = time.monotonic() - sent
+            check(what + ": the module's status within 4 s", status == 0 and took < 4,
+                  "status %s after %.2f s" % (status, took))
+        expect_restored(what, session)
+    finally:
+        session.close()
+
 # No process to be had for a keeper (the user's count of processes reached): the chain is
 # refused with the report of error 258, the terminal restored, and nothing of the module runs.
 session = PtySession([notice], foreign_folder("keeper-no-process"), user=65534,

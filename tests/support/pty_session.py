@@ -9,7 +9,8 @@ read before and after from the terminal side.
 
 For the checks that tmux cannot make (a reader that stops reading, a terminal that hangs up
 without SIGHUP, a program that leads its own session, limits set before it starts, handles
-closed, another user on a terminal it may not open) and for the
+closed, another user on a terminal it may not open, standard error on the terminal or into
+a pipe that nobody reads) and for the
 figures of an update: ScreenSession also feeds a screen model, where pyte is installed, that
 answers the program's cursor position requests as a terminal does.
 """
@@ -53,7 +54,7 @@ KEYS = {
 class PtySession:
     def __init__(self, argv, folder=None, env=None, limits=(), ignored=(), rows=ROWS, columns=COLUMNS,
                  controlling=True, closed=(), user=None, terminal_mode=None, term="xterm-256color",
-                 bytes_per_second=None):
+                 bytes_per_second=None, errors="file"):
         self.argv = argv
         # A slow line: the terminal side takes no more than this many bytes a second.
         self.bytes_per_second = bytes_per_second
@@ -88,12 +89,23 @@ class PtySession:
             for handle in closed:
                 os.close(handle)
 
+        # Standard error goes to a file that standard_error() reads, to the terminal itself, or
+        # to a pipe that nobody reads.
+        self.unread = None
         self.started = time.monotonic()
-        with open(self.error_path, "wb") as errors:
+        with open(self.error_path, "wb") as error_file:
+            if errors == "terminal":
+                error_to = self.slave
+            elif errors == "unread pipe":
+                self.unread, error_to = os.pipe()
+            else:
+                error_to = error_file
             self.process = subprocess.Popen(
                 argv, cwd=folder, env=environment, stdin=self.slave, stdout=self.slave,
-                stderr=errors, start_new_session=True, preexec_fn=in_child,
+                stderr=error_to, start_new_session=True, preexec_fn=in_child,
                 restore_signals=True, user=user)
+        if self.unread is not None:
+            os.close(error_to)
         self.pid = self.process.pid
         self.reader = threading.Thread(target=self._read, daemon=True)
         self.reader.start()
@@ -311,6 +323,9 @@ class PtySession:
         if self.slave is not None:
             os.close(self.slave)
             self.slave = None
+        if self.unread is not None:
+            os.close(self.unread)
+            self.unread = None
         if os.path.exists(self.error_path):
             os.unlink(self.error_path)
 

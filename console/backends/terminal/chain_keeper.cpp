@@ -98,6 +98,39 @@ void neverDumpCore() {
     ::_exit(step.exitStatus);
 }
 
+void endInPassOn(int signal) {
+    undoNonBlocking();
+    endByDefaultAction(signal);
+}
+
+// Once the terminal is given back, a signal that ends a program ends the keeper at once, by
+// that signal, however long the pass-on would still wait for a reader that takes nothing.
+// Its own writes' signals stay held: a reader gone or a file full only ends the pass-on.
+void endOnEndingSignals() {
+    struct sigaction ending {};
+    ending.sa_handler = endInPassOn;
+    sigfillset(&ending.sa_mask);
+    sigset_t letIn;
+    sigemptyset(&letIn);
+    const auto letThrough = [&](int signal) {
+        if (signal == SIGPIPE || signal == SIGXFSZ) return;
+        ::sigaction(signal, &ending, nullptr);
+        sigaddset(&letIn, signal);
+    };
+    forEachEndingSignal(letThrough);
+    for (const int signal : kCrashSignals) letThrough(signal);
+    letThrough(SIGINT);
+    ::sigprocmask(SIG_UNBLOCK, &letIn, nullptr);
+}
+
+// Standard error back where it went, and what the first program and then the module wrote
+// there meanwhile passed on, within one time limit.
+void passOnAllErrors() {
+    StandardErrorPassOn passOn(signalShared.passOnFd, kPassOnMilliseconds);
+    giveStandardErrorBack(passOn);
+    moduleErrors.passOn([&](const char* data, std::size_t size) { return passOn.write(data, size); });
+}
+
 // The keeper never reads the module's program again, nor returns to what owns it: the whole
 // pages it fills are handed back to the system.
 void releaseMemory(std::span<const std::uint8_t> bytes) {
@@ -173,12 +206,14 @@ void onChildChange(int) {}
         ::sigprocmask(SIG_SETMASK, &all, nullptr);
         if (errors.fd >= 0) drain(errors.fd);
         if (step.giveTerminalBack) {
-            restoreAll();
+            restoreTerminal();
         } else {
             signalShared.restored = 1;
-            if (step.passOnStandardError) giveStandardErrorBack();
         }
-        if (step.passOnStandardError) moduleErrors.passOn(passOnStandardError);
+        if (step.passOnStandardError) {
+            endOnEndingSignals();
+            passOnAllErrors();
+        }
         endAsModuleDid(step);
     }
 }

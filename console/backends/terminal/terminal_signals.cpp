@@ -28,51 +28,40 @@ void wake() {
     [[maybe_unused]] const ssize_t n = ::write(shared.wakeWrite.get(), &byte, 1);
 }
 
-// Writes what a restore or a resume sends, giving up on a terminal that stopped reading once
-// the time is up. A terminal written through the description the shell shares, blocking, is
-// made non-blocking for that long.
-bool writeWithinLimit(int fd, const char* data, std::size_t size) {
-    const int flags = ::isatty(fd) ? ::fcntl(fd, F_GETFL) : -1;
-    const bool blocking = flags >= 0 && !(flags & O_NONBLOCK);
-    if (blocking) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
-    const bool written = writeAll(fd, data, size, nullptr, kRestoreWaitMilliseconds);
-    if (blocking) ::fcntl(fd, F_SETFL, flags);
-    return written;
-}
 
 // The pieces of a restore.
 void giveTerminalBack() {
     if (!shared.up) return;
     shared.up = 0;
-    writeWithinLimit(shared.output, shared.leave, shared.leaveLength);
+    writeWithinLimit(shared.output, shared.leave, shared.leaveLength, kRestoreWaitMilliseconds);
     // TCSANOW: keys typed ahead stay for whatever reads the terminal next.
     ::tcsetattr(kTerminalInput, TCSANOW, &shared.found);
 }
 
 // Bytes of the capture file from the position up to the end, false when the way it goes is gone.
-bool passOnCapturedFrom(off_t at, off_t end) {
+bool passOnCapturedFrom(off_t at, off_t end, StandardErrorPassOn& passOn) {
     char buffer[4096];
     ssize_t n;
     while (at < end && (n = ::pread(shared.captureFd.get(), buffer,
                                     static_cast<std::size_t>(std::min<off_t>(end - at, sizeof buffer)), at)) > 0) {
-        if (!passOnStandardError(buffer, static_cast<std::size_t>(n))) return false;
+        if (!passOn.write(buffer, static_cast<std::size_t>(n))) return false;
         at += n;
     }
     return true;
 }
 
-void passOnCaptureFile() {
+void passOnCaptureFile(StandardErrorPassOn& passOn) {
     struct stat file {};
     if (!shared.captureFd.valid() || ::fstat(shared.captureFd.get(), &file) != 0) return;
     const off_t head = static_cast<off_t>(kCapturedHead), tail = static_cast<off_t>(kCapturedTail);
     if (file.st_size <= head + tail) {
-        passOnCapturedFrom(0, file.st_size);
+        passOnCapturedFrom(0, file.st_size, passOn);
         return;
     }
     char note[kLongestLeftOutNote];
-    if (passOnCapturedFrom(0, head) &&
-        passOnStandardError(note, leftOutNote(static_cast<std::uint64_t>(file.st_size - head - tail), note)))
-        passOnCapturedFrom(file.st_size - tail, file.st_size);
+    if (passOnCapturedFrom(0, head, passOn) &&
+        passOn.write(note, leftOutNote(static_cast<std::uint64_t>(file.st_size - head - tail), note)))
+        passOnCapturedFrom(file.st_size - tail, file.st_size, passOn);
 }
 // Lets the signal take the course it would have taken without us.
 void resignal(int signal, const siginfo_t* info) {
@@ -197,7 +186,7 @@ bool writeAll(int fd, const char* data, std::size_t size, const sigset_t* waitMa
                 timespec now{};
                 ::clock_gettime(CLOCK_MONOTONIC, &now);
                 const long passed = (now.tv_sec - started.tv_sec) * 1000 + (now.tv_nsec - started.tv_nsec) / 1000000;
-                if (passed >= limitMilliseconds) return true;  // given up on, though still there
+                if (passed >= limitMilliseconds) return false;  // given up on, though still there
                 waitMilliseconds = limitMilliseconds - static_cast<int>(passed);
             }
             pollfd p{fd, POLLOUT, 0};
@@ -213,26 +202,50 @@ bool writeAll(int fd, const char* data, std::size_t size, const sigset_t* waitMa
     return true;
 }
 
+bool writeWithinLimit(int fd, const char* data, std::size_t size, int limitMilliseconds) {
+    struct stat target {};
+    const int flags = ::fstat(fd, &target) == 0 && !S_ISREG(target.st_mode) ? ::fcntl(fd, F_GETFL) : -1;
+    const bool blocking = flags >= 0 && !(flags & O_NONBLOCK);
+    if (blocking) {
+        shared.flagsBefore = flags;
+        shared.madeNonBlocking = fd;
+        ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    }
+    const bool written = writeAll(fd, data, size, nullptr, limitMilliseconds);
+    if (blocking) {
+        ::fcntl(fd, F_SETFL, flags);
+        shared.madeNonBlocking = -1;
+    }
+    return written;
+}
+
+void undoNonBlocking() {
+    if (shared.madeNonBlocking >= 0) ::fcntl(shared.madeNonBlocking, F_SETFL, shared.flagsBefore);
+}
+
 void takeTerminal() {
     ::tcsetattr(kTerminalInput, TCSANOW, &shared.raw);
-    writeWithinLimit(shared.output, shared.enter, shared.enterLength);
+    writeWithinLimit(shared.output, shared.enter, shared.enterLength, kRestoreWaitMilliseconds);
     shared.up = 1;
 }
 
 void restoreAll() {
     if (shared.restored) return;
+    restoreTerminal();
+    StandardErrorPassOn passOn(shared.passOnFd, kPassOnMilliseconds);
+    giveStandardErrorBack(passOn);
+}
+
+void restoreTerminal() {
     shared.restored = 1;
     giveTerminalBack();
-    giveStandardErrorBack();
 }
 
-void giveStandardErrorBack() {
+void giveStandardErrorBack(StandardErrorPassOn& passOn) {
     if (!shared.realStderr.valid()) return;
     ::dup2(shared.realStderr.get(), STDERR_FILENO);
-    passOnCaptureFile();
+    passOnCaptureFile(passOn);
 }
-
-bool passOnStandardError(const char* data, std::size_t size) { return writeWithinLimit(shared.passOnFd, data, size); }
 
 sigset_t heldSignals() {
     sigset_t set;

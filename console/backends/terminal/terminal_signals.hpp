@@ -10,6 +10,7 @@
 
 #include <cstddef>
 
+#include "console/backends/terminal/standard_error_pass_on.hpp"
 #include "console/backends/terminal/system_compat.hpp"
 #include "console/system/file_descriptor.hpp"
 
@@ -37,6 +38,8 @@ struct SignalShared {
     FileDescriptor realStderr;  // where standard error went before the screen was up
     FileDescriptor captureFd;   // what stands in for it meanwhile
     int passOnFd = -1;          // where what it caught is passed on: the output when it is the same terminal
+    volatile sig_atomic_t madeNonBlocking = -1;  // the descriptor writeWithinLimit made non-blocking
+    volatile sig_atomic_t flagsBefore = 0;       // and its flags before
     volatile sig_atomic_t up = 0;  // the terminal is in the screen's settings
     volatile sig_atomic_t restored = 0;
     volatile sig_atomic_t breakPressed = 0;
@@ -73,19 +76,25 @@ inline constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT
 // Writes all of it to a descriptor that may be non-blocking; false when the terminal is gone.
 // While it waits for a terminal that stopped reading, only the signals in waitMask stay held,
 // so that a signal that ends the program is never held up by it; with a time limit it gives
-// up once that has passed.
+// up once that has passed, and returns false then too.
 bool writeAll(int fd, const char* data, std::size_t size, const sigset_t* waitMask, int limitMilliseconds = -1);
+// The same within the time limit on any descriptor: one that can block (a terminal, a pipe)
+// and is shared blocking, as the shell gave it, is made non-blocking for that long.
+bool writeWithinLimit(int fd, const char* data, std::size_t size, int limitMilliseconds);
+// Makes blocking again what writeWithinLimit made non-blocking, for a signal handler that ends
+// the program in the middle of it.
+void undoNonBlocking();
 // Puts the terminal in the screen's settings and the screen up.
 void takeTerminal();
 // Gives the terminal back as found and standard error back where it went, passing on what
 // was written to it meanwhile. Only the first call does anything.
 void restoreAll();
+// Its first half: the terminal back as found, the restore marked done. The keeper passes on
+// more than the second half does.
+void restoreTerminal();
 // Its second half: standard error back where it went, what its capture file holds passed on
 // (head and tail when it is long).
-void giveStandardErrorBack();
-// Passes bytes on where standard error went, giving up on a terminal that stopped reading;
-// false when the way is gone.
-bool passOnStandardError(const char* data, std::size_t size);
+void giveStandardErrorBack(StandardErrorPassOn& passOn);
 
 // The signals held back while a frame is written, so that a restore never lands inside a
 // sequence.
