@@ -98,6 +98,7 @@ std::string TextFiles::readLine(int fileNumber, RaiseSite where) {
 }
 
 std::vector<std::uint8_t> TextFiles::handOver() const {
+    static_assert(sizeof(OpenFile::buffer) == 129, "kLongestHandOver counts each buffer as it is handed over");
     ByteWriter out;
     out.raw(kHandOverSignature);
     out.u16(static_cast<std::uint16_t>(files_.size()));

@@ -34,6 +34,9 @@ public:
     // its handle and where its buffer stands. The handles stay open across the module's
     // start, so the module reads on where this program stopped.
     std::vector<std::uint8_t> handOver() const;
+    // The longest such hand-over: its signature and version, a count of 16 bits and as many
+    // files, each its number, handle, buffer position and fill, bytes read, size and buffer.
+    static constexpr std::size_t kLongestHandOver = 7 + 2 + 0xFFFF * (4 + 8 + 2 + 2 + 8 + 8 + 129);
     // Takes over the files that a chaining program left open. Throws std::invalid_argument
     // for bytes that are not such a hand-over or name a handle this process does not hold.
     void adopt(std::span<const std::uint8_t> handover);

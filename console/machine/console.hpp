@@ -49,6 +49,8 @@ struct ConsoleState {
     ScreenMode mode;
     ScreenMode startMode;
 
+    // Its signature and version, the cells, and nine bytes of cursor, colours and modes.
+    static constexpr std::size_t kSerializedSize = 7 + CellGrid::kByteCount + 9;
     std::vector<std::uint8_t> serialize() const;
     // Throws std::invalid_argument for bytes that are not a console state.
     static ConsoleState deserialize(std::span<const std::uint8_t> bytes);

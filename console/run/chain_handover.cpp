@@ -46,7 +46,7 @@ ChainHandover ChainHandover::deserialize(std::span<const std::uint8_t> bytes) {
 }
 
 std::optional<ChainHandover> receiveChainHandover() {
-    const std::optional<std::vector<std::uint8_t>> bytes = takeHandOverFromEnvironment();
+    const std::optional<std::vector<std::uint8_t>> bytes = takeHandOverFromEnvironment(kLongestChainHandOver);
     if (!bytes) return std::nullopt;
     try {
         return ChainHandover::deserialize(*bytes);

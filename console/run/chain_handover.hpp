@@ -10,15 +10,26 @@
 //   ... read handover->commonBlock, then
 //   return console::runChainedOnTerminal(*handover, body);   // or runChainedProgram
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
 
+#include "console/files/text_files.hpp"
 #include "console/machine/console.hpp"
 #include "console/system/handover_environment.hpp"
 
 namespace console {
+
+// The longest hand-over a chain makes, its layout at its fullest: a common block (a fixed area
+// of a program's variables, within one 64 KiB segment), the screen, as many open files as
+// their layout counts, and a backend's own part of up to 64 KiB. A longer one is refused
+// before more of it is read.
+inline constexpr std::size_t kLongestCommonBlock = 64 * 1024;
+inline constexpr std::size_t kLongestBackendPart = 64 * 1024;
+inline constexpr std::size_t kLongestChainHandOver =
+    7 + 4 * 4 + kLongestCommonBlock + ConsoleState::kSerializedSize + TextFiles::kLongestHandOver + kLongestBackendPart;
 
 struct ChainHandover {
     std::vector<std::uint8_t> commonBlock;  // byte for byte as the chaining program left it

@@ -15,6 +15,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
@@ -494,6 +495,58 @@ try:
     expect_report("no keeper to be had", session, 258)
 finally:
     session.close()
+
+# --- Hand-overs no chain makes, taken as a module takes one, from the handle the environment
+# names. One without an end (/dev/zero) is refused at once, with no more than the longest
+# hand-over read; one whose terminal settings would leave the terminal without echo gives way
+# to the settings found at the start.
+def received(handover, **options):
+    return PtySession(["sh", "-c", 'exec 3<"$1"; exec "$0" received', check_program, handover],
+                      work, env={"KAM_CHAIN_HANDOVER": "3"}, **options)
+
+
+session = received("/dev/zero")
+try:
+    status = session.wait_end(10)
+    check("a hand-over without an end: refused", status == 2 and b"too long" in session.standard_error(),
+          "status %s: %r" % (status, session.standard_error()[:200]))
+    check("a hand-over without an end: terminal settings untouched", session.settings_restored())
+finally:
+    session.close()
+
+genuine = os.path.join(work, "genuine.handover")
+session = PtySession([check_program, "chain", genuine], work)
+try:
+    made = session.wait_for(b"chained")
+    session.send(b"q")
+    session.wait_end()
+finally:
+    session.close()
+if made:
+    with open(genuine, "rb") as handover:
+        data = bytearray(handover.read())
+    # The settings follow the terminal layout's signature and their size (16 bits); the local
+    # modes are their fourth 32-bit field.
+    at = data.index(b"KAMTTY\x03") + 7 + 2 + 12
+    local = int.from_bytes(data[at:at + 4], "little") & ~(termios.ECHO | termios.ICANON)
+    data[at:at + 4] = local.to_bytes(4, "little")
+    forged = os.path.join(work, "no-echo.handover")
+    with open(forged, "wb") as handover:
+        handover.write(data)
+    session = received(forged)
+    try:
+        if session.wait_for(b"chained"):
+            session.send(b"q")
+            status = session.wait_end()
+            check("a hand-over of settings without echo: a normal end", status == 0, "status %s" % status)
+            expect_restored("a hand-over of settings without echo", session)
+        else:
+            check("a hand-over of settings without echo: the program came up", False,
+                  repr(session.standard_error()[:200]))
+    finally:
+        session.close()
+else:
+    check("a genuine hand-over made", False)
 
 shutil.rmtree(work)
 print("%d check(s) failed" % pty_checks.failures if pty_checks.failures else "all checks passed")

@@ -59,10 +59,8 @@ void chain(console::Console& c, const char* self, const std::string& file) {
     console::raiseError(console::error::kFileNotFound);
 }
 
-int runChained(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-    return console::runChainedOnTerminal(console::ChainHandover::deserialize(bytes), [](console::Console& c) {
+int runChained(const console::ChainHandover& handover) {
+    return console::runChainedOnTerminal(handover, [](console::Console& c) {
         std::fputs("stray line after the chain\n", stderr);
         c.placeCursor(11, 1);
         c.print("chained");
@@ -126,6 +124,18 @@ void run(console::Console& c, const std::string& mode, const char* self, const s
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "keys";
     const std::string file = argc > 2 ? argv[2] : "";
-    if (mode == "chained") return runChained(file);
+    if (mode == "chained") {
+        std::ifstream in(file, std::ios::binary);
+        return runChained(console::ChainHandover::deserialize(std::vector<std::uint8_t>{std::istreambuf_iterator<char>(in), {}}));
+    }
+    // Taken as a module takes it, from the handle the environment names.
+    if (mode == "received") {
+        try {
+            return runChained(console::receiveChainHandover().value());
+        } catch (const std::exception& failure) {
+            std::fprintf(stderr, "received: %s\n", failure.what());
+            return 2;
+        }
+    }
     return console::runOnTerminal([&](console::Console& c) { run(c, mode, argv[0], file); });
 }

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "console/backends/terminal/terminal_handover.hpp"
+#include "console/run/chain_handover.hpp"
 
 namespace console::testing {
 namespace {
@@ -42,6 +43,12 @@ TEST(TerminalHandover, RoundTripsEveryField) {
     EXPECT_EQ(back.ambiguousWidth, AmbiguousWidth::wide) << "a chained module does not ask again";
     EXPECT_EQ(back.abilities, (TerminalAbilities{true, false, true}));
     EXPECT_EQ(back.escapeTimeout, std::chrono::milliseconds(140)) << "the Esc wait of a slow line goes on";
+}
+
+// A module refuses a hand-over longer than the longest a chain makes; every genuine one fits.
+TEST(TerminalHandover, FitsTheLongestHandOver) {
+    EXPECT_LE(sample().serialize().size(), kLongestBackendPart);
+    EXPECT_EQ(ConsoleState{}.serialize().size(), ConsoleState::kSerializedSize);
 }
 
 TEST(TerminalHandover, AScreenNotKnownRoundTrips) {

@@ -52,6 +52,19 @@ termios rawFrom(const termios& found) {
     return raw;
 }
 
+// Whether a user could type into the terminal in these settings: it echoes and edits lines.
+bool typable(const termios& settings) { return (settings.c_lflag & (ECHO | ICANON)) == (ECHO | ICANON); }
+
+// The settings a chained program gives the terminal back in at its end: those handed over,
+// unless they would leave it without echo while it echoes now. A chain hands its module the
+// terminal in the screen's settings, which do not echo; one that echoes came from no chain,
+// and no hand-over may take its echo away.
+termios settingsToGiveBack(const termios& handedOver) {
+    termios now{};
+    if (!typable(handedOver) && ::tcgetattr(kInput, &now) == 0 && typable(now)) return now;
+    return handedOver;
+}
+
 bool sameTerminal(int one, int other) {
     struct stat a {}, b {};
     return ::fstat(one, &a) == 0 && ::fstat(other, &b) == 0 && S_ISCHR(a.st_mode) && S_ISCHR(b.st_mode) &&
@@ -109,7 +122,7 @@ TerminalSession::TerminalSession(const TerminalCapabilities& caps, const Termina
     shared.passOnFd = -1;
 
     if (inherited) {
-        shared.found = inherited->found;
+        shared.found = settingsToGiveBack(inherited->found);
     } else if (::tcgetattr(kInput, &shared.found) != 0) {
         sessionLives = false;
         throw std::runtime_error("cannot read the terminal settings");
