@@ -32,9 +32,13 @@ namespace {
 using console::fuzz::check;
 using Bytes = std::vector<std::uint8_t>;
 
-// Where the open-files layout keeps each file's handle: after the signature and the count,
-// records of 157 bytes with the handle 4 bytes in.
-constexpr std::size_t kFirstRecord = 9, kRecordSize = 157, kHandleInRecord = 4;
+// Where the open-files layout keeps each file's handle, as this build writes it: the
+// hand-over of no file is what comes before the records, each file adds a record, and the
+// handle is where the records of one file opened on two handles differ first.
+struct OpenFilesLayout {
+    std::size_t firstRecord = 0, recordSize = 0, handleInRecord = 0;
+};
+constexpr std::size_t kHandleSize = sizeof console::handOverValueOf(0);
 constexpr int kHandleNotOpen = 999;
 
 int textFile() {
@@ -48,10 +52,28 @@ int textFile() {
     return handle;
 }
 
+const OpenFilesLayout& openFilesLayout() {
+    static const OpenFilesLayout layout = [] {
+        const std::string name = "/proc/self/fd/" + std::to_string(textFile());
+        console::TextFiles one, other;
+        one.openForInput(1, name);
+        other.openForInput(1, name);
+        const Bytes none = console::TextFiles().handOver(), first = one.handOver(), second = other.handOver();
+        check(first.size() == second.size() && first.size() > none.size() && first != second,
+              "the open-files layout can be found");
+        const auto differ = std::mismatch(first.begin(), first.end(), second.begin()).first - first.begin();
+        return OpenFilesLayout{none.size(), first.size() - none.size(),
+                               static_cast<std::size_t>(differ) - none.size()};
+    }();
+    return layout;
+}
+
 // The hand-over with each handle replaced by one of this process's choosing; the handles of
 // the text file it opened for it.
 Bytes withOwnHandles(Bytes bytes, std::vector<int>& opened) {
-    for (std::size_t at = kFirstRecord + kHandleInRecord; at + 4 <= bytes.size(); at += kRecordSize) {
+    const OpenFilesLayout& layout = openFilesLayout();
+    for (std::size_t at = layout.firstRecord + layout.handleInRecord; at + kHandleSize <= bytes.size();
+         at += layout.recordSize) {
         int handle = -1;
         switch (bytes[at] % 4) {
             case 0:
@@ -63,7 +85,8 @@ Bytes withOwnHandles(Bytes bytes, std::vector<int>& opened) {
             case 2: handle = kHandleNotOpen; break;
             default: handle = opened.empty() ? -1 : opened.back(); break;  // one handle twice
         }
-        for (int i = 0; i < 4; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(static_cast<unsigned>(handle) >> (8 * i));
+        const std::uint64_t value = console::handOverValueOf(handle);
+        for (std::size_t i = 0; i < kHandleSize; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
     }
     return bytes;
 }
@@ -79,10 +102,14 @@ void openFiles(const Bytes& fuzzed) {
         return;
     }
     check(files.handOver() == bytes, "open files taken write back to their bytes");
-    std::vector<int> taken;
-    for (std::size_t at = kFirstRecord + kHandleInRecord; at + 4 <= bytes.size(); at += kRecordSize)
-        taken.push_back(static_cast<int>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
-                                         static_cast<unsigned>(bytes[at + 3]) << 24));
+    const OpenFilesLayout& layout = openFilesLayout();
+    std::vector<std::uint64_t> taken;
+    for (std::size_t at = layout.firstRecord + layout.handleInRecord; at + kHandleSize <= bytes.size();
+         at += layout.recordSize) {
+        std::uint64_t value = 0;
+        for (std::size_t i = kHandleSize; i-- > 0;) value = value << 8 | bytes[at + i];
+        taken.push_back(value);
+    }
     std::sort(taken.begin(), taken.end());
     check(std::adjacent_find(taken.begin(), taken.end()) == taken.end(), "no handle is taken twice");
     for (int number = -1; number <= 256; ++number) {

@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(std::equal(loaded.begin(), loaded.end(), file.begin() + console::kModuleHeaderSize, file.end()) &&
                   loaded.size() == size - console::kModuleHeaderSize,
               "the program started is the program after the header");
-    };
+    });
     console::Console console(backend.platform());
     try {
         console::chain(console, name, {});
