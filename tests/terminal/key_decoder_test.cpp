@@ -115,11 +115,18 @@ TEST(KeyDecoder, ASequenceSplitAcrossReadsWithinTheTimeoutIsOneKey) {
 }
 
 TEST(KeyDecoder, UsesTheTerminalsOwnKeyStrings) {
-    // An odd terminal whose F1 is ESC [ [ 1 x and whose Home is ESC h.
-    KeyDecoder decoder({{"\x1b[[1x", ext(scan::kF1)}, {"\x1bh", ext(scan::kHome)}, {"\x1b[A", ext(scan::kUp)}});
-    const std::vector<KeyCode> keys = decode(decoder, "\x1b[[1x\x1bh\x1b[A\x1b[B", true);
-    const std::vector<KeyCode> expected = {ext(scan::kF1), ext(scan::kHome), ext(scan::kUp), ext(scan::kDown)};
-    EXPECT_EQ(keys, expected);
+    // An odd terminal whose F1 is ESC [ [ 1 x, whose Home is ESC h and whose F2 has a byte
+    // above 7Fh.
+    KeyDecoder decoder({{"\x1b[[1x", ext(scan::kF1)},
+                        {"\x1bh", ext(scan::kHome)},
+                        {"\x1b[A", ext(scan::kUp)},
+                        {"\x1b[\xb2~", ext(scan::kF1 + 1)}});
+    for (const bool byteByByte : {false, true}) {
+        const std::vector<KeyCode> keys = decode(decoder, "\x1b[[1x\x1bh\x1b[A\x1b[B\x1b[\xb2~", byteByByte);
+        const std::vector<KeyCode> expected = {ext(scan::kF1), ext(scan::kHome), ext(scan::kUp), ext(scan::kDown),
+                                               ext(scan::kF1 + 1)};
+        EXPECT_EQ(keys, expected);
+    }
 }
 
 TEST(KeyDecoder, ASequenceLongerThanAnyKeyIsDroppedAndTheKeysAfterItCome) {

@@ -107,11 +107,13 @@ void KeyDecoder::dropRestOfSequence() {
 bool KeyDecoder::incomplete() const { return !bytes_.empty() && match().kind == Match::needMore; }
 
 KeyDecoder::Match KeyDecoder::matchTerminalKeys() const {
+    // The key strings' chars against the bytes read, as bytes: a char above 7Fh is negative.
+    const auto sameByte = [](char c, std::uint8_t byte) { return static_cast<std::uint8_t>(c) == byte; };
     Match best{Match::none};
     for (const KeySequence& sequence : terminalKeys_) {
         const std::size_t common = std::min(sequence.bytes.size(), bytes_.size());
         if (!std::equal(sequence.bytes.begin(), sequence.bytes.begin() + static_cast<std::ptrdiff_t>(common),
-                        bytes_.begin()))
+                        bytes_.begin(), sameByte))
             continue;
         if (common == sequence.bytes.size()) {
             if (best.kind != Match::key || sequence.bytes.size() > best.length)
@@ -124,7 +126,8 @@ KeyDecoder::Match KeyDecoder::matchTerminalKeys() const {
     if (best.kind == Match::key) {
         for (const KeySequence& sequence : terminalKeys_)
             if (sequence.bytes.size() > best.length && sequence.bytes.size() > bytes_.size() &&
-                std::equal(bytes_.begin(), bytes_.end(), sequence.bytes.begin()))
+                std::equal(sequence.bytes.begin(), sequence.bytes.begin() + static_cast<std::ptrdiff_t>(bytes_.size()),
+                           bytes_.begin(), sameByte))
                 return Match{Match::needMore};
     }
     return best;
