@@ -44,7 +44,8 @@ constexpr int cp437FromCodePoint(char32_t codePoint) {
 }
 
 // The code point of the UTF-8 sequence that starts at `at`, which then stands past it;
-// nothing for bytes that are no whole sequence there.
+// nothing for bytes that are no whole sequence there, nor for an overlong form, a surrogate
+// or a code point beyond U+10FFFF, which are no UTF-8 either.
 constexpr std::optional<char32_t> decodeUtf8(std::string_view bytes, std::size_t& at) {
     auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
     if (at >= bytes.size()) return std::nullopt;
@@ -67,6 +68,10 @@ constexpr std::optional<char32_t> decodeUtf8(std::string_view bytes, std::size_t
         if (i >= bytes.size() || (byte(i) & 0xC0) != 0x80) return std::nullopt;
         codePoint = (codePoint << 6) | (byte(i) & 0x3F);
     }
+    constexpr char32_t kLeastOfLength[] = {0, 0x80, 0x800, 0x10000};
+    if (codePoint < kLeastOfLength[continuation] || (codePoint >= 0xD800 && codePoint <= 0xDFFF) ||
+        codePoint > 0x10FFFF)
+        return std::nullopt;
     at = i;
     return codePoint;
 }
