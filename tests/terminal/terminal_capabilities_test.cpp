@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -76,6 +79,45 @@ TEST(TerminalCapabilities, RepeatEraseAndCursorStyleOnlyWhereTheEntryHasTheAnsiF
     EXPECT_TRUE(isAnsiCursorPlacement("\x1b[%i%p1%d;%p2%dH"));
     EXPECT_FALSE(isAnsiCursorPlacement("\x1bY%p1%' '%+%c%p2%' '%+%c"));
     EXPECT_FALSE(isAnsiCursorPlacement(""));
+}
+
+// Entries of a terminfo folder of the test's own, compiled by tic, as a user's TERMINFO has them.
+TEST(TerminalCapabilities, ACursorStyleThatTakesOtherParametersThanOneNumberIsLeftOut) {
+    struct Case {
+        const char* term;
+        const char* style;
+        std::string underlineCursor;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"kam-number-style", "\\E[%p1%d q", "\x1b[3 q", "the style as a number, as xterm's"},
+        {"kam-string-style", "\\E[%p1%s q", "", "a string parameter would be read through the number 3"},
+        {"kam-length-style", "\\E[%p1%l%d q", "", "so would its length"},
+        {"kam-padded-string-style", "\\E[%p1%:-5s q", "", "a string with a width"},
+        {"kam-second-parameter-style", "\\E[%p2%d q", "", "a parameter that is not passed"},
+    };
+    const std::filesystem::path folder =
+        std::filesystem::current_path() / ("terminfo-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::string source;
+    for (const Case& c : cases)
+        source += std::string(c.term) + "|a terminal for a test,\n\tcup=\\E[%i%p1%d;%p2%dH, Ss=" + c.style +
+                  ", Se=\\E[2 q,\n";
+    std::ofstream(folder / "entries.src") << source;
+    ASSERT_EQ(std::system(("tic -x -o " + folder.string() + " " + (folder / "entries.src").string()).c_str()), 0);
+    const char* before = std::getenv("TERMINFO");
+    const std::string kept = before ? before : "";
+    ::setenv("TERMINFO", folder.c_str(), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const TerminalCapabilities caps = capabilitiesOf(c.term);
+        EXPECT_TRUE(caps.canPlaceCursor);
+        EXPECT_EQ(caps.underlineCursor, c.underlineCursor);
+        EXPECT_EQ(caps.defaultCursor.empty(), c.underlineCursor.empty());
+    }
+    if (before) ::setenv("TERMINFO", kept.c_str(), 1);
+    else ::unsetenv("TERMINFO");
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

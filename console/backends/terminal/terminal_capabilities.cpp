@@ -1,5 +1,6 @@
 #include "console/backends/terminal/terminal_capabilities.hpp"
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -27,12 +28,18 @@ std::string withoutPadding(std::string text) {
     return text;
 }
 
-// terminfo's absent and cancelled strings are null and (char*)-1.
-std::string capability(const char* name) {
-    const char* value = tigetstr(name);
-    if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
-    return withoutPadding(value);
-}
+// The entry setupterm read for the terminal.
+class CurrentTerminfoEntry final : public TerminfoEntry {
+public:
+    std::string text(const char* capability) const override {
+        // terminfo's absent and cancelled strings are null and (char*)-1.
+        const char* value = tigetstr(capability);
+        if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+        return value;
+    }
+    int number(const char* capability) const override { return tigetnum(capability); }
+    bool flag(const char* capability) const override { return tigetflag(capability) > 0; }
+};
 
 // The program itself runs in the C locale; the environment's is only asked.
 bool localeIsUtf8() {
@@ -53,6 +60,27 @@ std::string userCursorStyle(std::string back) {
     const std::size_t digits = back.starts_with("\x1b[") ? back.find_first_not_of("0123456789", 2) : 0;
     const bool fixedStyle = digits > 2 && back.substr(digits) == " q";
     return fixedStyle ? "\x1b[0 q" : back;
+}
+
+// Whether a parameterised string asks for one parameter alone, a number: terminfo's
+// formatting reads a string parameter (%s, and %l, its length) through a pointer, and a
+// parameter beyond those passed from wherever the call left it.
+bool takesOneNumber(std::string_view format) {
+    for (std::size_t at = format.find('%'); at != std::string_view::npos; at = format.find('%', at)) {
+        if (++at == format.size()) break;
+        if (format[at] == '%') {
+            ++at;
+            continue;
+        }
+        if (format[at] == ':') ++at;
+        at = std::min(format.find_first_not_of("-+# .0123456789", at), format.size());
+        if (at == format.size()) break;
+        const char conversion = format[at];
+        if (conversion == 's' || conversion == 'l') return false;
+        if (conversion == 'p' && (at + 1 == format.size() || format[at + 1] != '1')) return false;
+        at += conversion == '\'' ? 3 : 1;  // a character constant, %'c'
+    }
+    return true;
 }
 
 struct NamedKey {
@@ -76,18 +104,11 @@ bool isAnsiCursorPlacement(std::string_view cup) {
     return cup.starts_with("\x1b[") && cup.ends_with("H") && cup.find("%d") != std::string_view::npos;
 }
 
-TerminalCapabilities readTerminalCapabilities(int fd) {
+TerminalCapabilities capabilitiesFromEntry(const TerminfoEntry& entry, std::string_view term) {
+    const auto capability = [&](const char* name) { return withoutPadding(entry.text(name)); };
     TerminalCapabilities caps;
-    caps.utf8 = localeIsUtf8();
-    int status = 0;
-    if (setupterm(nullptr, fd, &status) != OK) {
-        caps.canPlaceCursor = true;
-        caps.colours = ColourDepth::eight;
-        return caps;
-    }
     caps.canPlaceCursor = isAnsiCursorPlacement(capability("cup"));
-    const char* term = std::getenv("TERM");
-    caps.colours = colourDepthFor(tigetnum("colors"), term ? term : "");
+    caps.colours = colourDepthFor(entry.number("colors"), term);
     caps.enterAlternateScreen = capability("smcup");
     caps.leaveAlternateScreen = capability("rmcup");
     if (caps.enterAlternateScreen.empty() || caps.leaveAlternateScreen.empty())
@@ -100,17 +121,33 @@ TerminalCapabilities readTerminalCapabilities(int fd) {
             caps.keys.push_back(KeySequence{std::move(bytes), named.key});
     const std::string rep = capability("rep");
     caps.repeat = rep.find("\x1b[%p2%{1}%-%db") != std::string::npos;
-    caps.backColourErase = tigetflag("bce") > 0;
+    caps.backColourErase = entry.flag("bce");
     caps.eraseCharacters = capability("ech") == "\x1b[%p1%dX";
     caps.eraseLine = capability("el") == "\x1b[K";
     caps.eraseDown = capability("ed") == "\x1b[J";
-    if (const std::string style = capability("Ss"), back = capability("Se"); !style.empty() && !back.empty()) {
+    if (const std::string style = capability("Ss"), back = capability("Se");
+        !style.empty() && !back.empty() && takesOneNumber(style)) {
         // Style 3: a blinking underline, as the PC's cursor.
         if (const char* underline = tiparm(style.c_str(), 3)) caps.underlineCursor = underline;
         if (!caps.underlineCursor.empty()) caps.defaultCursor = userCursorStyle(back);
     }
-    // The entry's strings have been copied; the terminal's description is not kept.
-    del_curterm(cur_term);
+    return caps;
+}
+
+TerminalCapabilities readTerminalCapabilities(int fd) {
+    const bool utf8 = localeIsUtf8();
+    TerminalCapabilities caps;
+    int status = 0;
+    if (setupterm(nullptr, fd, &status) != OK) {
+        caps.canPlaceCursor = true;
+        caps.colours = ColourDepth::eight;
+    } else {
+        const char* term = std::getenv("TERM");
+        caps = capabilitiesFromEntry(CurrentTerminfoEntry{}, term ? term : "");
+        // The entry's strings have been copied; the terminal's description is not kept.
+        del_curterm(cur_term);
+    }
+    caps.utf8 = utf8;
     return caps;
 }
 

@@ -38,6 +38,20 @@ struct TerminalCapabilities {
 // sends: vt52, adm3a and their like place the cursor some other way.
 bool isAnsiCursorPlacement(std::string_view cup);
 
+// A terminal's terminfo entry: its strings as they stand (empty where the entry has none or
+// cancels one), its numbers (negative where it has none) and its flags.
+class TerminfoEntry {
+public:
+    virtual ~TerminfoEntry() = default;
+    virtual std::string text(const char* capability) const = 0;
+    virtual int number(const char* capability) const = 0;
+    virtual bool flag(const char* capability) const = 0;
+};
+
+// What a terminal of the entry can do, its strings without their padding; TERM's name is the
+// term. The character set is left as it is.
+TerminalCapabilities capabilitiesFromEntry(const TerminfoEntry& entry, std::string_view term);
+
 // Reads the entry that TERM names for the terminal on the file descriptor. A terminal
 // without a usable entry gets what every terminal that speaks ANSI sequences has. Whether
 // glyphs may go as UTF-8 is the character set of the locale the environment names.
