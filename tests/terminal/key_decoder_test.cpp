@@ -65,6 +65,7 @@ const Case kCases[] = {
     {"\xe2\x96\x91", {key(176)}, "a three-byte character that code page 437 has"},
     {"\xe2\x82\xac" "a", {key('a')}, "the euro sign has no code and is dropped"},
     {"\xff" "b\xc3" "c", {key('b'), key('c')}, "broken UTF-8 is dropped"},
+    {"\xe0\x80\xa0" "\xf0\x80\x81\x81" "\xe0\x83\xa9" "d", {key('d')}, "overlong forms of blank, A and é are no keys"},
     {"\x1b[200~x\x1b[?1;2c\x1b[I", {key('x')}, "paste brackets, reports and focus events are no keys"},
     {"\x1b[1;2R\x1b[2;3R\x1b[25;80R", {ext(61)}, "F3 with Shift, but cursor position reports are no keys"},
     {"\x1b", {key(27)}, "a lone Esc"},

@@ -181,20 +181,22 @@ KeyDecoder::Match KeyDecoder::matchEscape() const {
 }
 
 KeyDecoder::Match KeyDecoder::matchUtf8() const {
+    // How long the character is by its lead byte: C0, C1 and F5 up lead no UTF-8.
     const std::uint8_t lead = bytes_[0];
-    std::size_t length = 0;
-    char32_t codePoint = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) length = 2, codePoint = lead & 0x1F;
-    else if (lead >= 0xE0 && lead <= 0xEF) length = 3, codePoint = lead & 0x0F;
-    else if (lead >= 0xF0 && lead <= 0xF4) length = 4, codePoint = lead & 0x07;
-    else return Match{Match::skip, 1};
+    const std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                               : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    if (length == 0) return Match{Match::skip, 1};
+    std::string character(1, static_cast<char>(lead));
     for (std::size_t k = 1; k < length; ++k) {
         if (k >= bytes_.size()) return Match{Match::needMore};
         if ((bytes_[k] & 0xC0) != 0x80) return Match{Match::skip, 1};
-        codePoint = (codePoint << 6) | (bytes_[k] & 0x3F);
+        character += static_cast<char>(bytes_[k]);
     }
-    const int byte = cp437FromCodePoint(codePoint);
-    if (byte < 0) return Match{Match::skip, length};  // a character the PC cannot type
+    std::size_t end = 0;
+    const std::optional<char32_t> codePoint = decodeUtf8(character, end);
+    // An overlong form or a surrogate, or a character the PC cannot type.
+    const int byte = codePoint ? cp437FromCodePoint(*codePoint) : -1;
+    if (byte < 0) return Match{Match::skip, length};
     return Match{Match::key, length, ordinary(static_cast<std::uint8_t>(byte))};
 }
 
