@@ -81,43 +81,52 @@ TEST(TerminalCapabilities, RepeatEraseAndCursorStyleOnlyWhereTheEntryHasTheAnsiF
     EXPECT_FALSE(isAnsiCursorPlacement(""));
 }
 
-// Entries of a terminfo folder of the test's own, compiled by tic, as a user's TERMINFO has them.
-TEST(TerminalCapabilities, ACursorStyleThatTakesOtherParametersThanOneNumberIsLeftOut) {
+// Entries of a terminfo folder of the test's own, compiled by tic, as a user's TERMINFO has
+// them: cursor styles that take other parameters than one number, and ends of a style that
+// are not quite the ANSI form.
+TEST(TerminalCapabilities, OnlyACursorStyleOfOneNumberIsTakenAndAnyEndOfItIsKept) {
     struct Case {
         const char* term;
         const char* style;
-        std::string underlineCursor;
+        const char* back;
+        std::string underlineCursor, defaultCursor;
         const char* why;
     };
     const Case cases[] = {
-        {"kam-number-style", "\\E[%p1%d q", "\x1b[3 q", "the style as a number, as xterm's"},
-        {"kam-string-style", "\\E[%p1%s q", "", "a string parameter would be read through the number 3"},
-        {"kam-length-style", "\\E[%p1%l%d q", "", "so would its length"},
-        {"kam-padded-string-style", "\\E[%p1%:-5s q", "", "a string with a width"},
-        {"kam-second-parameter-style", "\\E[%p2%d q", "", "a parameter that is not passed"},
+        {"kam-number-style", "\\E[%p1%d q", "\\E[2 q", "\x1b[3 q", "\x1b[0 q", "the style as a number, as xterm's"},
+        {"kam-string-style", "\\E[%p1%s q", "\\E[2 q", "", "", "a string parameter would be read through the number 3"},
+        {"kam-length-style", "\\E[%p1%l%d q", "\\E[2 q", "", "", "so would its length"},
+        {"kam-padded-string-style", "\\E[%p1%:-5s q", "\\E[2 q", "", "", "a string with a width"},
+        {"kam-second-parameter-style", "\\E[%p2%d q", "\\E[2 q", "", "", "a parameter that is not passed"},
+        {"kam-short-end", "\\E[%p1%d q", "\\E[", "\x1b[3 q", "\x1b[", "an end of only CSI, kept as it is"},
+        {"kam-digits-end", "\\E[%p1%d q", "\\E[12", "\x1b[3 q", "\x1b[12", "an end of CSI and digits alone"},
     };
-    const std::filesystem::path folder =
-        std::filesystem::current_path() / ("terminfo-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    // The folder and TERMINFO as they were on every way out.
+    struct TerminfoFolder {
+        std::filesystem::path path = std::filesystem::current_path() / ("terminfo-" + std::to_string(::getpid()));
+        const char* before = std::getenv("TERMINFO");
+        std::string kept = before ? before : "";
+        ~TerminfoFolder() {
+            if (before) ::setenv("TERMINFO", kept.c_str(), 1);
+            else ::unsetenv("TERMINFO");
+            std::filesystem::remove_all(path);
+        }
+    } folder;
+    std::filesystem::create_directories(folder.path);
     std::string source;
     for (const Case& c : cases)
         source += std::string(c.term) + "|a terminal for a test,\n\tcup=\\E[%i%p1%d;%p2%dH, Ss=" + c.style +
-                  ", Se=\\E[2 q,\n";
-    std::ofstream(folder / "entries.src") << source;
-    ASSERT_EQ(std::system(("tic -x -o " + folder.string() + " " + (folder / "entries.src").string()).c_str()), 0);
-    const char* before = std::getenv("TERMINFO");
-    const std::string kept = before ? before : "";
-    ::setenv("TERMINFO", folder.c_str(), 1);
+                  ", Se=" + c.back + ",\n";
+    std::ofstream(folder.path / "entries.src") << source;
+    ASSERT_EQ(std::system(("tic -x -o " + folder.path.string() + " " + (folder.path / "entries.src").string()).c_str()), 0);
+    ::setenv("TERMINFO", folder.path.c_str(), 1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         const TerminalCapabilities caps = capabilitiesOf(c.term);
         EXPECT_TRUE(caps.canPlaceCursor);
         EXPECT_EQ(caps.underlineCursor, c.underlineCursor);
-        EXPECT_EQ(caps.defaultCursor.empty(), c.underlineCursor.empty());
+        EXPECT_EQ(caps.defaultCursor, c.defaultCursor);
     }
-    if (before) ::setenv("TERMINFO", kept.c_str(), 1);
-    else ::unsetenv("TERMINFO");
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

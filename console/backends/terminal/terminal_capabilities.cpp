@@ -57,8 +57,9 @@ bool localeIsUtf8() {
 // Se of most entries names a fixed style (xterm's "CSI 2 SP q", a steady block), not the
 // style the user gave the terminal; "CSI 0 SP q" gives that one back.
 std::string userCursorStyle(std::string back) {
-    const std::size_t digits = back.starts_with("\x1b[") ? back.find_first_not_of("0123456789", 2) : 0;
-    const bool fixedStyle = digits > 2 && back.substr(digits) == " q";
+    const std::size_t digits =
+        back.starts_with("\x1b[") ? back.find_first_not_of("0123456789", 2) : std::string::npos;
+    const bool fixedStyle = digits != std::string::npos && digits > 2 && back.substr(digits) == " q";
     return fixedStyle ? "\x1b[0 q" : back;
 }
 
