@@ -104,7 +104,7 @@ package: build
 
 fuzz:
 	@$(ENSURE) build fuzz
-	@sh tools/fuzz.sh
+	@JOBS=$(JOBS) sh tools/fuzz.sh
 
 clean:
 	rm -rf build build-sanitize build-clang build-fuzz build-web build-windows

@@ -10,27 +10,30 @@
 //
 // Typed keys: the stream is a series of keys as terminals send them (plain characters, the
 // UTF-8 of each character the PC can type, the CSI and SS3 sequences with and without
-// modifiers, the Linux console's F1 to F5, the key strings of the terminal description), each
-// key's bytes cut into reads anywhere and keys following each other in one read or in reads
-// apart. An Esc key is followed by a pause longer than the escape timeout, as a typist's is;
+// modifiers, the Linux console's F1 to F5, the key strings of the terminal description) and
+// bytes that are no key (overlong UTF-8 forms), each key's bytes cut into reads anywhere and
+// keys following each other in one read or in reads apart. An Esc key is followed by a pause longer than the escape timeout, as a typist's is;
 // without it Esc and the next key are one sequence on any terminal. The keys decoded are
 // exactly the keys typed, in their order: no key lost, none added, none changed.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "console/backends/terminal/key_decoder.hpp"
 #include "console/base/cp437.hpp"
 #include "tests/fuzz/fuzz_checks.hpp"
+#include "tests/fuzz/pc_keys.hpp"
 
 namespace {
 
 using console::KeyCode;
 using console::KeyDecoder;
 using console::MachineTime;
+using console::fuzz::aKeyOfThePc;
 using console::fuzz::check;
 namespace scan = console::scan;
 using std::chrono::milliseconds;
@@ -42,7 +45,7 @@ KeyCode extended(std::uint8_t scanCode) { return KeyCode{0, scanCode}; }
 
 struct TypedKey {
     std::string bytes;
-    KeyCode key;
+    std::optional<KeyCode> key;  // nothing for bytes that are no key
 };
 
 // The key strings of two terminal descriptions, as the terminal backend reads them.
@@ -103,17 +106,15 @@ std::vector<TypedKey> keyAlphabet(const std::vector<console::KeySequence>& descr
     for (char final = 'j'; final <= 'y'; ++final)
         keys.push_back({std::string("\x1bO") + final, ordinary(static_cast<std::uint8_t>('*' + final - 'j'))});
     for (const console::KeySequence& sequence : described) keys.push_back({sequence.bytes, sequence.key});
-    return keys;
-}
-
-bool aKeyOfThePc(KeyCode key) {
-    if (!key.extended()) return true;
-    switch (key.scan) {
-        case scan::kCtrlAt: case scan::kShiftTab: case scan::kHome: case scan::kUp: case scan::kPageUp:
-        case scan::kLeft: case scan::kRight: case scan::kEnd: case scan::kDown: case scan::kPageDown:
-        case scan::kInsert: case scan::kDelete: case scan::kF11: case scan::kF12: return true;
-        default: return key.scan >= scan::kF1 && key.scan <= scan::kF1 + 9;
+    // Overlong forms in three and four bytes, of a blank, a letter and a letter of the code
+    // page: no UTF-8, no key.
+    for (const char32_t codePoint : {U' ', U'A', U'é'}) {
+        keys.push_back({{'\xe0', static_cast<char>(0x80 | codePoint >> 6), static_cast<char>(0x80 | (codePoint & 0x3F))},
+                        std::nullopt});
+        keys.push_back({{'\xf0', '\x80', static_cast<char>(0x80 | codePoint >> 6), static_cast<char>(0x80 | (codePoint & 0x3F))},
+                        std::nullopt});
     }
+    return keys;
 }
 
 std::string describe(const std::vector<KeyCode>& keys) {
@@ -172,7 +173,7 @@ void typedKeys(FuzzedDataProvider& input, std::vector<console::KeySequence> desc
     std::vector<KeyCode> typed;
     while (input.remaining_bytes() > 0) {
         const TypedKey& key = alphabet[input.ConsumeIntegralInRange<std::size_t>(0, alphabet.size() - 1)];
-        typed.push_back(key.key);
+        if (key.key) typed.push_back(*key.key);
         // The key's bytes in reads cut anywhere, all within the same moment.
         for (std::size_t at = 0; at < key.bytes.size();) {
             const std::size_t length = input.ConsumeIntegralInRange<std::size_t>(1, key.bytes.size() - at);
