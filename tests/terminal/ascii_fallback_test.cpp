@@ -2,7 +2,7 @@
 // character: only ASCII bytes go out, every cell keeps its place, and frames stay frames.
 #include <gtest/gtest.h>
 
-#include "console/backends/terminal/ascii_glyphs.hpp"
+#include "console/base/ascii_glyphs.hpp"
 #include "console/backends/terminal/screen_writer.hpp"
 #include "console/base/cp437.hpp"
 #include "virtual_terminal.hpp"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "console/backends/terminal/ascii_glyphs.hpp"
+#include "console/base/ascii_glyphs.hpp"
 #include "console/base/cp437.hpp"
 
 namespace console::testing {

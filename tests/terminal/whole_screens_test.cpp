@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "console/backends/terminal/ascii_glyphs.hpp"
+#include "console/base/ascii_glyphs.hpp"
 #include "console/backends/terminal/screen_writer.hpp"
 #include "tests/convert/convert_run.hpp"
 #include "tests/notice/module_files.hpp"

@@ -88,7 +88,7 @@ TEST(ConsoleCellsTest, CellsKeepThePcColoursAndShowBlinkAsBrightBackground) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        EXPECT_EQ(consoleCellOf(c.character, c.attribute, c.monochrome), c.cell);
+        EXPECT_EQ(consoleCellOf(c.character, c.attribute, c.monochrome, ConsoleGlyphs::pc), c.cell);
     }
 }
 
@@ -96,11 +96,32 @@ TEST(ConsoleCellsTest, AFrameBecomesItsRowsCellForCell) {
     Frame frame;
     frame.cells.set(1, 1, 'K', 0x1F);
     frame.cells.set(25, 80, 0xC4, 0x70);
-    const std::vector<ConsoleRow> rows = consoleRowsOf(frame);
+    const std::vector<ConsoleRow> rows = consoleRowsOf(frame, ConsoleGlyphs::pc);
     ASSERT_EQ(rows.size(), 25u);
     EXPECT_EQ(rows[0][0], (ConsoleCell{u'K', 0x1F}));
     EXPECT_EQ(rows[24][79], (ConsoleCell{u'─', 0x70}));
     EXPECT_EQ(rows[12][40], (ConsoleCell{u' ', 0x07}));
+    const std::vector<ConsoleRow> ascii = consoleRowsOf(frame, ConsoleGlyphs::ascii);
+    EXPECT_EQ(ascii[24][79], (ConsoleCell{u'-', 0x70})) << "the frame's nearest ASCII, its colours kept";
+}
+
+TEST(ConsoleCellsTest, TheCodePagesWhoseFontsDrawFramesWideGetAsciiUnlessKamGlyphsSaysOtherwise) {
+    struct Case {
+        unsigned codePage;
+        GlyphChoice choice;
+        ConsoleGlyphs glyphs;
+    };
+    const Case cases[] = {
+        {437, GlyphChoice::automatic, ConsoleGlyphs::pc},     {850, GlyphChoice::automatic, ConsoleGlyphs::pc},
+        {65001, GlyphChoice::automatic, ConsoleGlyphs::pc},   {932, GlyphChoice::automatic, ConsoleGlyphs::ascii},
+        {936, GlyphChoice::automatic, ConsoleGlyphs::ascii},  {949, GlyphChoice::automatic, ConsoleGlyphs::ascii},
+        {950, GlyphChoice::automatic, ConsoleGlyphs::ascii},  {437, GlyphChoice::ascii, ConsoleGlyphs::ascii},
+        {932, GlyphChoice::unicode, ConsoleGlyphs::pc},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "code page " << c.codePage << ", choice " << static_cast<int>(c.choice));
+        EXPECT_EQ(consoleGlyphsFor(c.codePage, c.choice), c.glyphs);
+    }
 }
 
 }  // namespace

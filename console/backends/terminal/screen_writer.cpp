@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "console/backends/terminal/ascii_glyphs.hpp"
+#include "console/base/ascii_glyphs.hpp"
 #include "console/base/cp437.hpp"
 
 namespace console {

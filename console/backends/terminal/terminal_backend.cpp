@@ -10,11 +10,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 
 #include "console/backends/terminal/system_compat.hpp"
 #include "console/backends/terminal/width_probe.hpp"
+#include "console/base/glyph_choice.hpp"
 #include "console/system/file_descriptor.hpp"
 
 namespace console {
@@ -25,16 +25,6 @@ timespec timeoutUntil(MachineTime now, MachineTime until) {
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
     return timespec{static_cast<time_t>(std::min<std::int64_t>(seconds.count(), 86400 * 2)),
                     static_cast<long>((left - seconds).count() * 1000)};
-}
-
-enum class GlyphChoice { automatic, ascii, unicode };
-
-GlyphChoice glyphChoice() {
-    const char* chosen = std::getenv("KAM_GLYPHS");
-    if (chosen == nullptr) return GlyphChoice::automatic;
-    if (std::strcmp(chosen, "ascii") == 0) return GlyphChoice::ascii;
-    if (std::strcmp(chosen, "unicode") == 0) return GlyphChoice::unicode;
-    return GlyphChoice::automatic;
 }
 
 // A multiplexer draws what its own screen model holds, whatever the entry TERM names says:

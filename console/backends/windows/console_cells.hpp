@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "console/base/glyph_choice.hpp"
 #include "console/base/platform.hpp"
 
 namespace console {
@@ -23,11 +24,19 @@ struct ConsoleCell {
 
 using ConsoleRow = std::array<ConsoleCell, kColumns>;
 
+// The glyphs a console is drawn in: the PC's, or each one's nearest ASCII character.
+enum class ConsoleGlyphs { pc, ascii };
+
+// ASCII on the code pages whose console fonts draw the frame glyphs two cells wide, which
+// breaks the 80 x 25 layout (932, 936, 949 and 950: Japanese, Chinese and Korean); the PC's
+// on every other. KAM_GLYPHS forces either.
+ConsoleGlyphs consoleGlyphsFor(unsigned codePage, GlyphChoice choice);
+
 // Its look on a colour display, or with the monochrome adapter's look (light on black,
 // bright, underlined, reversed or hidden).
-ConsoleCell consoleCellOf(std::uint8_t character, std::uint8_t attribute, bool monochrome);
+ConsoleCell consoleCellOf(std::uint8_t character, std::uint8_t attribute, bool monochrome, ConsoleGlyphs glyphs);
 
 // A frame's rows as console cells, row 1 first.
-std::vector<ConsoleRow> consoleRowsOf(const Frame& frame);
+std::vector<ConsoleRow> consoleRowsOf(const Frame& frame, ConsoleGlyphs glyphs);
 
 }  // namespace console

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "console/backends/windows/console_keys.hpp"
+#include "console/base/pc_palette.hpp"
 #include "console/system/module_start.hpp"
 
 namespace console {
@@ -57,6 +58,27 @@ DWORD millisecondsUntil(MachineTime now, MachineTime until) {
     return static_cast<DWORD>(std::min<std::int64_t>(milliseconds, 86400000));
 }
 
+// The PC's 16 colours on the program's own buffer; the user's buffer keeps its palette.
+// Windows 10's console shows colour 6 as dark yellow and 7 as a lighter grey otherwise.
+void setPcPalette(HANDLE buffer) {
+    CONSOLE_SCREEN_BUFFER_INFOEX info{};
+    info.cbSize = sizeof info;
+    if (!GetConsoleScreenBufferInfoEx(buffer, &info)) return;
+    for (std::size_t index = 0; index < kPcPalette.size(); ++index) {
+        const Rgb& colour = kPcPalette[index];
+        info.ColorTable[index] = RGB(colour.red, colour.green, colour.blue);
+    }
+    // Windows reads the window's right and bottom back as the last cell, but takes them as
+    // one past it: unchanged, the window would shrink by a cell each way. A console that
+    // takes them as read (wine's) refuses the larger window.
+    ++info.srWindow.Right;
+    ++info.srWindow.Bottom;
+    if (SetConsoleScreenBufferInfoEx(buffer, &info)) return;
+    --info.srWindow.Right;
+    --info.srWindow.Bottom;
+    SetConsoleScreenBufferInfoEx(buffer, &info);
+}
+
 std::wstring consoleTitle() {
     std::wstring title(1024, L'\0');
     const DWORD length = GetConsoleTitleW(title.data(), static_cast<DWORD>(title.size()));
@@ -78,6 +100,7 @@ ConsoleSession::ConsoleSession(const std::wstring& title) {
     // The cursor as the console showed it.
     CONSOLE_CURSOR_INFO cursor{};
     if (GetConsoleCursorInfo(originalOutput_, &cursor)) SetConsoleCursorInfo(buffer_, &cursor);
+    setPcPalette(buffer_);
     // The buffer as large as the window, so that nothing scrolls.
     CONSOLE_SCREEN_BUFFER_INFO info{};
     if (GetConsoleScreenBufferInfo(originalOutput_, &info)) {
@@ -166,7 +189,10 @@ void ToneSpeaker::run() {
 }
 
 ConsoleWindowBackend::ConsoleWindowBackend(ConsoleSession& session)
-    : session_(session), size_(querySize()), epoch_(std::chrono::steady_clock::now()) {}
+    : session_(session),
+      glyphs_(consoleGlyphsFor(GetConsoleOutputCP(), glyphChoice())),
+      size_(querySize()),
+      epoch_(std::chrono::steady_clock::now()) {}
 
 Platform ConsoleWindowBackend::platform() { return Platform{*this, *this, *this, *this, DisplayFacts{}, this}; }
 
@@ -267,7 +293,7 @@ bool ConsoleWindowBackend::draw() {
         return false;
     }
     showingTooSmall_ = false;
-    const std::vector<ConsoleRow> rows = consoleRowsOf(*frame_);
+    const std::vector<ConsoleRow> rows = consoleRowsOf(*frame_, glyphs_);
     for (int row = 0; row < kRows; ++row) {
         const auto index = static_cast<std::size_t>(row);
         if (!shown_.empty() && shown_[index] == rows[index]) continue;

@@ -2,8 +2,9 @@
 // The platform in a Windows console, on the classic console API: a screen buffer of its own,
 // drawn a row at a time with only the rows that changed, keys read as console input events,
 // Ctrl+C and Ctrl+Break taken by the control handler as the PC's Ctrl+Break, and the beep
-// queue played as the console's tones. Every wait blocks on the console's input, the break
-// event and the time, nothing else.
+// queue played as the console's tones. The glyphs are the PC's, or ASCII where the console's
+// code page draws frames two cells wide (consoleGlyphsFor). Every wait blocks on the
+// console's input, the break event and the time, nothing else.
 //
 // The console is given back as found on every way out: the screen buffer that was active,
 // the input mode, the title. Its code pages are never changed (only the console's UTF-16
@@ -127,6 +128,7 @@ private:
 
     ConsoleSession& session_;
     ToneSpeaker tones_;
+    const ConsoleGlyphs glyphs_;
     std::deque<KeyCode> keys_;
     std::optional<Frame> frame_;
     std::vector<ConsoleRow> shown_;  // empty: nothing known, the next frame is drawn whole

@@ -1,4 +1,4 @@
-#include "console/backends/terminal/ascii_glyphs.hpp"
+#include "console/base/ascii_glyphs.hpp"
 
 #include <string_view>
 
