@@ -195,18 +195,25 @@ for what, options in (("SIGHUP ignored", {"ignored": [signal.SIGHUP]}),
         session.close()
 
 # --- A chained module whose program is none of ours, taking no hand-over: when it ends the
-# terminal is as the notice found it, what it wrote on standard error reaches the user, and
-# its exit status is the notice's.
+# terminal is as the notice found it, what it wrote on standard error reaches the user (in a
+# file as it came, sequences that would drive a terminal too), and its exit status is the
+# notice's.
+# Colours, the alternate screen, a hidden cursor, a title, questions the terminal answers,
+# delete, the C1 CSI as a byte and in UTF-8, UTF-8 text, and colours left on at the end.
+HOSTILE = (b"\x1b[1;31mred\x1b[0m plain\ttabbed\r\n\x1b[?1049h\x1b[?25l\x1b]0;OWNED-TITLE\a\x1b[6n\x1b[c"
+           b"\x7f\x9b6n\xc2\x9bc caf\xc3\xa9 \x1b[38;5;208mstill coloured")
+hostile_text = {"KAM_FOREIGN_TEXT": HOSTILE.decode("utf-8", "surrogateescape")}
 for way, expected, message in (("message", 3, b"foreign module: no hand-over taken\n"),
-                               ("crash", -signal.SIGABRT, b""), ("quiet", 0, b"")):
+                               ("crash", -signal.SIGABRT, b""), ("quiet", 0, b""), ("text", 0, HOSTILE)):
     folder = demo_folder("foreign-" + way)
     shutil.copy(foreign, os.path.join(folder, "MAIN.CHN"))
-    session = PtySession([notice], folder, env={"KAM_FOREIGN_MODULE": way},
+    session = PtySession([notice], folder, env=dict(hostile_text, KAM_FOREIGN_MODULE=way),
                          limits=[(resource.RLIMIT_CORE, 0)])
     try:
         status = session.wait_end(15)
         what = "a foreign module that ends %s" % ("with a message" if way == "message" else
-                                                 "on a crash" if way == "crash" else "at once")
+                                                 "on a crash" if way == "crash" else
+                                                 "with sequences for a terminal" if way == "text" else "at once")
         check(what + ": its status is the notice's", status == expected, "status %s" % status)
         expect_restored(what, session)
         check(what + ": its standard error reaches the user", session.standard_error() == message,
@@ -455,6 +462,26 @@ try:
           passed_on.startswith(b"FIRST LINE\n") and passed_on.endswith(b"LAST LINE\n") and
           b" bytes of standard error left out" in passed_on and len(passed_on) < 1000000,
           "%d bytes: %r ... %r" % (len(passed_on), passed_on[:40], passed_on[-40:]))
+finally:
+    session.close()
+
+# The same sequences on standard error when that is the terminal itself: after the restore
+# they cannot bring the alternate screen back, hide the cursor, set the title or ask the
+# terminal for answers that would land at the shell's prompt. Text, line ends, tabs and
+# colours pass, reset at the end; every other control shows as the terminal's echo shows it.
+SHOWN = (b"\x1b[1;31mred\x1b[0m plain\ttabbed\r\n^[[?1049h^[[?25l^[]0;OWNED-TITLE^G^[[6n^[[c"
+         b"^?^[[6n^[[c caf\xc3\xa9 \x1b[38;5;208mstill coloured\x1b[0m")
+session = PtySession([notice], foreign_folder("errors-on-terminal"), errors="terminal",
+                     env=dict(hostile_text, KAM_FOREIGN_MODULE="text"))
+try:
+    what = "sequences on standard error, the terminal"
+    status = session.wait_end(15)
+    check(what + ": a normal end", status == 0, "status %s" % status)
+    expect_restored(what, session)
+    after = bytes(session.output[session.output.rfind(LEAVE_ALTERNATE):])
+    # The terminal's own output processing makes each line end CR LF.
+    check(what + ": passed on harmless after the restore", after.endswith(SHOWN.replace(b"\n", b"\r\n")),
+          repr(after[-160:]))
 finally:
     session.close()
 

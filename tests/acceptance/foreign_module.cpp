@@ -1,8 +1,8 @@
 // A module of the chain's format whose program is none of ours: it takes no hand-over and,
 // as KAM_FOREIGN_MODULE says, ends at once with a line on standard error and status 3
 // ("message") or on an abort (SIGABRT, "crash"), waits until a signal ends it ("wait"),
-// writes "FIRST LINE", 100 MB and "LAST LINE" on standard error ("flood"), writes what
-// would drive the terminal there ("sequences"), leaves a child behind that writes there a
+// writes "FIRST LINE", 100 MB and "LAST LINE" on standard error ("flood"), writes
+// KAM_FOREIGN_TEXT there ("text"), leaves a child behind that writes there a
 // second after the module ended and then makes the file "late-written" ("outlive"), writes
 // 1 MiB blocks there for KAM_FLOOD_SECONDS seconds between "FLOOD START" and "FLOOD DONE
 // <bytes>" on standard output and ends a second later ("torrent"), or ends at once with
@@ -61,11 +61,9 @@ int main() {
         for (int n = 0; n < 1000000; ++n) std::fprintf(stderr, "%s\n", line.c_str());
         std::fputs("LAST LINE\n", stderr);
     }
-    if (way == "sequences") {
-        std::fputs("\x1b[1;31mred\x1b[0m plain\ttabbed\r\n"
-                   "\x1b[?1049h\x1b[?25l\x1b]0;OWNED-TITLE\a\x1b[6n\x1b[c\x7f\x9b" "6n\xc2\x9b" "c"
-                   "caf\xc3\xa9 \x1b[38;5;208mstill coloured",
-                   stderr);
+    if (way == "text") {
+        const char* text = std::getenv("KAM_FOREIGN_TEXT");
+        std::fputs(text ? text : "", stderr);
     }
     if (way == "outlive" && ::fork() == 0) {
         const pid_t module = ::getppid();

@@ -129,6 +129,7 @@ void passOnAllErrors() {
     StandardErrorPassOn passOn(signalShared.passOnFd, kPassOnMilliseconds);
     giveStandardErrorBack(passOn);
     moduleErrors.passOn([&](const char* data, std::size_t size) { return passOn.write(data, size); });
+    passOn.finish();
 }
 
 // The keeper never reads the module's program again, nor returns to what owns it: the whole

@@ -234,6 +234,7 @@ void restoreAll() {
     restoreTerminal();
     StandardErrorPassOn passOn(shared.passOnFd, kPassOnMilliseconds);
     giveStandardErrorBack(passOn);
+    passOn.finish();
 }
 
 void restoreTerminal() {
