@@ -473,30 +473,58 @@ function hiddenTabCase(browser) {
   });
 }
 
-// Every load failure ends in a message with a way to try again, or, for the program's own
-// files, in the program's report of a missing file; nothing hangs.
+// Every load failure ends in a message that names the file and says what went wrong, with a
+// way to try again, or, for the program's own files, in the program's report of a missing
+// file (and the page's word where the connection lost it); nothing hangs: a file that never
+// comes is given up after the stall limit. Before any script has come, the page says it loads.
 const kMissing = '/nonexistent/file';
+const kStallSeconds = 30;
 const kFailureCases = [
   { name: 'a missing script', pageName: 'convert.html', files: { 'convert.js': kMissing },
-    says: /^convert\.js could not be loaded\. Try again$/ },
+    says: /^convert\.js could not be loaded: it is missing, or the connection failed\. Try again$/ },
+  { name: 'a cut-off script', pageName: 'convert.html', cut: 'convert.js',
+    says: /^convert\.js is cut off or damaged\. Try again$/ },
   { name: 'a missing program', pageName: 'convert.html', files: { 'convert.wasm': kMissing },
-    says: /^convert\.wasm could not be loaded \(404.*\)\. Try again$/ },
+    says: /^convert\.wasm could not be loaded: the server does not have it \(404.*\)\. Try again$/ },
   { name: 'a network error', pageName: 'convert.html', files: { 'convert.wasm': null },
-    says: /^convert\.wasm could not be loaded \(no connection\)\. Try again$/ },
+    says: /^convert\.wasm could not be loaded: the connection failed\. Try again$/ },
+  { name: 'a stalled program', pageName: 'convert.html', files: { 'convert.wasm': driver.kStalled },
+    says: /^convert\.wasm could not be loaded: the connection stalled, nothing came for 30 s\. Try again$/ },
+  { name: 'a cut-off program', pageName: 'convert.html', cut: 'convert.wasm',
+    says: /^convert\.wasm is cut off or damaged: it is not a whole program\. Try again$/ },
+  { name: 'a missing page script', pageName: 'convert.html', files: { 'kam-page.js': kMissing },
+    says: /^kam-page\.js, the page's script, could not be loaded: it is missing, or the connection failed\. Try again$/ },
+  { name: 'a stalled page script', pageName: 'convert.html', files: { 'kam-page.js': driver.kStalled }, first: /^Loading…$/,
+    says: /^kam-page\.js, the page's script, could not be loaded: the connection stalled, nothing came for 30 s\. Try again$/ },
   { name: 'a missing K2.ASC', pageName: 'notice.html', files: { 'demo/K2.ASC': kMissing },
     says: /^Error \d+ .*\n+notice ended, exit status 1\. Start again$/ },
   { name: 'a missing MAIN.CHN', pageName: 'notice.html', files: { 'demo/MAIN.CHN': kMissing },
-    says: /^Error \d+ .*\n+notice ended, exit status 1\. Start again$/ },
+    says: /^Error 53 .*\n+notice ended, exit status 1\. Start again$/ },
+  { name: 'a MAIN.CHN lost to the network', pageName: 'notice.html', files: { 'demo/MAIN.CHN': null },
+    says: /^Error 53 .*\n+demo\/MAIN\.CHN could not be loaded: the connection failed\.\n+notice ended, exit status 1\. Start again$/ },
 ];
 
-function failureCase(browser, { name, pageName, files, says }) {
-  return onPage(browser, `${name} is said, with a way to try again`, pageName, { files: { ...files } }, async (driven) => {
-    await driver.started(driven);
-    await driver.advanceTo(driven, 12000);
-    await driver.until(driven, () => window.kamPage.state === 'failed' || window.kamPage.state === 'ended',
-                       'an end or a failure');
-    const shown = await driver.readScreen(driven);
-    const found = says.test(shown.status) ? [] : [`the page says "${shown.status}"`];
+// The first half of a file, as a connection that broke off leaves it.
+function cutOff(name) {
+  const cut = path.join(scratch, 'cut', name);
+  fs.mkdirSync(path.dirname(cut), { recursive: true });
+  const bytes = fs.readFileSync(path.join(site, name));
+  fs.writeFileSync(cut, bytes.subarray(0, bytes.length >> 1));
+  return cut;
+}
+
+function failureCase(engine, { name, pageName, files = {}, cut, first, says }) {
+  const replaced = cut ? { ...files, [cut]: cutOff(cut) } : { ...files };
+  return onPage(engine, `${name} is said, with a way to try again`, pageName, { files: replaced }, async (driven) => {
+    const found = [];
+    const status = () => driven.page.evaluate(() => document.getElementById('status').innerText);
+    if (first && !first.test(await status())) found.push(`before any script the page says "${await status()}"`);
+    // The page's clock on by seconds, past the stall limit, until the page says it.
+    for (let second = 1; second <= kStallSeconds + 5 && !says.test(await status()); ++second) {
+      await driver.advanceTo(driven, second * 1000);
+      await driver.sleep(20);
+    }
+    if (!says.test(await status())) found.push(`the page says "${await status()}"`);
     driven.problems.length = 0;  // the failure itself may be reported to the console
     return found;
   });
@@ -749,6 +777,7 @@ function userSettingsCase(engine) {
       await zoomCase(engine);
       await userSettingsCase(engine);
       for (const testCase of kLayoutCases) await layoutCase(engine, testCase);
+      for (const testCase of kFailureCases) await failureCase(engine, testCase);
     }
     await refusedModuleCase(browser);
     await openFileChainCase(browser);
@@ -759,7 +788,6 @@ function userSettingsCase(engine) {
     await pasteCase(browser);
     await contextMenuCase(browser);
     await hiddenTabCase(browser);
-    for (const testCase of kFailureCases) await failureCase(browser, testCase);
     await fileCase(browser);
     await basicsCase(browser, 'convert.html', 'convert');
     await basicsCase(browser, 'notice.html', 'notice');

@@ -74,8 +74,20 @@ async function openPage(launched, pageName, { viewport = { width: 1280, height: 
   page.on('pageerror', (error) => problems.push(error.message));
   await page.setViewport(viewport);
   await page.evaluateOnNewDocument(fakeClock);
-  const waitUntil = Object.values(files).includes(kStalled) ? 'domcontentloaded' : 'load';
-  await page.goto(`${launched.origin}/${pageName}`, { waitUntil });
+  const url = `${launched.origin}/${pageName}`;
+  if (Object.values(files).includes(kStalled)) {
+    // A file that never comes may keep the page's parse from ending: on once the page's body
+    // is there.
+    page.goto(url, { timeout: 0 }).catch(() => {});
+    for (let tries = 0; tries < 500; ++tries) {
+      const there = page.url() === url &&
+        await page.evaluate(() => Boolean(document.getElementById('status'))).catch(() => false);
+      if (there) break;
+      await new Promise((resolve) => setTimeout(resolve, 20));
+    }
+  } else {
+    await page.goto(url);
+  }
   const clock = { runFor: (ms) => page.evaluate((ms) => window.kamFakeClock.runFor(ms), ms) };
   return { page, context, problems, requests: [], now: 0, clock };
 }

@@ -52,8 +52,8 @@ async function openPage(browser, site, pageName,
   const problems = [];
   page.on('pageerror', (error) => problems.push(error.message));
   await page.clock.install({ time: 0 });
-  // A file that never comes may keep the load event from ever coming.
-  const waitUntil = Object.values(files).includes(kStalled) ? 'domcontentloaded' : 'load';
+  // A file that never comes may keep the page's load, and even its parse, from ending.
+  const waitUntil = Object.values(files).includes(kStalled) ? 'commit' : 'load';
   await page.goto(pageName.includes(':') ? pageName : `${kOrigin}/${pageName}`, { waitUntil });
   return { page, context, problems, requests, now: 0, clock: page.clock };
 }

@@ -530,45 +530,116 @@ const KamPage = (() => {
 
   // Where the page is, for the reader of the status line and for tests.
   const page = { state: 'loading', program: null, waiting: false, exitStatus: null, errorReport: null, machine: null,
-                 firstScreenAt: null };
+                 firstScreenAt: null, lostFiles: [] };
 
-  function loadScript(source) {
+  // How long a file may send nothing before the page gives up on it (the page's config
+  // gives it; none without), and what the page says then.
+  let stallMs = 0;
+  const stalled = () => `the connection stalled, nothing came for ${stallMs / 1000} s`;
+  const kNoConnection = 'the connection failed';
+
+  // A script of the site run; it must give the factory it is loaded for. A script's bytes
+  // cannot be watched as they come, so its whole load has the stall limit.
+  function loadScript(source, factory) {
     return new Promise((resolve, reject) => {
       const script = document.createElement('script');
+      const timer = stallMs ? setTimeout(() => failed(`${source} could not be loaded: ${stalled()}`), stallMs) : null;
+      const failed = (message) => {
+        clearTimeout(timer);
+        script.remove();
+        reject(new Error(message));
+      };
       script.src = source;
-      script.onload = resolve;
-      script.onerror = () => { script.remove(); reject(new Error(`${source} could not be loaded`)); };
+      script.onload = () => {
+        clearTimeout(timer);
+        if (typeof window[factory] === 'function') resolve();
+        else failed(`${source} is cut off or damaged`);
+      };
+      script.onerror = () => failed(`${source} could not be loaded: it is missing, or ${kNoConnection}`);
       document.head.appendChild(script);
     });
   }
 
-  // A file of the site: its response, or an error that says which file and why.
+  // A file of the site: its response, whose body gives up once nothing has come for the stall
+  // limit, and why() that says what went wrong with the body, if anything did; or an error
+  // that says which file and why.
   async function fetchFile(url) {
+    const abort = new AbortController();
+    let timer = null;
+    const watch = () => {
+      clearTimeout(timer);
+      if (stallMs) timer = setTimeout(() => abort.abort(), stallMs);
+    };
+    let broken = null;
+    const why = () => broken && `${url} could not be loaded: ${broken}`;
+    watch();
     let response;
     try {
-      response = await fetch(url);
+      response = await fetch(url, { signal: abort.signal });
     } catch (failure) {
-      throw new Error(`${url} could not be loaded (${location.protocol === 'file:'
-        ? 'a page opened as a file may not read its neighbours: serve the folder over HTTP, for instance ' +
+      clearTimeout(timer);
+      throw new Error(`${url} could not be loaded: ${abort.signal.aborted ? stalled() : location.protocol === 'file:'
+        ? 'a page opened as a file may not read its neighbours; serve the folder over HTTP, for instance ' +
           'with python3 -m http.server'
-        : 'no connection'})`);
+        : kNoConnection}`);
     }
-    if (!response.ok) throw new Error(`${url} could not be loaded (${response.status} ${response.statusText})`.trim());
-    return response;
+    if (!response.ok) {
+      clearTimeout(timer);
+      throw new Error(`${url} could not be loaded: ${response.status === 404 ? 'the server does not have it' : 'the server refused it'} ` +
+                      `(${response.status} ${response.statusText})`.replace(' )', ')'));
+    }
+    const reader = response.body.getReader();
+    const body = new ReadableStream({
+      async pull(stream) {
+        let chunk;
+        try {
+          chunk = await reader.read();
+        } catch (failure) {
+          clearTimeout(timer);
+          broken = abort.signal.aborted ? stalled() : kNoConnection;
+          return stream.error(new Error(why()));
+        }
+        if (chunk.done) {
+          clearTimeout(timer);
+          return stream.close();
+        }
+        watch();
+        return stream.enqueue(chunk.value);
+      },
+      cancel(reason) {
+        clearTimeout(timer);
+        return reader.cancel(reason);
+      },
+    });
+    return { response: new Response(body, { status: response.status, statusText: response.statusText, headers: response.headers }),
+             why };
   }
 
-  async function fetchBytes(url) { return new Uint8Array(await (await fetchFile(url)).arrayBuffer()); }
+  async function fetchBytes(url) {
+    const { response, why } = await fetchFile(url);
+    try {
+      return new Uint8Array(await response.arrayBuffer());
+    } catch (failure) {
+      throw new Error(why() || `${url} could not be loaded: ${kNoConnection}`);
+    }
+  }
 
-  // A program's WebAssembly, compiled while it still comes in.
+  // A program's WebAssembly, compiled while it still comes in: bytes that come whole but are
+  // no program are a file cut off or damaged.
   async function compileProgram(url) {
-    const response = await fetchFile(url);
-    if (WebAssembly.compileStreaming && response.headers.get('Content-Type') === 'application/wasm')
-      return WebAssembly.compileStreaming(response);
-    return WebAssembly.compile(await response.arrayBuffer());
+    const { response, why } = await fetchFile(url);
+    try {
+      if (WebAssembly.compileStreaming && response.headers.get('Content-Type') === 'application/wasm')
+        return await WebAssembly.compileStreaming(response);
+      return await WebAssembly.compile(await response.arrayBuffer());
+    } catch (failure) {
+      throw new Error(why() || `${url} is cut off or damaged: it is not a whole program`);
+    }
   }
 
   // The program's own files: a file that cannot be had is a file the program does not find,
-  // which it reports as it does anywhere else.
+  // which it reports as it does anywhere else; one lost to the connection the page names too
+  // (in page.lostFiles) when the program ends.
   async function fetchFiles(files) {
     const fetched = {};
     await Promise.all(Object.entries(files || {}).map(async ([name, url]) => {
@@ -576,6 +647,7 @@ const KamPage = (() => {
         fetched[name] = await fetchBytes(url);
       } catch (failure) {
         console.warn(failure.message);
+        if (!/the server does not have it/.test(failure.message)) page.lostFiles.push(failure.message);
       }
     }));
     return fetched;
@@ -602,7 +674,7 @@ const KamPage = (() => {
 
   // A program's script run and its WebAssembly compiled (unless its bytes came with a chain).
   async function load(program, wasmBinary) {
-    const loading = [window[program.factory] ? null : loadScript(program.script),
+    const loading = [window[program.factory] ? null : loadScript(program.script, program.factory),
                      wasmBinary || !program.wasm ? null : compileProgram(program.wasm)];
     return (await Promise.all(loading))[1];
   }
@@ -612,7 +684,6 @@ const KamPage = (() => {
   async function start(config, program, passed) {
     const machine = page.machine;
     const screen = machine.screen;
-    page.state = 'running';
     page.program = program.name;
     page.waiting = false;
     const wasmBinary = passed.wasmBinary;
@@ -622,6 +693,7 @@ const KamPage = (() => {
     } catch (failure) {
       return showFailure(config, failure.message);
     }
+    page.state = 'running';
     // The files the program reads later come after its first screen, before it reads on.
     let later = null;
     const session = {
@@ -714,6 +786,15 @@ const KamPage = (() => {
       report.textContent = errorReport;
       status.appendChild(report);
     }
+    // A file the program did not find because the connection failed: the program's report
+    // says what it missed, the page why.
+    const lost = page.lostFiles.map((message) => `${message}.`).join(' ');
+    if (lost) {
+      const line = document.createElement('p');
+      line.className = 'lost';
+      line.textContent = lost;
+      status.appendChild(line);
+    }
     const ended = `${name} ended, exit status ${exitStatus}.`;
     status.appendChild(document.createTextNode(`${ended} `));
     const again = document.createElement('button');
@@ -721,12 +802,13 @@ const KamPage = (() => {
     again.textContent = 'Start again';
     again.addEventListener('click', () => { again.blur(); run(config); });
     status.appendChild(again);
-    say(errorReport ? `${errorReport}. ${ended}` : ended);
+    say([errorReport && `${errorReport}.`, lost, ended].filter(Boolean).join(' '));
   }
 
   // config: { program: {name, script, wasm, factory}, files: {NAME: url}, laterFiles: {NAME: url},
-  //           modules: {NAME.CHN: program} }
+  //           modules: {NAME.CHN: program}, stallSeconds }
   async function run(config) {
+    stallMs = (config.stallSeconds || 0) * 1000;
     if (!page.machine) {
       page.machine = new Machine();
       const screen = new Screen(document.getElementById('screen'), document.getElementById('status'));
@@ -741,6 +823,7 @@ const KamPage = (() => {
     machine.discardKeys();
     machine.breakPending = false;
     page.exitStatus = page.errorReport = null;
+    page.lostFiles = [];
     page.firstScreenAt = null;
     page.state = 'loading';
     page.announcer.reset();
