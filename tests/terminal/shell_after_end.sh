@@ -1,7 +1,8 @@
 #!/bin/sh
-# What the shell finds after the converter's credits, in tmux with bash: the key that ends
-# the credits is left for it when it types text, and read and dropped when the shell would
-# take it as an editing command (Esc, a cursor or function key).
+# What the shell finds after the converter's credits, in tmux with bash: of the keys that end
+# the credits the typed text is left for it, up to the first key that is not text, which the
+# shell would take as a command (Esc, Enter, a control, cursor or function key); that key
+# and all after it are read and dropped.
 #   shell_after_end.sh CONVERT
 set -u
 convert=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -26,12 +27,6 @@ wait_for 'shell$' 10 || fail "no bash prompt"
 type_text "echo before" && keys Enter
 wait_for "before" 5
 
-# Up would recall the last command, one Enter from running it again.
-if credits_then Up; then
-    poll 2 prompt_is 'shell$' || true
-    [ "$(prompt_line)" = 'shell$' ] && pass "Up that ended the credits is not recalled at the prompt" ||
-        fail "the prompt after Up: '$(prompt_line)'"
-fi
 # Esc would eat the first letter of the next command.
 type_text " " && keys BSpace
 if credits_then Escape; then
@@ -39,15 +34,27 @@ if credits_then Escape; then
     wait_for "hello" 5 && pass "after an Esc the next command runs whole" || fail "the next command was cut"
     screen_has "cho: command not found" && fail "Esc ate a letter"
 fi
-# F5 and PageDown are editing keys too.
-if credits_then F5; then
-    poll 2 prompt_is 'shell$' || true
-    [ "$(prompt_line)" = 'shell$' ] && pass "F5 leaves nothing at the prompt" || fail "after F5: '$(prompt_line)'"
-fi
-# A letter types itself: it stays for the shell.
-if credits_then e; then
-    poll 2 prompt_is 'shell$ e' || true
-    [ "$(prompt_line)" = 'shell$ e' ] && pass "a letter that ended the credits is left for the shell" ||
-        fail "the prompt after e: '$(prompt_line)'"
-fi
+# Each row: the keys that end the credits, the prompt line they leave, and why. Only typed
+# text goes back: the first key that is not text ends it, and it and all after it are dropped.
+while IFS='|' read -r keys_sent prompt why; do
+    [ -n "$keys_sent" ] || continue
+    # shellcheck disable=SC2086 # the keys are words of their own
+    if credits_then $keys_sent; then
+        poll 2 prompt_is "$prompt" || true
+        [ "$(prompt_line)" = "$prompt" ] && pass "$why" || fail "$why: the prompt after $keys_sent: '$(prompt_line)'"
+        # The shell lives on, with nothing of the keys in its line.
+        keys C-u
+        type_text "echo alive-$$" && keys Enter
+        wait_for "alive-$$" 5 || fail "$why: the shell no longer runs commands"
+        keys C-l
+        wait_gone "alive-$$" 5
+    fi
+done <<'ROWS'
+Up|shell$|Up that ended the credits is not recalled at the prompt
+F5|shell$|F5 leaves nothing at the prompt
+e|shell$ e|a letter that ended the credits is left for the shell
+C-r|shell$|Ctrl+R is not put back, so no history search opens
+a b Up Enter|shell$ ab|ab goes back, Up and Enter after it do not: the last command is not run again
+C-d|shell$|Ctrl+D is not put back, so the shell does not end
+ROWS
 finish

@@ -1,6 +1,7 @@
-"""What the converter leaves in the terminal at its end, on a pseudo-terminal: the window in
-the terminal's own colours where there is no alternate screen to take the last screen away,
-and the user's own cursor style.
+"""What the converter leaves in the terminal at its end, on a pseudo-terminal: in the
+terminal's input only typed text, and never the terminal's answers; the window in the
+terminal's own colours where there is no alternate screen to take the last screen away; and
+the user's own cursor style.
 
     what_the_end_leaves.py CONVERT
 """
@@ -8,8 +9,11 @@ and the user's own cursor style.
 import os
 import re
 import shutil
+import signal
 import sys
 import tempfile
+import termios
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import pty_checks  # noqa: E402
@@ -18,6 +22,7 @@ from pty_session import QUIET, PtySession  # noqa: E402
 
 convert = os.path.abspath(sys.argv[1])
 work = tempfile.mkdtemp()
+os.chmod(work, 0o755)  # for the program started as another user
 QUESTION = b"\x1b[6n"
 NARROW = b"\x1b[2;2R\x1b[2;4R\x1b[2;6R"
 MENU = b"Preposities"
@@ -25,9 +30,9 @@ CREDITS = b"KAM-redactie"
 SEQUENCE = re.compile(rb"\x1b\[([0-9;:?]*)([ -/]*)([@-~])")
 
 
-def to_the_end(term, env=None, key=b"x"):
+def to_the_end(term, env=None, key=b"x", **options):
     """The converter started, through its credits, ended by the key: the session, ended."""
-    session = PtySession([convert], work, term=term, env=env)
+    session = PtySession([convert], work, term=term, env=env, **options)
     if session.wait_for(QUESTION, 2):
         session.send(NARROW)
     session.wait_for(MENU, 10)
@@ -38,6 +43,17 @@ def to_the_end(term, env=None, key=b"x"):
     session.send(key)
     session.wait_end()
     return session
+
+
+def left_in_input(session):
+    """What the program left in the terminal's input for whatever reads it next."""
+    settings = termios.tcgetattr(session.slave)
+    settings[3] &= ~termios.ICANON
+    settings[6][termios.VMIN] = 0
+    settings[6][termios.VTIME] = 0
+    termios.tcsetattr(session.slave, termios.TCSANOW, settings)
+    time.sleep(0.2)
+    return os.read(session.slave, 4096)
 
 
 def erases(output):
@@ -61,6 +77,45 @@ def erases(output):
         home = False
     return found, coloured
 
+
+# --- The keys that end the credits: the typed text they begin with stays for the shell, up to
+# the first key that is not text. Where bytes cannot go back (no controlling terminal, no
+# right to put them back) nothing is read, so nothing is lost.
+# Each row: the keys, the options of the session, what stays, and why.
+AS_ANOTHER_USER = {"controlling": False, "user": 65534, "terminal_mode": 0o600}
+rows = [
+    (b"e", {}, b"e", "a letter"),
+    ("é".encode(), {}, "é".encode(), "a letter beyond ASCII"),
+    (b"ab\x1b[A\r", {}, b"ab", "ab, Up and Enter: the text before Up"),
+    (b"\x04", {}, b"", "Ctrl+D"),
+    (b"\x12", {}, b"", "Ctrl+R"),
+    (b"x\ty", {}, b"x", "a Tab ends the text"),
+]
+if os.getuid() == 0:
+    rows += [(b"e", AS_ANOTHER_USER, b"e", "a letter, without a controlling terminal and the right to put it back"),
+             (b"\x1b[A", AS_ANOTHER_USER, b"\x1b[A", "Up, without a controlling terminal: left unread")]
+for keys, options, stays, why in rows:
+    session = to_the_end("xterm-256color", key=keys, **options)
+    try:
+        left = left_in_input(session)
+        check("the credits ended by %s: %r stays for the shell" % (why, stays), left == stays, repr(left))
+    finally:
+        session.close()
+
+# --- Answers to the question at the start that are on their way when a signal ends the
+# program are taken, never left for the shell; text typed while they are awaited goes back.
+for typed, why in [(b"", "nothing typed"), (b"xy", "xy typed after the signal, before the answer")]:
+    session = PtySession([convert], work)
+    try:
+        session.wait_for(QUESTION)
+        session.kill(signal.SIGTERM)
+        time.sleep(0.3)
+        session.send(typed + NARROW)
+        session.wait_end()
+        left = left_in_input(session)
+        check("SIGTERM before a slow answer, %s: %r stays" % (why, typed), left == typed, repr(left))
+    finally:
+        session.close()
 
 # Each case: TERM, the environment beside it, and why. Neither shows an alternate screen.
 for term, env, why in [

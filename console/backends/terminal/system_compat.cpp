@@ -1,7 +1,9 @@
 #include "console/backends/terminal/system_compat.hpp"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,13 +31,33 @@ const char* invocationName() { return program_invocation_name; }
 
 const char* ownOutputPath() { return "/proc/self/fd/1"; }
 
-bool inputMayBePutBack() {
-    const int setting = ::open("/proc/sys/dev/tty/legacy_tiocsti", O_RDONLY | O_CLOEXEC);
-    if (setting < 0) return true;  // a kernel without the setting always allows it
-    char value = '0';
-    const bool read = ::read(setting, &value, 1) == 1;
-    ::close(setting);
-    return read && value == '1';
+namespace {
+// The first bytes of a small file of /proc, or nothing.
+std::string procText(const char* path) {
+    const int file = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (file < 0) return {};
+    char text[4096];
+    const ssize_t read = ::read(file, text, sizeof text);
+    ::close(file);
+    return read > 0 ? std::string(text, static_cast<std::size_t>(read)) : std::string();
+}
+
+bool hasSystemAdministration() {
+    constexpr int kCapSysAdmin = 21;
+    const std::string status = procText("/proc/self/status");
+    const std::size_t at = status.find("CapEff:");
+    if (at == std::string::npos) return false;
+    const unsigned long long effective = std::strtoull(status.c_str() + at + 7, nullptr, 16);
+    return (effective >> kCapSysAdmin) & 1;
+}
+}  // namespace
+
+bool inputMayBePutBack(int fd) {
+    if (hasSystemAdministration()) return true;
+    // A kernel without the setting always allows it.
+    const std::string setting = procText("/proc/sys/dev/tty/legacy_tiocsti");
+    if (!setting.empty() && setting[0] != '1') return false;
+    return ::tcgetsid(fd) == ::getsid(0);
 }
 
 bool sentByProcess(const siginfo_t& info) { return info.si_code <= 0; }
@@ -83,7 +105,14 @@ const char* invocationName() {
 
 const char* ownOutputPath() { return "/dev/fd/1"; }
 
-bool inputMayBePutBack() { return true; }
+bool inputMayBePutBack(int fd) {
+#ifdef TIOCSTI
+    return ::tcgetsid(fd) == ::getsid(0);
+#else
+    (void)fd;
+    return false;
+#endif
+}
 
 bool sentByProcess(const siginfo_t& info) {
     return info.si_code == SI_USER || info.si_code == SI_QUEUE

@@ -29,9 +29,10 @@ const char* invocationName();
 // and macOS: /dev/fd/1, which there opens it anew only where fdescfs is mounted).
 const char* ownOutputPath();
 
-// Whether Linux's setting that forbids putting bytes back into a terminal's input says they
-// may go back; true where there is no such setting.
-bool inputMayBePutBack();
+// Whether bytes may be put back into the terminal's input (TIOCSTI), asked before any is read
+// for it: only into the process's controlling terminal, and on Linux only where its setting
+// allows it at all, unless the process has CAP_SYS_ADMIN.
+bool inputMayBePutBack(int fd);
 
 // Whether a signal was sent by a process (kill, raise, sigqueue) rather than raised by the
 // kernel for a fault or an event. Linux: si_code <= 0; POSIX names SI_USER and SI_QUEUE, which

@@ -13,6 +13,7 @@
 #include <ctime>
 
 #include "console/backends/terminal/system_compat.hpp"
+#include "console/backends/terminal/typed_text.hpp"
 #include "console/backends/terminal/width_probe.hpp"
 #include "console/base/glyph_choice.hpp"
 #include "console/system/file_descriptor.hpp"
@@ -72,6 +73,7 @@ TerminalBackend::TerminalBackend(TerminalSession& session, const TerminalCapabil
             session_.write(terminalQuestion(caps.cursorReportRequest, caps.repeat));
             askedAt_ = now();
             answersAwaited_ = answersTo(caps.repeat);
+            session_.awaitAnswers(answersAwaited_, true);
         }
     }
     writerWidth_ = drawnAs(answers_.width, unicodeForced_);
@@ -106,7 +108,9 @@ void TerminalBackend::takeAnswers() {
         --answersAwaited_;
         found = true;
     }
-    if (found) applyFindings();
+    if (!found) return;
+    session_.awaitAnswers(answersAwaited_, false);
+    applyFindings();
 }
 
 void TerminalBackend::applyFindings() {
@@ -219,7 +223,18 @@ void TerminalBackend::drawHeldBack() {
 void TerminalBackend::finish() {
     drawHeldBack();
     eraseInOwnColours();
-    dropEditingKeys();
+    takeLateAnswers();
+    giveBackTypedText();
+}
+
+void TerminalBackend::takeLateAnswers() {
+    const MachineTime due = askedAt_ + kAnswerWait;
+    while (answersAwaited_ > 0 && now() < due) {
+        block(due, true);
+        takeInput();
+    }
+    answersAwaited_ = 0;
+    session_.awaitAnswers(0, false);
 }
 
 void TerminalBackend::eraseInOwnColours() {
@@ -231,12 +246,10 @@ void TerminalBackend::eraseInOwnColours() {
     session_.write(resetRendition_ + "\x1b[H\x1b[2J" + cursor);
 }
 
-void TerminalBackend::dropEditingKeys() {
-    // At a shell prompt an Esc is a Meta prefix that eats the next letter typed and Up
-    // recalls the last command; a letter only types itself.
-    // Bytes go back into the terminal's input as if typed: a terminal can only be looked into by
-    // reading it.
-    if (!compat::inputMayBePutBack()) return;
+void TerminalBackend::giveBackTypedText() {
+    // A terminal's input can only be looked into by reading it: what cannot go back is left
+    // where it is, unread.
+    if (!session_.inputMayBePutBack()) return;
     const auto readAll = [this] {
         std::uint8_t bytes[256];
         ssize_t read;
@@ -244,19 +257,18 @@ void TerminalBackend::dropEditingKeys() {
             decoder_.feed(std::span(bytes, static_cast<std::size_t>(read)), now());
     };
     readAll();
-    while (decoder_.pending() && decoder_.front() == 0x1B) {
-        // The rest of the key's sequence, as it comes within the Esc wait.
-        while (decoder_.incomplete() && now() < decoder_.deadline()) {
-            block(decoder_.deadline(), true);
-            readAll();
-        }
-        decoder_.take(MachineTime::max());
+    std::vector<std::uint8_t> bytes = decoder_.takeBytes();
+    // The rest of a key's sequence that comes within the Esc wait is the key's, not the shell's.
+    const MachineTime until = now() + decoder_.escapeTimeout();
+    while (endsInSequenceCutShort(bytes.data(), bytes.size()) && now() < until) {
+        block(until, true);
+        readAll();
+        const std::vector<std::uint8_t> more = decoder_.takeBytes();
+        bytes.insert(bytes.end(), more.begin(), more.end());
     }
-    // The rest goes back as it came, for the shell to read.
-    for (const std::uint8_t byte : decoder_.takeBytes()) {
-        const char typed = static_cast<char>(byte);
-        if (::ioctl(session_.inputFd(), TIOCSTI, &typed) != 0) return;
-    }
+    int answers = 0;
+    const std::size_t text = keepTypedText(bytes.data(), bytes.size(), answers);
+    putBackIntoInput(session_.inputFd(), bytes.data(), text);
 }
 
 bool TerminalBackend::inputReadable() {

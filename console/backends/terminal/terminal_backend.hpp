@@ -43,9 +43,9 @@ public:
     MachineTime now() override;
     void sleepUntil(MachineTime time) override;
     void play(const Note& note, MachineTime at) override;
-    // The program is ending: draws a frame held back for keys typed ahead, and of the keys
-    // left for what runs next drops those a shell takes as editing commands (Esc, cursor
-    // and function keys); a key that types text stays.
+    // The program is ending: draws a frame held back for keys typed ahead, takes the answers
+    // to the question still on their way, and of the keys left for what runs next gives the
+    // typed text back, up to the first key that is not text (typed_text.hpp).
     void finish();
 
 private:
@@ -76,7 +76,10 @@ private:
     // Without an alternate screen the last screen stays in the window: a blank one is erased
     // again after a colour reset, so that the terminal's own colours come back.
     void eraseInOwnColours();
-    void dropEditingKeys();
+    // Waits for answers to the question still on their way, within kAnswerWait of it.
+    void takeLateAnswers();
+    // Of the keys left for what runs next, puts the typed text back and drops the rest.
+    void giveBackTypedText();
     // Draws with what the answers found: whole again if the glyphs change, or if the repeat
     // was used where the terminal turns out not to do it.
     void applyFindings();

@@ -12,6 +12,7 @@
 
 #include "console/backends/terminal/system_compat.hpp"
 #include "console/backends/terminal/terminal_signals.hpp"
+#include "console/backends/terminal/width_probe.hpp"
 #include "console/base/error.hpp"
 #include "console/files/text_files.hpp"
 #include "console/system/system_compat.hpp"
@@ -120,6 +121,8 @@ TerminalSession::TerminalSession(const TerminalCapabilities& caps, const Termina
     shared.realStderr.reset();
     shared.captureFd.reset();
     shared.passOnFd = -1;
+    shared.answersAwaited = 0;
+    shared.inputMayBePutBack = compat::inputMayBePutBack(kInput);
 
     if (inherited) {
         shared.found = settingsToGiveBack(inherited->found);
@@ -229,6 +232,13 @@ bool TerminalSession::takeBreak() {
 }
 
 bool TerminalSession::breakPending() const { return shared.breakPressed != 0; }
+
+bool TerminalSession::inputMayBePutBack() const { return shared.inputMayBePutBack; }
+
+void TerminalSession::awaitAnswers(int count, bool asked) {
+    if (asked) shared.answersDueMilliseconds = monotonicMilliseconds() + kAnswerWait.count();
+    shared.answersAwaited = count;
+}
 
 TerminalHandover TerminalSession::handOver(const ShownScreen& shown) {
     TerminalHandover handover;

@@ -55,6 +55,12 @@ public:
     TerminalHandover handOver(const ShownScreen& shown);
     // Whether this program is the first of a chain, which leaves the keeper behind.
     bool firstOfChain() const { return !chained_; }
+    // Whether bytes may be put back into the terminal's input, asked once at the start.
+    bool inputMayBePutBack() const;
+    // How many answers to the program's questions are still on their way: a restore on a
+    // signal waits for them, within kAnswerWait of the question, so that none lands at the
+    // shell's prompt. Asked: from now on; otherwise the time stays.
+    void awaitAnswers(int count, bool asked);
     // Whether the screen is up on the terminal's alternate screen, which the end takes away.
     bool onAlternateScreen() const { return alternateScreen_; }
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "console/backends/terminal/standard_error_capture.hpp"
+#include "console/backends/terminal/typed_text.hpp"
 
 namespace console {
 
@@ -28,6 +29,28 @@ void wake() {
     [[maybe_unused]] const ssize_t n = ::write(shared.wakeWrite.get(), &byte, 1);
 }
 
+
+// Answers still on their way would land at the shell's prompt: within their time they are
+// waited for and taken out of what the terminal sent; the typed text read meanwhile goes back.
+void takeLateAnswers() {
+    if (shared.answersAwaited <= 0 || !shared.up) return;
+    std::size_t size = 0;
+    while (answersAmong(shared.drained, size) < shared.answersAwaited && size < sizeof shared.drained) {
+        const std::int64_t left = shared.answersDueMilliseconds.load() - monotonicMilliseconds();
+        if (left <= 0) break;
+        pollfd input{kTerminalInput, POLLIN, 0};
+        const int ready = ::poll(&input, 1, static_cast<int>(std::min<std::int64_t>(left, 1000)));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0 || !(input.revents & POLLIN)) break;
+        const ssize_t n = ::read(kTerminalInput, shared.drained + size, sizeof shared.drained - size);
+        if (n <= 0) break;
+        size += static_cast<std::size_t>(n);
+    }
+    shared.answersAwaited = 0;
+    int answers = 0;
+    const std::size_t text = keepTypedText(shared.drained, size, answers);
+    if (shared.inputMayBePutBack) putBackIntoInput(kTerminalInput, shared.drained, text);
+}
 
 // The pieces of a restore.
 void giveTerminalBack() {
@@ -223,6 +246,12 @@ void undoNonBlocking() {
     if (shared.madeNonBlocking >= 0) ::fcntl(shared.madeNonBlocking, F_SETFL, shared.flagsBefore);
 }
 
+std::int64_t monotonicMilliseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
 void takeTerminal() {
     ::tcsetattr(kTerminalInput, TCSANOW, &shared.raw);
     writeWithinLimit(shared.output, shared.enter, shared.enterLength, kRestoreWaitMilliseconds);
@@ -239,6 +268,7 @@ void restoreAll() {
 
 void restoreTerminal() {
     shared.restored = 1;
+    takeLateAnswers();
     giveTerminalBack();
 }
 

@@ -8,7 +8,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 
 #include "console/backends/terminal/standard_error_pass_on.hpp"
 #include "console/backends/terminal/system_compat.hpp"
@@ -45,6 +47,13 @@ struct SignalShared {
     volatile sig_atomic_t breakPressed = 0;
     volatile sig_atomic_t resized = 0;
     volatile sig_atomic_t resumed = 0;
+    // Answers to the program's questions still on their way, and until when (CLOCK_MONOTONIC,
+    // in milliseconds) a restore waits for them; what it reads meanwhile.
+    volatile sig_atomic_t answersAwaited = 0;
+    std::atomic<std::int64_t> answersDueMilliseconds{0};
+    std::uint8_t drained[4096]{};
+    // Whether bytes may go back into the terminal's input, as asked at the start.
+    bool inputMayBePutBack = false;
     struct sigaction previous[NSIG]{};
     bool installed[NSIG]{};
 };
@@ -92,6 +101,8 @@ void restoreAll();
 // Its first half: the terminal back as found, the restore marked done. The keeper passes on
 // more than the second half does.
 void restoreTerminal();
+// The time on CLOCK_MONOTONIC in milliseconds.
+std::int64_t monotonicMilliseconds();
 // Its second half: standard error back where it went, what its capture file holds passed on
 // (head and tail when it is long).
 void giveStandardErrorBack(StandardErrorPassOn& passOn);

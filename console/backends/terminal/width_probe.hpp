@@ -20,6 +20,9 @@ namespace console {
 
 // Not row 1: a report from there, ESC [ 1 ; column R, reads like F3 with a modifier key.
 inline constexpr int kQuestionRow = 2;
+// How long after the question the end of the program waits for answers still on their way,
+// so that none lands at the shell's prompt.
+inline constexpr std::chrono::milliseconds kAnswerWait{1000};
 
 // The bytes of the question, with terminfo's request for a cursor position report (u7).
 std::string terminalQuestion(std::string_view reportRequest, bool askRepeat);
