@@ -10,6 +10,7 @@
 
 #include "console/system/windows_names.hpp"
 #else
+#include "console/system/open_file.hpp"
 #include "console/system/system_compat.hpp"
 #endif
 
@@ -40,9 +41,23 @@ FileDescriptor newMemoryFile(const char*, AcrossStart across, Executable, RaiseS
     return FileDescriptor(descriptor);
 }
 #else
+// Memory, or the room of the temporary folder that stands in for it, that runs out is a module
+// that does not fit; a temporary folder that is missing, no folder or a name too long is the
+// file error it is.
+int memoryFileFailure(int errnoValue) {
+    switch (errnoValue) {
+        case ENOMEM:
+        case ENOSPC:
+        case EFBIG:
+        case EDQUOT: return error::kModuleTooLarge;
+        case ENOENT: return error::kPathNotFound;
+        default: return fileSystemErrorNumber(errnoValue);
+    }
+}
+
 FileDescriptor newMemoryFile(const char* name, AcrossStart across, Executable executable, RaiseSite where) {
     const int handle = compat::anonymousFile(name, across, executable);
-    if (handle < 0) raiseError(errno == EMFILE || errno == ENFILE ? error::kTooManyFiles : error::kModuleTooLarge, where);
+    if (handle < 0) raiseError(memoryFileFailure(errno), where);
     return FileDescriptor(handle);
 }
 #endif

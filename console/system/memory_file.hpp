@@ -15,7 +15,8 @@ enum class AcrossStart { closed, kept };
 enum class Executable { no, yes };
 
 // A new memory file holding the bytes, its position at the end. Memory that runs out means
-// the module does not fit (258); no handle left is 67.
+// the module does not fit (258); no handle left is 67, and a temporary folder that stands in
+// for memory raises the file error it meets (76 missing, 64 a name too long).
 FileDescriptor memoryFileWith(const char* name, std::span<const std::uint8_t> bytes, AcrossStart across,
                               Executable executable, RaiseSite where = RaiseSite::current());
 

@@ -10,6 +10,7 @@
 
 // A system header either comes to use belongs here too: included after the poison, a
 // header that declares a poisoned name fails however the backend uses it.
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <langinfo.h>

@@ -1,15 +1,20 @@
 #include "console/system/system_compat.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <charconv>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
 #include <string>
+#include <string_view>
 
 #if defined(__linux__) && !defined(KAM_STRICT_POSIX)
 #define KAM_LINUX_CALLS 1
@@ -37,9 +42,43 @@ int startProgram(int programFile, char* const arguments[], char* const environme
 }
 #else
 namespace {
+// A start's folder: the prefix, the starting process's number, and mkdtemp's six characters.
+constexpr std::string_view kModuleFolderPrefix = "kam-module-";
+
 std::string temporaryFolder() {
     const char* folder = std::getenv("TMPDIR");
     return folder && *folder ? folder : "/tmp";
+}
+
+// The process a start's folder was made by, from its name; false for any other name.
+bool startedBy(std::string_view name, pid_t& process) {
+    if (name.substr(0, kModuleFolderPrefix.size()) != kModuleFolderPrefix) return false;
+    name.remove_prefix(kModuleFolderPrefix.size());
+    const char* const last = name.data() + name.size();
+    const auto [end, failure] = std::from_chars(name.data(), last, process);
+    return failure == std::errc{} && process > 0 && last - end == 7 && *end == '-';
+}
+
+// The folders starts left behind when they and their removers were killed (SIGKILL): the
+// user's own, made by a process that is gone. A process that lives, or is another user's,
+// keeps its folder.
+void removeStaleFolders(const std::string& temporary) {
+    DIR* folder = ::opendir(temporary.c_str());
+    if (!folder) return;
+    const int at = ::dirfd(folder);
+    while (const dirent* entry = ::readdir(folder)) {
+        pid_t process = 0;
+        if (!startedBy(entry->d_name, process) || ::kill(process, 0) == 0 || errno != ESRCH) continue;
+        const int inside = ::openat(at, entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (inside < 0) continue;
+        struct stat status {};
+        if (::fstat(inside, &status) == 0 && status.st_uid == ::geteuid()) {
+            ::unlinkat(inside, "program", 0);
+            ::unlinkat(at, entry->d_name, AT_REMOVEDIR);
+        }
+        ::close(inside);
+    }
+    ::closedir(folder);
 }
 
 // The whole file, from its start, into the other; false with errno.
@@ -109,32 +148,35 @@ int startProgram(int programFile, char* const arguments[], char* const environme
         errno = ENOENT;
         return -1;
     }
-    std::string directory = temporaryFolder() + "/kam-module-XXXXXX";
+    const std::string temporary = temporaryFolder();
+    removeStaleFolders(temporary);
+    std::string directory = temporary + "/" + std::string(kModuleFolderPrefix) + std::to_string(::getpid()) + "-XXXXXX";
     if (!::mkdtemp(directory.data())) return -1;
     const std::string file = directory + "/program";
+    FileDescriptor closeEnd;
+    // A start that fails removes the file itself, and tells its remover so.
     const auto fail = [&](int failure) {
         ::unlink(file.c_str());
         ::rmdir(directory.c_str());
+        if (closeEnd.valid()) (void)!::write(closeEnd.get(), "x", 1);
         errno = failure;
         return -1;
     };
+    // The remover comes first: should a signal end this process during the copy, it finds the
+    // pipe closed and removes what was copied.
+    int ends[2];
+    if (::pipe(ends) != 0) return fail(errno);
+    FileDescriptor waitEnd(ends[0]);
+    closeEnd.reset(ends[1]);
+    if (::fcntl(closeEnd.get(), F_SETFD, FD_CLOEXEC) != 0) return fail(errno);
+    if (!leaveRemover(waitEnd.get(), closeEnd.get(), file.c_str(), directory.c_str())) return fail(errno);
+    waitEnd.reset();
     FileDescriptor copy(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700));
     if (!copy.valid() || !copyFile(programFile, copy.get())) return fail(errno);
     // Still open for writing, the file could not be started.
     if (::close(copy.release()) != 0) return fail(errno);
-
-    int ends[2];
-    if (::pipe(ends) != 0) return fail(errno);
-    FileDescriptor waitEnd(ends[0]), closeEnd(ends[1]);
-    if (::fcntl(closeEnd.get(), F_SETFD, FD_CLOEXEC) != 0) return fail(errno);
-    if (!leaveRemover(waitEnd.get(), closeEnd.get(), file.c_str(), directory.c_str())) return fail(errno);
-    waitEnd.reset();
     ::execve(file.c_str(), arguments, environment);
-    const int failure = errno;
-    fail(failure);
-    (void)!::write(closeEnd.get(), "x", 1);
-    errno = failure;
-    return -1;
+    return fail(errno);
 }
 #endif
 

@@ -16,12 +16,15 @@ int anonymousFile(const char* name, AcrossStart across, Executable executable);
 // This process becomes the program in the file, from its start, with the arguments and the
 // environment; returns only on a failure, -1 with errno (Linux: fexecve). POSIX: macOS has no
 // fexecve and an anonymous file has no path, so the program is copied into a file of its own,
-// created anew (O_EXCL, mode 0700) in a private directory made by mkdtemp in TMPDIR, and
-// started by that path; no part of the path comes from the program or its name. The file
-// cannot be removed by a process that has become it, so a helper left behind, detached from
-// the terminal with every signal blocked, removes it and its directory once the start has
-// closed the end of a pipe it waits on; where the start fails, this process removes them. A
-// script is refused with ENOENT, as Linux refuses one in a file closed across the start.
+// created anew (O_EXCL, mode 0700) in a private directory made by mkdtemp in TMPDIR, named
+// for this process, and started by that path; no part of the path comes from the program or
+// its name. The file cannot be removed by a process that has become it, so a helper left
+// behind before the copy, detached from the terminal with every signal blocked, removes it
+// and its directory once the start, or the end of this process by any signal, has closed the
+// end of a pipe it waits on; where the start fails, this process removes them. What a start
+// killed together with its helper left behind, the next start removes: the user's own
+// directories named for a process that is gone. A script is refused with ENOENT, as Linux
+// refuses one in a file closed across the start.
 int startProgram(int programFile, char* const arguments[], char* const environment[]);
 
 }  // namespace console::compat

@@ -3,9 +3,10 @@ found as it was, off the alternate screen: every signal whose default action end
 a file size limit met while chaining, too few file handles, a suspend that nothing could resume, a reader that
 stopped reading, a hang-up that sends no SIGHUP, a chained module that takes no hand-over, standard error closed, a terminal whose
 sequences are long, memory that runs out, a terminal the program cannot open again, an odd
-name to start under.
+name to start under, hand-overs no chain makes, and the start of a module through a copy in
+TMPDIR (NOTICE_POSIX, the notice with the operating-system layer's POSIX forms).
 
-    endings.py CONVERT NOTICE DEMO_FOLDER FOREIGN_MODULE CHECK_PROGRAM
+    endings.py CONVERT NOTICE DEMO_FOLDER FOREIGN_MODULE CHECK_PROGRAM NOTICE_POSIX PACK_MODULE
 """
 
 import os
@@ -23,7 +24,8 @@ import pty_checks  # noqa: E402
 from pty_checks import check  # noqa: E402
 from pty_session import ENTER_ALTERNATE, LEAVE_ALTERNATE, QUIET, PtySession  # noqa: E402
 
-convert, notice, demo, foreign, check_program = (os.path.abspath(path) for path in sys.argv[1:6])
+convert, notice, demo, foreign, check_program, notice_posix, pack_module = (
+    os.path.abspath(path) for path in sys.argv[1:8])
 work = tempfile.mkdtemp()
 # Readable for the run under another user.
 os.chmod(work, 0o755)
@@ -574,6 +576,103 @@ if made:
         session.close()
 else:
     check("a genuine hand-over made", False)
+
+# --- The start of a module as the BSDs and macOS take it (the notice with the POSIX forms of
+# the operating-system layer): the program is copied into a folder of TMPDIR of its own and
+# started from there.
+def module_folders(folder):
+    return [name for name in os.listdir(folder) if name.startswith("kam-module-")]
+
+
+def gone_soon(folder, seconds=3):
+    deadline = time.monotonic() + seconds
+    while module_folders(folder) and time.monotonic() < deadline:
+        time.sleep(0.02)
+    return not module_folders(folder)
+
+
+# A TMPDIR that is missing, a file, or a name too long: the report of the file error it is,
+# with a word that standard error goes nowhere meanwhile.
+not_a_folder = os.path.join(work, "not-a-folder")
+open(not_a_folder, "w").close()
+for name, what, tmpdir, number in (("missing", "missing", os.path.join(work, "no-such-folder"), 76),
+                                   ("file", "a file", not_a_folder, 76),
+                                   ("long", "of 4000 characters", "/" + "x" * 3999, 64)):
+    what = "a TMPDIR that is " + what
+    session = PtySession([notice_posix], demo_folder("tmpdir-" + name), env={"TMPDIR": tmpdir})
+    try:
+        status = session.wait_end(15)
+        said = session.standard_error()
+        check(what + ": status 1", status == 1, "status %s" % status)
+        check(what + ": a word that standard error goes to /dev/null, then the report of error %d" % number,
+              said.count(b"/dev/null") == 1 and said.split(b"\n")[1].startswith(b"Error %d " % number), repr(said[:300]))
+        expect_restored(what, session)
+    finally:
+        session.close()
+
+# A module of 60 MiB, so that its copy takes a while; a signal that ends the program while it
+# is copied leaves nothing in TMPDIR. Ctrl+C is Ctrl+Break there: the module starts all the same.
+elf = open(foreign, "rb").read()
+elf = elf[elf.index(b"\x7fELF"):]
+padded = os.path.join(work, "large-module")
+with open(padded, "wb") as program:
+    program.write(elf + bytes(60 * 1024 * 1024))
+os.chmod(padded, 0o755)
+large = os.path.join(work, "LARGE.CHN")
+subprocess.run([pack_module, padded, large], check=True, capture_output=True)
+os.unlink(padded)
+for name in ("TERM", "HUP", "INT"):
+    number = getattr(signal, "SIG" + name)
+    what = "SIG%s while the module is copied" % name
+    folder = demo_folder("copy-" + name)
+    os.unlink(os.path.join(folder, "MAIN.CHN"))
+    os.link(large, os.path.join(folder, "MAIN.CHN"))
+    tmpdir = os.path.join(folder, "tmp")
+    os.mkdir(tmpdir)
+    session = PtySession([notice_posix], folder, env={"TMPDIR": tmpdir, "KAM_FOREIGN_MODULE": "wait"},
+                         limits=[(resource.RLIMIT_CORE, 0)])
+    try:
+        deadline = time.monotonic() + 15
+        while time.monotonic() < deadline and not any(
+                os.path.exists(os.path.join(tmpdir, name, "program")) for name in module_folders(tmpdir)):
+            time.sleep(0.001)
+        os.killpg(session.process.pid, number)
+        if number == signal.SIGINT:
+            check(what + ": the module starts", module_of(session.process.pid) is not None)
+            session.kill(signal.SIGTERM)
+        status = session.wait_end(5)
+        check(what + ": ended by the signal", status == -(signal.SIGTERM if number == signal.SIGINT else number),
+              "status %s" % status)
+        check(what + ": nothing left in TMPDIR", gone_soon(tmpdir), repr(module_folders(tmpdir)))
+        expect_restored(what, session)
+    finally:
+        session.close()
+
+# After a SIGKILL: the next start removes the folders of the user's whose process is gone,
+# and leaves those of a process that lives and those of another user.
+folder = foreign_folder("stale-folders")
+tmpdir = os.path.join(folder, "tmp")
+os.mkdir(tmpdir)
+ended = subprocess.Popen(["true"])
+ended.wait()
+stale = {"kam-module-%d-AbCdEf" % ended.pid: (os.getuid(), False),
+         "kam-module-%d-GhIjKl" % os.getpid(): (os.getuid(), True),
+         "kam-module-%d-MnOpQr" % ended.pid: (65534, True)}
+for name, (owner, _) in stale.items():
+    os.mkdir(os.path.join(tmpdir, name), 0o700)
+    with open(os.path.join(tmpdir, name, "program"), "wb") as program:
+        program.write(b"left behind")
+    os.chown(os.path.join(tmpdir, name, "program"), owner, -1)
+    os.chown(os.path.join(tmpdir, name), owner, -1)
+session = PtySession([notice_posix], folder, env={"TMPDIR": tmpdir, "KAM_FOREIGN_MODULE": "quiet"})
+try:
+    status = session.wait_end(15)
+    check("stale module folders: a normal end", status == 0, "status %s" % status)
+    left = sorted(module_folders(tmpdir))
+    check("stale module folders: the user's of a process gone removed, the others kept",
+          left == sorted(name for name, (_, kept) in stale.items() if kept), repr(left))
+finally:
+    session.close()
 
 shutil.rmtree(work)
 print("%d check(s) failed" % pty_checks.failures if pty_checks.failures else "all checks passed")

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
@@ -15,6 +16,7 @@
 #include "console/backends/terminal/width_probe.hpp"
 #include "console/base/error.hpp"
 #include "console/files/text_files.hpp"
+#include "console/run/command_line.hpp"
 #include "console/system/system_compat.hpp"
 
 namespace console {
@@ -96,7 +98,14 @@ void captureStandardError(const TerminalHandover* inherited) {
         shared.captureFd.reset(::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3));
     } else {
         FileDescriptor capture(compat::anonymousFile("standard error", AcrossStart::closed, Executable::no));
-        if (!capture.valid()) capture.reset(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+        if (!capture.valid()) {
+            // Said before the screen is up, so that it stands on the terminal after the end.
+            const int failure = errno;
+            capture.reset(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+            std::fprintf(stderr, "%s: no file to hold standard error while the screen is up (%s): %s\n",
+                         programName(compat::invocationName()).c_str(), std::strerror(failure),
+                         capture.valid() ? "it goes to /dev/null" : "it is left as it is");
+        }
         if (!capture.valid()) return;
         shared.realStderr.reset(::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3));
         if (!shared.realStderr.valid()) return;
