@@ -515,6 +515,30 @@ for name, number in (("nothing", None), ("SIGTERM", signal.SIGTERM), ("SIGINT", 
     finally:
         session.close()
 
+# A module that leaves a child behind, which writes on standard error a second after the
+# module ended, when the notice has ended too: no SIGPIPE kills it, and what it writes reaches
+# where the user's standard error goes, a file or the terminal. Under a shell that leads the
+# session and lives on, so that no hang-up ends the child when the notice ends.
+for errors in ("file", "terminal"):
+    what = "a module's child that outlives it, standard error a " + errors
+    folder = foreign_folder("outlived-" + errors)
+    session = PtySession(["sh", "-c", "'%s'; echo \"ended $?\"; sleep 3" % notice], folder,
+                         env={"KAM_FOREIGN_MODULE": "outlive"}, errors=errors)
+    try:
+        check(what + ": the module's status", session.wait_for(b"ended 0", 15), repr(bytes(session.output[-80:])))
+        check(what + ": terminal settings restored", session.settings_restored())
+        deadline = time.monotonic() + 5
+        while not os.path.exists(os.path.join(folder, "late-written")) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        check(what + ": the child lives on after its write", os.path.exists(os.path.join(folder, "late-written")))
+        passed_on = session.standard_error if errors == "file" else lambda: bytes(session.output)
+        while b"LATE LINE" not in passed_on() and time.monotonic() < deadline:
+            time.sleep(0.05)
+        check(what + ": what it wrote reaches the user", b"LATE LINE\n" in passed_on().replace(b"\r\n", b"\n"),
+              repr(passed_on()[-80:]))
+    finally:
+        session.close()
+
 # No process to be had for a keeper (the user's count of processes reached): the chain is
 # refused with the report of error 258, the terminal restored, and nothing of the module runs.
 session = PtySession([notice], foreign_folder("keeper-no-process"), user=65534,

@@ -65,8 +65,8 @@ int main() {
         const char* text = std::getenv("KAM_FOREIGN_TEXT");
         std::fputs(text ? text : "", stderr);
     }
+    const pid_t module = ::getpid();
     if (way == "outlive" && ::fork() == 0) {
-        const pid_t module = ::getppid();
         while (::getppid() == module) ::usleep(10000);
         ::sleep(1);
         std::fputs("LATE LINE\n", stderr);

@@ -63,6 +63,19 @@ bool givenBackAlready() {
            now.c_lflag == found.c_lflag && std::equal(std::begin(now.c_cc), std::end(now.c_cc), std::begin(found.c_cc));
 }
 
+// Closes every descriptor but those kept (-1 among them stands for none).
+template <std::size_t count>
+void closeAllBut(int (&kept)[count]) {
+    std::sort(std::begin(kept), std::end(kept));
+    unsigned int from = 0;
+    for (const int fd : kept) {
+        if (fd < 0) continue;
+        if (static_cast<unsigned int>(fd) > from) compat::closeDescriptors(from, static_cast<unsigned int>(fd) - 1);
+        from = static_cast<unsigned int>(fd) + 1;
+    }
+    compat::closeDescriptors(from, ~0U);
+}
+
 // The keeper holds only what it gives back: the terminal, and standard error with its
 // capture. The module's file and all else the program had open are closed, so that nothing
 // keeps the medium busy.
@@ -74,14 +87,33 @@ void closeAllButKept(int errorsFromModule) {
                   signalShared.realStderr.get(),
                   signalShared.captureFd.get(),
                   errorsFromModule};
-    std::sort(std::begin(kept), std::end(kept));
-    unsigned int from = 0;
-    for (const int fd : kept) {
-        if (fd < 0) continue;
-        if (static_cast<unsigned int>(fd) > from) compat::closeDescriptors(from, static_cast<unsigned int>(fd) - 1);
-        from = static_cast<unsigned int>(fd) + 1;
+    closeAllBut(kept);
+}
+
+// A child of the module may hold its standard error, the keeper's pipe, beyond the module's
+// end. A relay of the keeper's stays behind for it, holding nothing else, and passes on what
+// comes as it comes until the last writer is gone, so that what such a child writes reaches
+// the user and no SIGPIPE ends it. It takes the signals as the first program found them.
+// Without a process for it, the child's writes meet the closed pipe.
+void leaveRelayBehind(int errorsFromModule) {
+    if (::fork() != 0) return;
+    for (int signal = 1; signal < NSIG; ++signal)
+        ::signal(signal, signalShared.previous[signal].sa_handler == SIG_IGN ? SIG_IGN : SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    int kept[] = {errorsFromModule, signalShared.passOnFd};
+    closeAllBut(kept);
+    ::fcntl(errorsFromModule, F_SETFL, ::fcntl(errorsFromModule, F_GETFL) & ~O_NONBLOCK);
+    StandardErrorPassOn passOn(signalShared.passOnFd, -1);
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(errorsFromModule, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0 || !passOn.write(buffer, static_cast<std::size_t>(n))) break;
     }
-    compat::closeDescriptors(from, ~0U);
+    passOn.finish();
+    ::_exit(0);
 }
 
 // The module's end is the keeper's: its core, should it dump one, stays the module's, and the
@@ -205,7 +237,7 @@ void onChildChange(int) {}
         sigset_t all;
         sigfillset(&all);
         ::sigprocmask(SIG_SETMASK, &all, nullptr);
-        if (errors.fd >= 0) drain(errors.fd);
+        if (errors.fd >= 0 && !drain(errors.fd)) errors.fd = -1;
         if (step.giveTerminalBack) {
             restoreTerminal();
         } else {
@@ -215,6 +247,7 @@ void onChildChange(int) {}
             endOnEndingSignals();
             passOnAllErrors();
         }
+        if (errors.fd >= 0) leaveRelayBehind(errors.fd);
         endAsModuleDid(step);
     }
 }

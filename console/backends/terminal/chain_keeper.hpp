@@ -14,6 +14,7 @@ namespace console {
 // the module ends, however it ends, the keeper gives the terminal back as found if the module
 // did not, passes on the standard error the module wrote meanwhile (its head and tail when it
 // is long, for a bounded time, or until a signal that ends a program ends the keeper by it),
+// leaves a relay behind for a child of the module that still holds its standard error,
 // then ends with the module's exit status or by its signal: a module that is no
 // program of ours, or one that crashes at once, leaves the terminal as the first program found
 // it. Every signal a process sends the keeper goes on to the module, the crash signals too;
