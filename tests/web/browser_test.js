@@ -710,6 +710,88 @@ async function layoutCase(engine, { name, viewport, device }) {
   });
 }
 
+// A phone, in both engines (firefox as a machine with a touch screen beside its mouse): the
+// 13 keys at least 44 x 44 px and in view; the readable view's rows at least 12 px high,
+// with the menu's bar and then the cursor kept in sight as the keys move them; on its side
+// the keys' row all in view below the screen; and the device's keyboard coming up leaves the
+// text as large as it was.
+const kTouch = { hasTouch: true, isMobile: true };
+const kPhones = [{ width: 390, height: 844 }, { width: 320, height: 640 }];
+
+// Where the page shows a thing, and whether it is all in view: the menu in use's bar, the
+// cursor, a row's height, the keys.
+function phoneFacts(driven) {
+  return driven.page.evaluate(() => {
+    const inView = (box) => box.left >= -0.5 && box.top >= -0.5 && box.right <= innerWidth + 0.5 && box.bottom <= innerHeight + 0.5;
+    const menu = window.kamPage.announcer.menu;
+    let bar = null;
+    if (menu) {
+      const row = document.querySelectorAll('#screen .row')[menu.bar];
+      const runs = Array.from(row.children).filter((run) => run.classList.contains('bar'));
+      const boxes = runs.map((run) => run.getBoundingClientRect());
+      bar = { left: Math.min(...boxes.map((box) => box.left)), right: Math.max(...boxes.map((box) => box.right)),
+              top: boxes[0].top, bottom: boxes[0].bottom, item: menu.items[menu.selected] };
+    }
+    const cursor = document.getElementById('cursor').getBoundingClientRect();
+    const keys = Array.from(document.querySelectorAll('#keys button')).map((button) => {
+      const box = button.getBoundingClientRect();
+      return { name: button.textContent, width: box.width, height: box.height, inView: inView(box) };
+    });
+    const screen = document.getElementById('screen').getBoundingClientRect();
+    return { bar: bar && { ...bar, inView: inView(bar) }, cursorInView: inView(cursor), keys,
+             row: document.querySelector('#screen .row').getBoundingClientRect().height,
+             font: parseFloat(document.getElementById('screen').style.fontSize),
+             screenBottom: screen.bottom, screenWidth: screen.width, width: innerWidth };
+  });
+}
+
+function phoneCase(engine, viewport) {
+  const name = `a phone at ${viewport.width} x ${viewport.height}: large keys, a readable view that follows the keys`;
+  return onPage(engine, name, 'convert.html', { viewport, device: kTouch }, async (driven) => {
+    await driver.started(driven);
+    const found = [];
+    const before = await phoneFacts(driven);
+    if (before.keys.length !== 13) found.push(`${before.keys.length} keys`);
+    for (const key of before.keys)
+      if (key.width < 44 || key.height < 44 || !key.inView) found.push(`the key ${key.name}: ${JSON.stringify(key)}`);
+    if (before.row >= 12) found.push(`rows of ${before.row} px already: no case for the readable view`);
+    if (!(await driven.page.evaluate(() => Boolean(document.getElementById('readable')))))
+      return [...found, 'no switch to a readable view'];
+    await driven.page.click('#readable');
+    await driven.page.evaluate(() => document.getElementById('screen').focus());
+    // Down the main menu to Afstand, into it and down to its eleventh item.
+    await driver.playScript(driven, keysOf('WAIT=4 DOWN DOWN ENTER DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN'), 1000);
+    const menu = await phoneFacts(driven);
+    if (menu.row < 12) found.push(`the readable view's rows are ${menu.row} px high`);
+    if (menu.screenWidth <= menu.width) found.push('the readable screen is no wider than the phone: nothing to follow');
+    if (!menu.bar || !menu.bar.inView) found.push(`the bar out of sight: ${JSON.stringify(menu.bar)}`);
+    await driven.page.keyboard.press('Enter');
+    await driven.page.keyboard.press('1');
+    await driver.advanceTo(driven, driven.now + 1000);
+    if (!(await phoneFacts(driven)).cursorInView) found.push('the cursor out of sight in the value field');
+    return found;
+  });
+}
+
+function phoneOnItsSideCase(engine) {
+  const viewport = { width: 844, height: 390 };
+  return onPage(engine, 'a phone on its side: the keys all in view below the screen, the text kept with the keyboard up', 'convert.html', { viewport, device: kTouch },
+                async (driven) => {
+    await driver.started(driven);
+    const facts = await phoneFacts(driven);
+    const found = facts.keys.filter((key) => !key.inView).map((key) => `the key ${key.name} out of view`);
+    const keysTop = await driven.page.evaluate(() => document.getElementById('keys').getBoundingClientRect().top);
+    if (facts.screenBottom > keysTop + 0.5) found.push(`the screen ends at ${facts.screenBottom} px, below the keys' top ${keysTop}`);
+    // The device's keyboard comes up over the lower half.
+    await driven.page.evaluate(() => document.getElementById('typing').focus());
+    await engine.resize(driven, viewport.width, viewport.height >> 1);
+    await driver.sleep(200);
+    const typing = await phoneFacts(driven);
+    if (typing.font !== facts.font) found.push(`with the device's keyboard up the font went from ${facts.font} to ${typing.font} px`);
+    return found;
+  });
+}
+
 // A user's settings: the system's colours forced (a high contrast theme) and no motion. The
 // main menu's bar stands out from the other items in the system's selection colours, and
 // neither the cursor nor blinking text blinks, also just after a key.
@@ -750,18 +832,18 @@ function userSettingsCase(engine) {
 (async () => {
   const chromium = await driver.launch();
   const browser = { suffix: '', open: (pageName, options) => driver.openPage(chromium, site, pageName, options),
-                    screenReader: driver.screenReader, zoom: driver.zoom };
+                    screenReader: driver.screenReader, zoom: driver.zoom, resize: driver.resize };
   const engines = [browser];
   let firefoxBrowser = null;
   let firefoxSettings = null;  // a firefox with a user's settings (kUserSettings)
   if (firefox.firefoxPresent()) {
     firefoxBrowser = await firefox.launch(site);
     engines.push({ suffix: ' (firefox)', open: async (pageName, options) => {
-      if (!options.settings) return firefox.openPage(firefoxBrowser, pageName, options);
+      if (!options.settings && !(options.device || {}).hasTouch) return firefox.openPage(firefoxBrowser, pageName, options);
       if (!firefoxSettings) firefoxSettings = await firefox.launch(site, firefox.kUserSettings);
       return firefox.openPage(firefoxSettings, pageName, options);
     },
-                   screenReader: firefox.screenReader, zoom: firefox.zoom });
+                   screenReader: firefox.screenReader, zoom: firefox.zoom, resize: firefox.resize });
   } else {
     console.log('browser test: firefox skipped, firefox-esr is not installed (apt-get install firefox-esr)');
   }
@@ -778,6 +860,8 @@ function userSettingsCase(engine) {
       await userSettingsCase(engine);
       for (const testCase of kLayoutCases) await layoutCase(engine, testCase);
       for (const testCase of kFailureCases) await failureCase(engine, testCase);
+      for (const viewport of kPhones) await phoneCase(engine, viewport);
+      await phoneOnItsSideCase(engine);
     }
     await refusedModuleCase(browser);
     await openFileChainCase(browser);

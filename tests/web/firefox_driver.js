@@ -135,7 +135,12 @@ async function zoom(driven, width, height, ratio) {
 }
 
 // The settings of a user who needs them: the system's colours forced on every page (a high
-// contrast theme), and no motion.
-const kUserSettings = { 'browser.display.document_color_use': 2, 'ui.prefersReducedMotion': 1 };
+// contrast theme), and no motion; and a touch screen beside the mouse.
+const kUserSettings = { 'browser.display.document_color_use': 2, 'ui.prefersReducedMotion': 1,
+                        'dom.maxtouchpoints.testing.value': 5 };
 
-module.exports = { kUserSettings, zoom, firefoxPresent, launch, openPage, screenReader };
+async function resize(driven, width, height) {
+  await driven.page.setViewport({ width, height });
+}
+
+module.exports = { kUserSettings, zoom, resize, firefoxPresent, launch, openPage, screenReader };

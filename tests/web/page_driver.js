@@ -55,6 +55,10 @@ async function openPage(browser, site, pageName,
   // A file that never comes may keep the page's load, and even its parse, from ending.
   const waitUntil = Object.values(files).includes(kStalled) ? 'commit' : 'load';
   await page.goto(pageName.includes(':') ? pageName : `${kOrigin}/${pageName}`, { waitUntil });
+  for (let tries = 0; waitUntil === 'commit' && tries < 500; ++tries) {
+    if (await page.evaluate(() => Boolean(document.getElementById('status'))).catch(() => false)) break;
+    await sleep(20);
+  }
   return { page, context, problems, requests, now: 0, clock: page.clock };
 }
 
@@ -63,6 +67,10 @@ async function openPage(browser, site, pageName,
 async function zoom(driven, width, height, ratio) {
   const session = await driven.context.newCDPSession(driven.page);
   await session.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: ratio, mobile: false });
+}
+
+async function resize(driven, width, height) {
+  await driven.page.setViewportSize({ width, height });
 }
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -212,4 +220,4 @@ async function serveFolder(folder, pages = {}) {
   return served;
 }
 
-module.exports = { kStalled, zoom, kDrawn, screenReader, serveFolder, chromiumPresent, launch, openPage, until, started, advanceTo, playScript, readScreen, sleep };
+module.exports = { kStalled, zoom, resize, kDrawn, screenReader, serveFolder, chromiumPresent, launch, openPage, until, started, advanceTo, playScript, readScreen, sleep };

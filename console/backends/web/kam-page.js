@@ -15,6 +15,8 @@ const KamPage = (() => {
   // What stands for lines, blocks and shades on the screen: drawn, never read out.
   const isDecoration = (glyph) => (glyph >= '\u2500' && glyph <= '\u259F') || glyph === '\u25A0';
   const isBlank = (glyph) => glyph === ' ' || glyph === '\u00A0';
+  // The readable view's least row height, in pixels.
+  const kReadableLine = 12;
   // Both programs draw a menu's bar white on red.
   const kBarBackground = 4;
   const kIdleBlinkMs = 5000;
@@ -52,7 +54,26 @@ const KamPage = (() => {
       this.box.appendChild(this.cursor);
       this.choices = document.getElementById('choices');
       this.baseRatio = null;
-      addEventListener('resize', () => this.fit());
+      addEventListener('resize', () => {
+        // The device's keyboard coming up leaves the width as it was: the screen keeps its size.
+        if (document.activeElement && document.activeElement.id === 'typing' && innerWidth === this.fittedWidth) return;
+        this.fit();
+      });
+      // The readable view: rows high enough to read on a phone, the screen scrolled sideways
+      // within its frame to what the keys move.
+      this.readable = false;
+      this.sightMenu = null;
+      const readable = document.getElementById('readable');
+      if (readable) {
+        readable.addEventListener('pointerdown', (event) => event.preventDefault());
+        readable.addEventListener('click', () => {
+          this.readable = !this.readable;
+          readable.setAttribute('aria-pressed', String(this.readable));
+          this.box.parentElement.classList.toggle('readable', this.readable);
+          this.fit();
+          this.keepInSight(this.sightMenu);
+        });
+      }
     }
 
     setTables(glyphs, palette, monochrome, rows, columns, cellBytes) {
@@ -165,6 +186,25 @@ const KamPage = (() => {
       });
     }
 
+    // In the readable view, the menu's bar (the menu in use) or else the cursor scrolled into
+    // sight, as little as it takes.
+    keepInSight(menu) {
+      this.sightMenu = menu;
+      if (!this.readable) return;
+      let target = this.cursor;
+      if (menu) {
+        let column = 0;
+        for (const run of this.rows[menu.bar].children) {
+          if (column + run.textContent.length > menu.columns[0]) {
+            target = run;
+            break;
+          }
+          column += run.textContent.length;
+        }
+      }
+      target.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+    }
+
     placeCursor() {
       if (!this.cursorAt || !this.cellWidth) return;
       const [row, column] = this.cursorAt;
@@ -259,10 +299,15 @@ const KamPage = (() => {
       const frame = getComputedStyle(this.box.parentElement);
       const root = document.documentElement;
       const spareWidth = root.clientWidth * zoom - 2 * parseFloat(frame.paddingLeft);
-      const spareHeight = root.clientHeight * zoom - 2 * parseFloat(frame.paddingTop) - this.status.offsetHeight;
+      // The on-screen keys, where they show, stay in view below the screen.
+      const keys = document.getElementById('keys');
+      const keysRoom = keys && keys.offsetHeight ? keys.offsetHeight + 2 * parseFloat(getComputedStyle(keys).marginTop) : 0;
+      const spareHeight = root.clientHeight * zoom - 2 * parseFloat(frame.paddingTop) - this.status.offsetHeight - keysRoom;
       // Whole pixels, where blocks meet best; quarters on a narrow phone, where a pixel is much.
       const fits = Math.min(spareWidth / this.columns / (widthAt100 / 100), spareHeight / this.rows.length / (heightAt100 / 100));
-      const size = Math.max(3, fits >= 8 ? Math.floor(fits) : Math.floor(4 * fits) / 4);
+      let size = Math.max(3, fits >= 8 ? Math.floor(fits) : Math.floor(4 * fits) / 4);
+      if (this.readable) while (Math.floor(size * heightAt100 / 100) < kReadableLine) size = Math.floor(size) + 1;
+      this.fittedWidth = innerWidth;
       this.lineHeight = Math.max(1, Math.floor(size * heightAt100 / 100));
       this.cellWidth = size * widthAt100 / 100;
       this.element.style.fontSize = `${size}px`;
@@ -731,7 +776,10 @@ const KamPage = (() => {
       },
     };
     let module = null;
-    machine.beforeWait = () => page.announcer.settle();
+    machine.beforeWait = () => {
+      page.announcer.settle();
+      screen.keepInSight(page.announcer.menu);
+    };
     machine.afterWait = (wakeUp) => {
       if (!later || later.placed) return wakeUp();
       later.then((files) => {
