@@ -282,9 +282,10 @@ function touchCase(browser, { name, viewport, script }) {
   });
 }
 
-// What a screen reader finds: the screen as an application with a name, no lines, blocks or
-// shades read as text, the bar's item as the menu's selected option, and the polite live
-// region's words after the keys.
+// What a screen reader finds: the screen as a text box with a name, which screen readers enter
+// in their focus mode so that the keys reach the program; no lines, blocks or shades read as
+// text, the bar's item as the menu's selected option, and the polite live region's words
+// after the keys.
 const kSpokenCases = [
   { script: 'WAIT=4', selected: 'Temperatuur', spoken: /^Temperatuur\. Dec\/Hex\/Bin\. .*Preposities\. .*Temperatuur, selected$/ },
   { script: 'WAIT=4 DOWN', selected: 'Dec/Hex/Bin', spoken: /^Dec\/Hex\/Bin$/ },
@@ -306,8 +307,9 @@ function spokenCase(engine, { script, selected, spoken }) {
     await driver.playScript(driven, keysOf(script));
     const told = await engine.screenReader(driven);
     const found = [];
-    if (JSON.stringify(told.applications) !== JSON.stringify(['convert screen']))
-      found.push(`no screen with a role and a name: applications ${JSON.stringify(told.applications)}`);
+    // The device keyboard's input is a text box too.
+    if (!told.textBoxes.includes('convert screen'))
+      found.push(`no screen with a role and a name: text boxes ${JSON.stringify(told.textBoxes)}`);
     if (told.drawn.length) found.push(`read as text: "${told.drawn[0]}"`);
     if (JSON.stringify(told.selected) !== JSON.stringify(selected === null ? [] : [selected]))
       found.push(`selected options ${JSON.stringify(told.selected)}, not ${selected}`);

@@ -115,7 +115,7 @@ async function screenReader(driven) {
     if (await node.evaluate((element) => element.getAttribute('aria-selected') === 'true')) options.push(node);
   const [region] = await withRole('status');
   return {
-    applications: await namesOf(await withRole('application'), 'application'),
+    textBoxes: await namesOf(await withRole('textbox'), 'textbox'),
     drawn: await page.evaluate((source) => {
       const drawn = new RegExp(source);
       const texts = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);

@@ -169,7 +169,7 @@ async function readScreen(driven) {
 const kDrawn = /[\u2500-\u259F]/;
 
 // What a screen reader is told, from chromium's own accessibility tree: the names of the
-// applications, the texts with drawn characters, the names of the selected options, and the
+// text boxes (the screen, where a screen reader types), the texts with drawn characters, the names of the selected options, and the
 // words of the (first) live region of role status, or null without one.
 async function screenReader(driven) {
   const session = await driven.context.newCDPSession(driven.page);
@@ -180,7 +180,7 @@ async function screenReader(driven) {
     .concat(...(node.childIds || []).map((id) => byId.has(id) ? textBelow(byId.get(id)) : []));
   const region = nodes.find((node) => role(node) === 'status');
   return {
-    applications: nodes.filter((node) => role(node) === 'application').map((node) => node.name.value),
+    textBoxes: nodes.filter((node) => role(node) === 'textbox').map((node) => node.name.value),
     drawn: nodes.filter((node) => role(node) === 'StaticText' && kDrawn.test(node.name.value)).map((node) => node.name.value),
     selected: nodes.filter((node) => role(node) === 'option' &&
       (node.properties || []).some((property) => property.name === 'selected' && property.value.value === true))
