@@ -1,7 +1,8 @@
 // The browser edition measured in Debian's headless chromium: the bytes of each program's
 // files as a server sends them gzip- or brotli-compressed (all of them, and those the page
 // fetched before its first screen), the time from opening the page to its first whole screen
-// against a blank page's opening in the same run, and the CPU of the page's main thread and
+// against a blank page's opening in the same run, the moments the pages reach over a slow
+// line with and without the .gz files, and the CPU of the page's main thread and
 // of the browser's processes (renderer, GPU) while the converter's menu waits for a key.
 // Writes its table between its two marker lines into OUTPUT_MD (bench/write_figures.py puts
 // it into docs/performance.md).
@@ -84,6 +85,49 @@ async function blankPage(browser, server) {
   return times;
 }
 
+// A slow line, as the browser's developer tools call "Slow 3G": 2 s of round trip, 50 000
+// bytes a second each way. Over it, with the files sent plain and then as the .gz beside each
+// (what make web writes): when the converter's first screen and its menu come, and when the
+// notice's first screen comes and when the main menu module, once MAIN.CHN has come, takes
+// over; each from the start of the navigation, the median of a few openings.
+const kSlowLine = { offline: false, latency: 2000, downloadThroughput: 50000, uploadThroughput: 50000 };
+const kSlowOpenings = 3;
+const kSlowMoments = [
+  { page: 'convert.html', name: 'convert: first screen', until: () => window.kamPage.firstScreenAt },
+  { page: 'convert.html', name: 'convert: the menu',
+    until: () => document.getElementById('screen').innerText.includes('Temperatuur') && performance.now() },
+  { page: 'notice.html', name: 'notice: first screen', until: () => window.kamPage.firstScreenAt },
+  { page: 'notice.html', name: 'notice: the main menu module',
+    until: () => window.kamPage.program === 'MAIN.CHN' && window.kamPage.waiting && performance.now() },
+];
+
+async function slowLine(browser, compressed) {
+  const server = await driver.serveFolder(site, {}, { compressed });
+  const times = Object.fromEntries(kSlowMoments.map((moment) => [moment.name, []]));
+  try {
+    for (const pageName of [...new Set(kSlowMoments.map((moment) => moment.page))]) {
+      for (let opening = 0; opening < kSlowOpenings; ++opening) {
+        const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+        const page = await context.newPage();
+        const session = await context.newCDPSession(page);
+        await session.send('Network.enable');
+        await session.send('Network.emulateNetworkConditions', kSlowLine);
+        await page.goto(`${server.origin}/${pageName}`, { waitUntil: 'commit' });
+        for (const moment of kSlowMoments.filter((each) => each.page === pageName)) {
+          const at = await page.waitForFunction(() => window.kamPage && window.kamPage.firstScreenAt !== null, null,
+                                                { timeout: 60000 })
+            .then(() => page.waitForFunction(moment.until, null, { timeout: 60000, polling: 20 }));
+          times[moment.name].push(await at.jsonValue());
+        }
+        await context.close();
+      }
+    }
+  } finally {
+    server.close();
+  }
+  return times;
+}
+
 // The CPU time each kind of the browser's processes has used so far, in ms.
 async function processCpu(session) {
   const { processInfo } = await session.send('SystemInfo.getProcessInfo');
@@ -139,6 +183,10 @@ async function idleCpu(browser, server) {
                   `(${Math.min(...times).toFixed(0)} to ${Math.max(...times).toFixed(0)}), ` +
                   `${(median(times) / median(blank)).toFixed(1)} x a blank page`);
     }
+    const slow = { plain: await slowLine(browser, false), compressed: await slowLine(browser, true) };
+    for (const moment of kSlowMoments)
+      console.log(`slow line, ${moment.name}: ${(median(slow.plain[moment.name]) / 1000).toFixed(1)} s plain, ` +
+                  `${(median(slow.compressed[moment.name]) / 1000).toFixed(1)} s from the .gz files`);
     const idle = await idleCpu(browser, server);
     const processes = Object.entries(idle.processes).map(([type, ms]) => `${type} ${ms.toFixed(1)} ms`).join(', ');
     console.log(`menu waiting ${kIdleSeconds} s: main thread busy ${idle.taskMs.toFixed(1)} ms, script ${idle.scriptMs.toFixed(1)} ms, ` +
@@ -162,6 +210,14 @@ async function idleCpu(browser, server) {
         const size = fileSizes(file);
         return `| ${file} | ${kilobytes(size.plain)} | ${kilobytes(size.gzip)} | ${kilobytes(size.brotli)} |`;
       }),
+      '',
+      `Over a slow line ("Slow 3G": ${kSlowLine.latency / 1000} s of round trip, ${kSlowLine.downloadThroughput} bytes a ` +
+      `second), from the start of the navigation, the median of ${kSlowOpenings} openings:`,
+      '',
+      '| Moment | Files sent plain | The .gz files sent |',
+      '|---|---|---|',
+      ...kSlowMoments.map((moment) => `| ${moment.name} | ${(median(slow.plain[moment.name]) / 1000).toFixed(1)} s | ` +
+                                       `${(median(slow.compressed[moment.name]) / 1000).toFixed(1)} s |`),
       '',
       `While the converter's menu waits for a key, over ${kIdleSeconds} s from ${kBlinkStopsMs / 1000} s after the ` +
       `last key: the page's main thread was busy ${idle.taskMs.toFixed(1)} ms in all (${idle.scriptMs.toFixed(1)} ms ` +

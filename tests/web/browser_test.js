@@ -532,6 +532,24 @@ function failureCase(engine, { name, pageName, files = {}, cut, first, says }) {
   });
 }
 
+// The compressed files make web writes beside the large ones are those files (firefox's half
+// runs on them, chromium's on the plain ones).
+function compressedFilesCase() {
+  const name = 'the .gz files beside the large ones are those files';
+  if (kOnly && !kOnly.test(name)) return;
+  const zlib = require('zlib');
+  const found = [];
+  const walk = (folder) => fs.readdirSync(folder, { withFileTypes: true }).flatMap((entry) =>
+    entry.isDirectory() ? walk(path.join(folder, entry.name)) : [path.join(folder, entry.name)]);
+  const compressed = walk(site).filter((file) => file.endsWith('.gz'));
+  for (const wanted of ['convert.wasm', 'notice.wasm', 'convert.js', 'demo/MAIN.CHN'])
+    if (!compressed.includes(path.join(site, `${wanted}.gz`))) found.push(`no ${wanted}.gz`);
+  for (const file of compressed)
+    if (!zlib.gunzipSync(fs.readFileSync(file)).equals(fs.readFileSync(file.slice(0, -3))))
+      found.push(`${path.relative(site, file)} is not ${path.relative(site, file.slice(0, -3))}`);
+  found.length ? fail(name, found.join('; ')) : pass(name);
+}
+
 // Opened as a file, the page says how to open it instead.
 function fileCase(browser) {
   const url = `file://${path.resolve(site)}/convert.html`;
@@ -875,6 +893,7 @@ function userSettingsCase(engine) {
     await contextMenuCase(browser);
     await hiddenTabCase(browser);
     await fileCase(browser);
+    compressedFilesCase();
     await basicsCase(browser, 'convert.html', 'convert');
     await basicsCase(browser, 'notice.html', 'notice');
   } catch (failure) {

@@ -11,10 +11,11 @@ const kFirefox = process.env.KAM_FIREFOX || '/usr/bin/firefox-esr';
 
 function firefoxPresent() { return fs.existsSync(kFirefox); }
 
-// The browser and a server of the site's folder on a port of its own; `prefs` are settings
-// of the browser's own, as a user makes them.
+// The browser and a server of the site's folder on a port of its own, which sends the .gz
+// files beside the large ones as the README's server does; `prefs` are settings of the
+// browser's own, as a user makes them.
 async function launch(folder, prefs = {}) {
-  const server = await serveFolder(folder);
+  const server = await serveFolder(folder, {}, { compressed: true });
   const browser = await puppeteer.launch({ browser: 'firefox', executablePath: kFirefox, headless: true,
                                            extraPrefsFirefox: prefs });
   return {

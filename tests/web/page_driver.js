@@ -191,7 +191,9 @@ async function screenReader(driven) {
 
 // A server of a folder on a port of its own, for a browser no route reaches; `pages` are
 // names it serves from memory. Its `files` replace files of the folder as openPage's do.
-async function serveFolder(folder, pages = {}) {
+// `compressed`: a file's .gz beside it goes to a browser that takes gzip, as the README's
+// server sends it.
+async function serveFolder(folder, pages = {}, { compressed = false } = {}) {
   const site = path.resolve(folder);
   const served = { files: {} };
   const server = http.createServer((request, response) => {
@@ -208,8 +210,11 @@ async function serveFolder(folder, pages = {}) {
       response.writeHead(404);
       return response.end('not found');
     }
-    response.writeHead(200, { 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(response);
+    const headers = { 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream' };
+    const gzip = compressed && /\bgzip\b/.test(request.headers['accept-encoding'] || '') && fs.existsSync(`${file}.gz`);
+    if (gzip) headers['Content-Encoding'] = 'gzip';
+    response.writeHead(200, headers);
+    fs.createReadStream(gzip ? `${file}.gz` : file).pipe(response);
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   served.origin = `http://127.0.0.1:${server.address().port}`;

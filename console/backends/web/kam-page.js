@@ -750,7 +750,13 @@ const KamPage = (() => {
           page.firstScreenAt = performance.now();
           screen.status.textContent = '';
         }
-        if (!later && passed.laterFiles) later = fetchFiles(passed.laterFiles);
+        if (!later && passed.laterFiles) {
+          later = fetchFiles(passed.laterFiles);
+          // The scripts of the modules it may chain to come beside them, so that on a slow
+          // line a chain waits for no request of its own (a failure is said at the chain).
+          for (const module of Object.values(config.modules || {}))
+            if (!window[module.factory]) loadScript(module.script, module.factory).catch(() => {});
+        }
       },
       now: () => machine.now(),
       waitForKey: (until, wakeUp) => machine.waitUntil(until, true, wakeUp),
