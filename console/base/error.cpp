@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 namespace console {
 
@@ -24,12 +25,14 @@ int placeNumber(const RaiseSite& where) {
     return static_cast<int>(1000 + hash % 9000);
 }
 
-Error::Error(int number, int place)
-    : std::runtime_error(messageFor(number, place)), number_(number), place_(place) {}
+Error::Error(int number, int place, std::string cause)
+    : std::runtime_error(messageFor(number, place)), number_(number), place_(place), cause_(std::move(cause)) {}
 
 void raiseError(int number, RaiseSite where) {
     throw Error(number, placeNumber(where));
 }
+
+void raiseError(int number, std::string cause, RaiseSite where) { throw Error(number, placeNumber(where), std::move(cause)); }
 
 Error outOfMemoryError(RaiseSite where) { return Error(error::kOutOfMemory, placeNumber(where)); }
 

@@ -64,17 +64,22 @@ int placeNumber(const RaiseSite& where);
 
 class Error : public std::runtime_error {
 public:
-    Error(int number, int place);
+    Error(int number, int place, std::string cause = {});
     int number() const { return number_; }
     int place() const { return place_; }
+    // What the system said of the failure, in the user's words (UTF-8), where the number
+    // alone would leave the user guessing; empty for most errors.
+    const std::string& cause() const { return cause_; }
 
 private:
     int number_;
     int place_;
+    std::string cause_;
 };
 
 [[noreturn]] void raiseError(int number,
                              RaiseSite where = RaiseSite::current());
+[[noreturn]] void raiseError(int number, std::string cause, RaiseSite where = RaiseSite::current());
 
 // What memory that ran out (std::bad_alloc, wherever the allocation failed) is: error 7, at the
 // place of the statement that failed, or of what caught it outside any statement.

@@ -41,6 +41,7 @@ ProgramOutcome run(Console& console, const ProgramBody& body) {
         }
         outcome.exitStatus = 1;
         outcome.errorReport = cp437ToUtf8(report);
+        outcome.cause = ending->cause();
     }
     console.finishEnding();
     return outcome;
@@ -64,7 +65,7 @@ ProgramOutcome runChainedProgram(Platform platform, const ChainHandover& handove
     try {
         console.files().adopt(handover.openFiles);
     } catch (const std::invalid_argument& damaged) {
-        return {kHandOverRefused, std::string("the chain hand-over is damaged: ") + damaged.what()};
+        return {kHandOverRefused, std::string("the chain hand-over is damaged: ") + damaged.what(), {}};
     }
     return run(console, body);
 }

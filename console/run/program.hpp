@@ -15,6 +15,7 @@ struct ProgramOutcome {
     // over (the body never ran).
     int exitStatus = 0;
     std::optional<std::string> errorReport; // the report line, as UTF-8, when there was one
+    std::string cause;  // the error's cause, for a line of its own after the report; often empty
 };
 
 using ProgramBody = std::function<void(Console&)>;

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include "console/system/windows_folders.hpp"
 #include "console/system/windows_names.hpp"
 #else
 #include "console/system/open_file.hpp"
@@ -19,11 +20,10 @@ namespace console {
 namespace {
 #if defined(_WIN32)
 // Windows has no anonymous files: a temporary file that the system keeps in memory as long as
-// it can and deletes when its last handle is closed.
+// it can and deletes when its last handle is closed, in the first folder it can be made in.
 FileDescriptor newMemoryFile(const char*, AcrossStart across, Executable, RaiseSite where) {
-    wchar_t folder[MAX_PATH + 1];
     wchar_t path[MAX_PATH + 1];
-    if (GetTempPathW(MAX_PATH + 1, folder) == 0 || GetTempFileNameW(folder, L"kam", 0, path) == 0)
+    if (!inPassingFolder([&](const std::wstring& folder) { return GetTempFileNameW(folder.c_str(), L"kam", 0, path) != 0; }))
         raiseError(error::kModuleTooLarge, where);
     SECURITY_ATTRIBUTES security{sizeof(SECURITY_ATTRIBUTES), nullptr, across == AcrossStart::kept ? TRUE : FALSE};
     const HANDLE handle = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,

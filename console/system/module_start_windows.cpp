@@ -11,10 +11,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "console/base/cp437.hpp"
 #include "console/system/handover_environment.hpp"
 #include "console/system/memory_file.hpp"
 #include "console/system/open_file.hpp"
+#include "console/system/windows_folders.hpp"
 #include "console/system/windows_names.hpp"
 
 namespace console {
@@ -34,46 +38,102 @@ int startFailureNumber(DWORD failure) {
     }
 }
 
+constexpr std::wstring_view kModuleFilePrefix = L"kam-module-";
+
+// The keeper that wrote a module file (kam-module-PID-N.exe) has ended: the file was left
+// behind when it was ended by force (its job ended the module). A process that cannot be
+// looked at still runs.
+bool keeperGone(const std::wstring& fileName) {
+    const DWORD keeper = std::wcstoul(fileName.c_str() + kModuleFilePrefix.size(), nullptr, 10);
+    if (keeper == GetCurrentProcessId()) return false;
+    const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, keeper);
+    if (!process) return GetLastError() == ERROR_INVALID_PARAMETER;
+    const bool ended = WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+    CloseHandle(process);
+    return ended;
+}
+
+// Module files whose keepers are gone, removed; one that cannot be removed now (a scanner
+// holds it) is marked to be removed at the next restart, where the user may have that done.
+void removeLeftModuleFiles(const std::wstring& folder) {
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW((folder + std::wstring(kModuleFilePrefix) + L"*.exe").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        const std::wstring path = folder + found.cFileName;
+        if (keeperGone(found.cFileName) && !DeleteFileW(path.c_str()))
+            MoveFileExW(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
 // Windows starts a program only from a file: the module's program in the temporary folder,
-// removed again once the module has ended.
+// or where that cannot be written in the user's own folder (windows_folders.hpp), removed
+// again once the module has ended.
 class ProgramFile {
 public:
-    ProgramFile(std::span<const std::uint8_t> program, RaiseSite where) {
+    ProgramFile(std::string_view name, std::span<const std::uint8_t> program, RaiseSite where) {
+        std::vector<std::pair<std::wstring, DWORD>> refusals;
+        const bool written = inPassingFolder([&](const std::wstring& folder) {
+            removeLeftModuleFiles(folder);
+            const DWORD failure = writeIn(folder, program);
+            if (failure == ERROR_SUCCESS) return true;
+            refusals.emplace_back(folder, failure);
+            return false;
+        });
+        if (written) return;
+        // The temporary folder is the cause the user can mend; the other folder follows.
+        const DWORD failure = refusals.empty() ? ERROR_PATH_NOT_FOUND : refusals.front().second;
+        std::string cause = "the module " + cp437ToUtf8(name) + " cannot be written to the temporary folder";
+        for (std::size_t index = 0; index < refusals.size(); ++index)
+            cause += (index == 0 ? " " : ", nor to ") + utf8OfWide(refusals[index].first) + " (" +
+                     systemMessageOf(refusals[index].second) + ")";
+        const int number = failure == ERROR_DISK_FULL || failure == ERROR_HANDLE_DISK_FULL ? error::kModuleTooLarge
+                                                                                           : startFailureNumber(failure);
+        raiseError(number, cause, where);
+    }
+    ~ProgramFile() {
+        if (!path_.empty() && !DeleteFileW(path_.c_str())) MoveFileExW(path_.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+    }
+    ProgramFile(const ProgramFile&) = delete;
+    ProgramFile& operator=(const ProgramFile&) = delete;
+    const std::wstring& path() const { return path_; }
+    const std::wstring& folder() const { return folder_; }
+
+private:
+    // ERROR_SUCCESS with the program written whole, or the system's failure, nothing left.
+    DWORD writeIn(const std::wstring& folder, std::span<const std::uint8_t> program) {
         static unsigned made = 0;
-        wchar_t folder[MAX_PATH + 1];
-        if (GetTempPathW(MAX_PATH + 1, folder) == 0) raiseError(error::kModuleTooLarge, where);
+        std::wstring path;
         HANDLE file = INVALID_HANDLE_VALUE;
         for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
-            path_ = std::wstring(folder) + L"kam-module-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                    std::to_wstring(++made) + L".exe";
-            file = CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY, nullptr);
+            path = folder + std::wstring(kModuleFilePrefix) + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                   std::to_wstring(++made) + L".exe";
+            file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY, nullptr);
             if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
         }
-        if (file == INVALID_HANDLE_VALUE) raiseError(startFailureNumber(GetLastError()), where);
-        written_ = true;
+        if (file == INVALID_HANDLE_VALUE) return GetLastError();
         const std::uint8_t* from = program.data();
         for (std::size_t left = program.size(); left > 0;) {
             DWORD part = 0;
             const auto want = static_cast<DWORD>(std::min<std::size_t>(left, 1u << 20));
             if (!WriteFile(file, from, want, &part, nullptr) || part == 0) {
+                const DWORD failure = part == 0 && GetLastError() == ERROR_SUCCESS ? ERROR_DISK_FULL : GetLastError();
                 CloseHandle(file);
-                raiseError(error::kModuleTooLarge, where);
+                DeleteFileW(path.c_str());
+                return failure;
             }
             from += part;
             left -= part;
         }
         CloseHandle(file);
+        path_ = path;
+        folder_ = folder;
+        return ERROR_SUCCESS;
     }
-    ~ProgramFile() {
-        if (written_) DeleteFileW(path_.c_str());
-    }
-    ProgramFile(const ProgramFile&) = delete;
-    ProgramFile& operator=(const ProgramFile&) = delete;
-    const std::wstring& path() const { return path_; }
 
-private:
     std::wstring path_;
-    bool written_ = false;
+    std::wstring folder_;
 };
 
 struct OwnedHandle {
@@ -86,7 +146,7 @@ struct OwnedHandle {
 
 int runModuleBeside(std::string_view name, std::span<const std::uint8_t> program, std::span<const std::uint8_t> handover,
                     RaiseSite where) {
-    const ProgramFile programFile(program, where);
+    const ProgramFile programFile(name, program, where);
     // The hand-over and the files left open pass as inherited handles, and only they: every
     // other handle of this program is opened not to be inherited.
     const FileDescriptor handoverFile =
@@ -110,7 +170,13 @@ int runModuleBeside(std::string_view name, std::span<const std::uint8_t> program
                                         CREATE_SUSPENDED, nullptr, nullptr, &startup, &process);
     const DWORD failure = GetLastError();
     _putenv_s(kChainHandOverVariable, "");
-    if (!started) raiseError(startFailureNumber(failure), where);
+    // Access denied, a virus found, a policy (antivirus, SmartScreen, AppLocker): the system's
+    // words, with the module and the folder it was to start from.
+    if (!started)
+        raiseError(startFailureNumber(failure),
+                   "the system refused to start the module " + cp437ToUtf8(name) + " from the folder " +
+                       utf8OfWide(programFile.folder()) + " (" + systemMessageOf(failure) + ")",
+                   where);
     OwnedHandle module{process.hProcess};
     OwnedHandle thread{process.hThread};
     // In the job before it runs a single instruction.

@@ -30,6 +30,17 @@ std::string utf8OfWide(std::wstring_view wide) {
     return utf8;
 }
 
+std::string systemMessageOf(DWORD failure) {
+    wchar_t* words = nullptr;
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, failure, 0, reinterpret_cast<wchar_t*>(&words), 0, nullptr);
+    std::wstring message = length > 0 ? std::wstring(words, length) : std::wstring();
+    LocalFree(words);
+    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' '))
+        message.pop_back();
+    return message.empty() ? "system error " + std::to_string(failure) : utf8OfWide(message);
+}
+
 int errnoOfSystemError(DWORD failure) {
     switch (failure) {
         case ERROR_FILE_NOT_FOUND:

@@ -16,5 +16,8 @@ std::wstring wideOfUtf8(std::string_view utf8);
 std::string utf8OfWide(std::wstring_view wide);
 // The errno value of a failure the system reports as GetLastError().
 int errnoOfSystemError(DWORD failure);
+// The system's own words for such a failure, in the user's language, as UTF-8 without the
+// line end ("Access is denied."); its number where the system has no words for it.
+std::string systemMessageOf(DWORD failure);
 
 }  // namespace console

@@ -12,6 +12,8 @@
 #include "console/run/chain.hpp"
 #include "console/run/program.hpp"
 #include "console/system/module_start.hpp"
+#include "console/system/windows_folders.hpp"
+#include "console/system/windows_names.hpp"
 #include "tests/notice/module_files.hpp"
 #include "tests/support/temp_folder.hpp"
 
@@ -77,14 +79,96 @@ TEST(ChainBesideTest, TheModuleReceivesTheBlockTheOpenFilesAndTheScreenAndItsSta
     EXPECT_EQ(got.at("exit"), "0");
 }
 
-TEST(ChainBesideTest, AProgramWindowsCannotStartIsRefusedAsNoModule) {
-    const std::string notAProgram = "MZ this is no program";
-    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(notAProgram.data()), notAProgram.size());
+const std::string kNotAProgram = "MZ this is no program";
+const std::span<const std::uint8_t> kNotAProgramBytes(reinterpret_cast<const std::uint8_t*>(kNotAProgram.data()),
+                                                      kNotAProgram.size());
+
+TEST(ChainBesideTest, AProgramWindowsCannotStartIsRefusedAsNoModuleNamingTheModuleAndTheFolder) {
     try {
-        runModuleBeside("BAD.CHN", bytes, {});
+        runModuleBeside("BAD.CHN", kNotAProgramBytes, {});
         ADD_FAILURE() << "started";
     } catch (const Error& error) {
         EXPECT_EQ(error.number(), error::kNotAModule);
+        EXPECT_NE(error.cause().find("the module BAD.CHN from the folder " + utf8OfWide(temporaryFolder())), std::string::npos)
+            << error.cause();
+    }
+}
+
+std::wstring environmentValue(const wchar_t* name) {
+    wchar_t value[4096];
+    const DWORD length = GetEnvironmentVariableW(name, value, 4096);
+    return std::wstring(value, length < 4096 ? length : 0);
+}
+
+bool exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+void writeFile(const std::wstring& path) {
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    CloseHandle(file);
+}
+
+TEST(ChainBesideTest, AModuleFileWhoseKeeperIsGoneIsRemovedAtTheNextStartAndARunningKeepersIsKept) {
+    // Process numbers are multiples of 4: 999999 is no process's.
+    const std::wstring left = temporaryFolder() + L"kam-module-999999-1.exe";
+    const std::wstring running = temporaryFolder() + L"kam-module-" + std::to_wstring(GetCurrentProcessId()) + L"-999999.exe";
+    writeFile(left);
+    writeFile(running);
+    EXPECT_THROW(runModuleBeside("BAD.CHN", kNotAProgramBytes, {}), Error);
+    EXPECT_FALSE(exists(left)) << "the file of a keeper that is gone";
+    EXPECT_TRUE(exists(running)) << "the file of a keeper that runs";
+    DeleteFileW(running.c_str());
+}
+
+// The temporary folder for the test's length, given back after it.
+class TemporaryFolderIs {
+public:
+    TemporaryFolderIs(const std::wstring& temporary, const std::wstring& local)
+        : temp_(environmentValue(L"TEMP")), tmp_(environmentValue(L"TMP")), local_(environmentValue(L"LOCALAPPDATA")) {
+        SetEnvironmentVariableW(L"TEMP", temporary.c_str());
+        SetEnvironmentVariableW(L"TMP", temporary.c_str());
+        SetEnvironmentVariableW(L"LOCALAPPDATA", local.c_str());
+    }
+    ~TemporaryFolderIs() {
+        SetEnvironmentVariableW(L"TEMP", temp_.c_str());
+        SetEnvironmentVariableW(L"TMP", tmp_.c_str());
+        SetEnvironmentVariableW(L"LOCALAPPDATA", local_.c_str());
+    }
+
+private:
+    std::wstring temp_, tmp_, local_;
+};
+
+TEST(ChainBesideTest, WithoutATemporaryFolderTheModuleStartsFromTheUsersLocalApplicationData) {
+    testing::TempFolder folder;
+    const std::wstring local = wideOfUtf8(folder.file("local"));
+    CreateDirectoryW(local.c_str(), nullptr);
+    const std::string program = notice::testing::fileBytes(CHAIN_RECEIVER);
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(program.data()), program.size());
+    {
+        const TemporaryFolderIs missing(wideOfUtf8(folder.file("missing")), local);
+        // The receiver reports the hand-over it lacks; that it ran at all is the start.
+        EXPECT_NO_THROW(runModuleBeside("GOOD.CHN", bytes, {}));
+    }
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW((local + L"\\KAM\\kam-*").c_str(), &found);
+    EXPECT_EQ(search, INVALID_HANDLE_VALUE) << "a file left in the folder";
+    if (search != INVALID_HANDLE_VALUE) FindClose(search);
+}
+
+TEST(ChainBesideTest, WithNoFolderToWriteTheReportNamesTheTemporaryFolder) {
+    testing::TempFolder folder;
+    const std::wstring missing = wideOfUtf8(folder.file("missing"));
+    const TemporaryFolderIs none(missing, missing + L"\\local");
+    try {
+        runModuleBeside("MAIN.CHN", kNotAProgramBytes, {});
+        ADD_FAILURE() << "started";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.number(), error::kFileNotFound);
+        EXPECT_NE(error.cause().find("the module MAIN.CHN cannot be written to the temporary folder " +
+                                     utf8OfWide(missing) + "\\ ("),
+                  std::string::npos)
+            << error.cause();
     }
 }
 

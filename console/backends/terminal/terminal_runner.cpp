@@ -51,7 +51,7 @@ int run(const ChainHandover* handover, const TerminalHandover* inherited, const 
             session.emplace(caps, inherited);
         } catch (const Error& error) {
             // Nothing was drawn yet: the report is all the program shows.
-            outcome = ProgramOutcome{1, cp437ToUtf8(errorReportText(error))};
+            outcome = ProgramOutcome{1, cp437ToUtf8(errorReportText(error)), error.cause()};
         }
         if (session) {
             TerminalBackend backend(*session, caps, inherited);
@@ -62,11 +62,13 @@ int run(const ChainHandover* handover, const TerminalHandover* inherited, const 
         }
     } catch (const std::bad_alloc&) {
         // Outside the program's body: the report goes out after the restore all the same.
-        outcome = ProgramOutcome{1, cp437ToUtf8(errorReportText(outOfMemoryError()))};
+        outcome = ProgramOutcome{1, cp437ToUtf8(errorReportText(outOfMemoryError())), {}};
     }
     session.reset();
     // After the restore, so that the report outlives the screen.
     if (outcome.errorReport) std::fprintf(stderr, "%s\n", outcome.errorReport->c_str());
+    if (!outcome.cause.empty())
+        std::fprintf(stderr, "%s: %s\n", programName(compat::invocationName()).c_str(), outcome.cause.c_str());
     return outcome.exitStatus;
 }
 }  // namespace

@@ -90,6 +90,7 @@ int run(const ChainHandover* handover, const ProgramBody& body) {
     // After the console is given back, so that the report outlives the screen.
     if (outcome.errorReport) {
         writeErrorLine(wideOfUtf8(*outcome.errorReport));
+        if (!outcome.cause.empty()) writeErrorLine(programName() + L": " + wideOfUtf8(outcome.cause));
         if (consoleOfItsOwn(handover != nullptr)) waitForAKey();
     }
     return outcome.exitStatus;
