@@ -1,12 +1,15 @@
 // The Windows form of console/system/module_start.hpp. A Windows process cannot become another
 // program: the module starts beside it on the same console, and this process stays as its
 // keeper until it ends, then ends with the module's status. A job object that ends the
-// module when its keeper is gone keeps the module from outliving it.
+// module when its keeper is gone keeps the module from outliving it (on Windows 7 inside a
+// job that allows no breakaway there is none: the keeper ends the module where it can).
 #include "console/system/module_start.hpp"
 
 #include <io.h>
 #include <windows.h>
+#include <versionhelpers.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -136,6 +139,31 @@ private:
     std::wstring folder_;
 };
 
+// Windows 7 cannot nest jobs: in a job already (a service's, a scheduler's, a build's), the
+// module gets a job of its own only by breaking away from that one, where it allows that.
+bool mustBreakAway() {
+    BOOL inJob = FALSE;
+    if (IsWindows8OrGreater() || !IsProcessInJob(GetCurrentProcess(), nullptr, &inJob) || !inJob) return false;
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION outer{};
+    return QueryInformationJobObject(nullptr, JobObjectExtendedLimitInformation, &outer, sizeof outer, nullptr) &&
+           (outer.BasicLimitInformation.LimitFlags & JOB_OBJECT_LIMIT_BREAKAWAY_OK) != 0;
+}
+
+// A module outside a job of its own ends with its keeper where the keeper sees its end
+// coming: the console closing, the user logging off, the system shutting down. It has had
+// the same event and a few seconds to give the console back.
+std::atomic<HANDLE> moduleWithoutJob{nullptr};
+
+BOOL WINAPI endModuleWithKeeper(DWORD event) {
+    if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) {
+        if (const HANDLE module = moduleWithoutJob.load()) {
+            if (WaitForSingleObject(module, 3000) != WAIT_OBJECT_0) TerminateProcess(module, 1);
+        }
+    }
+    // The keeper's own handler, if any, has its turn too.
+    return FALSE;
+}
+
 struct OwnedHandle {
     HANDLE handle = nullptr;
     ~OwnedHandle() {
@@ -166,8 +194,9 @@ int runModuleBeside(std::string_view name, std::span<const std::uint8_t> program
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    const BOOL started = CreateProcessW(programFile.path().c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                                        CREATE_SUSPENDED, nullptr, nullptr, &startup, &process);
+    const DWORD how = CREATE_SUSPENDED | (mustBreakAway() ? CREATE_BREAKAWAY_FROM_JOB : 0);
+    const BOOL started = CreateProcessW(programFile.path().c_str(), commandLine.data(), nullptr, nullptr, TRUE, how,
+                                        nullptr, nullptr, &startup, &process);
     const DWORD failure = GetLastError();
     _putenv_s(kChainHandOverVariable, "");
     // Access denied, a virus found, a policy (antivirus, SmartScreen, AppLocker): the system's
@@ -179,13 +208,19 @@ int runModuleBeside(std::string_view name, std::span<const std::uint8_t> program
                    where);
     OwnedHandle module{process.hProcess};
     OwnedHandle thread{process.hThread};
-    // In the job before it runs a single instruction.
-    if (!AssignProcessToJobObject(job.handle, module.handle)) {
-        TerminateProcess(module.handle, 1);
-        raiseError(error::kTooManyFiles, where);
+    // In the job before it runs a single instruction; where it cannot be (Windows 7 in a job
+    // that lets nothing break away), this keeper ends it as it ends itself.
+    const bool inOwnJob = AssignProcessToJobObject(job.handle, module.handle) != 0;
+    if (!inOwnJob) {
+        moduleWithoutJob = module.handle;
+        SetConsoleCtrlHandler(endModuleWithKeeper, TRUE);
     }
     ResumeThread(thread.handle);
     WaitForSingleObject(module.handle, INFINITE);
+    if (!inOwnJob) {
+        SetConsoleCtrlHandler(endModuleWithKeeper, FALSE);
+        moduleWithoutJob = nullptr;
+    }
     DWORD status = 1;
     GetExitCodeProcess(module.handle, &status);
     return static_cast<int>(status);
