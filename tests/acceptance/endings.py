@@ -15,7 +15,6 @@ import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import termios
 import time
 
@@ -26,9 +25,11 @@ from pty_session import ENTER_ALTERNATE, LEAVE_ALTERNATE, QUIET, PtySession  # n
 
 convert, notice, demo, foreign, check_program, notice_posix, pack_module = (
     os.path.abspath(path) for path in sys.argv[1:8])
-work = tempfile.mkdtemp()
+work = pty_checks.work_folder()
 # Readable for the run under another user.
 os.chmod(work, 0o755)
+# Only root may start a program as another user.
+as_root = os.geteuid() == 0
 TITLE = b"KAM Conversieprogramma"
 MENU = b"Temperatuur"
 
@@ -158,7 +159,12 @@ finally:
 # --- A reader that stopped reading, with the program's writes blocked on it (a storm of
 # resizes, each a whole redraw): SIGTERM and SIGHUP still end it at once, on a terminal the
 # program opens again of its own and on one it may not open (another user's, as su leaves it).
-for where, options in (("", {}), (" on a terminal not its own", {"user": 65534, "terminal_mode": 0o600})):
+stalled_runs = [("", {})]
+if as_root:
+    stalled_runs.append((" on a terminal not its own", {"user": 65534, "terminal_mode": 0o600}))
+else:
+    print("skip a stalled reader on a terminal not its own: only root may start a program as another user")
+for where, options in stalled_runs:
     for name, number in (("TERM", signal.SIGTERM), ("HUP", signal.SIGHUP)):
         what = "stalled reader%s, SIG%s" % (where, name)
         session = PtySession([convert], work, **options)
@@ -541,7 +547,9 @@ for errors in ("file", "terminal"):
 
 # No process to be had for a keeper (the user's count of processes reached): the chain is
 # refused with the report of error 258, the terminal restored, and nothing of the module runs.
-session = PtySession([notice], foreign_folder("keeper-no-process"), user=65534,
+# Root's count has no limit, so root runs it as nobody; any other user has more than one
+# process already.
+session = PtySession([notice], foreign_folder("keeper-no-process"), user=65534 if as_root else None,
                      env={"KAM_FOREIGN_MODULE": "message", "ASAN_OPTIONS": "detect_leaks=0"},
                      limits=[(resource.RLIMIT_NPROC, 1)])
 try:
@@ -698,6 +706,5 @@ try:
 finally:
     session.close()
 
-shutil.rmtree(work)
 print("%d check(s) failed" % pty_checks.failures if pty_checks.failures else "all checks passed")
 sys.exit(1 if pty_checks.failures else 0)

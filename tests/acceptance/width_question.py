@@ -7,9 +7,7 @@ it comes.
 """
 
 import os
-import shutil
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import pty_checks  # noqa: E402
@@ -17,7 +15,7 @@ from pty_checks import check  # noqa: E402
 from pty_session import QUIET, PtySession  # noqa: E402
 
 notice, demo = (os.path.abspath(path) for path in sys.argv[1:3])
-work = tempfile.mkdtemp()
+work = pty_checks.work_folder()
 QUESTION = b"\x1b[6n"
 # Under xterm-256color, which declares the repeat, the question holds three report requests.
 REQUESTS = 3
@@ -64,5 +62,4 @@ for answer, blocks, why in cases:
     finally:
         session.close()
 
-shutil.rmtree(work, ignore_errors=True)
 sys.exit(1 if pty_checks.failures else 0)

@@ -16,10 +16,11 @@ for tool in dpkg dpkg-deb dpkg-shlibdeps cpack lintian flock; do
         exit 77
     fi
 done
-# Other checkouts on this machine may run this test at the same time: one install at a time.
-exec 9>/tmp/kam-package-test.lock
+# Other checkouts on this machine may run this test at the same time: one install at a time,
+# by a lock on the package database's folder, which leaves no file behind.
+exec 9</var/lib/dpkg
 if ! flock -w 600 9; then
-    echo "FAIL: another package test holds /tmp/kam-package-test.lock"
+    echo "FAIL: another package test holds the lock on /var/lib/dpkg"
     exit 1
 fi
 if dpkg-query -W -f='${Status}' kam 2>/dev/null | grep -q "ok installed"; then

@@ -1,8 +1,10 @@
-"""What the pty-based acceptance scripts share: named checks that count their failures, and
-demo folders of their own for each run of the notice."""
+"""What the pty-based acceptance scripts share: named checks that count their failures, a
+work folder, and demo folders of their own for each run of the notice."""
 
+import atexit
 import os
 import shutil
+import tempfile
 
 failures = 0
 
@@ -14,6 +16,13 @@ def check(what, passed, detail=""):
     else:
         failures += 1
         print("FAIL %s%s" % (what, ": " + detail if detail else ""))
+
+
+def work_folder():
+    """A temporary folder of the run's own, removed on every way out, a failure's included."""
+    folder = tempfile.mkdtemp()
+    atexit.register(shutil.rmtree, folder, ignore_errors=True)
+    return folder
 
 
 def demo_folder(work, demo, name):

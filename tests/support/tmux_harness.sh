@@ -33,7 +33,9 @@ harness_init() {
         exit 77
     fi
     work=$(mktemp -d)
-    socket="kam-$1-$$-$(date +%s%N)"
+    # The server's socket in the work folder, which goes with it: tmux leaves its sockets
+    # behind in the temporary folder.
+    socket="$work/tmux-$1"
     trap harness_cleanup EXIT
     trap 'exit 1' INT TERM
 }
@@ -43,7 +45,7 @@ harness_cleanup() {
     rm -rf "$work"
 }
 
-tmuxc() { tmux -L "$socket" -f /dev/null "$@"; }
+tmuxc() { tmux -S "$socket" -f /dev/null "$@"; }
 
 fail() {
     echo "FAIL [$scenario]: $*"
@@ -68,12 +70,14 @@ check() {  # check WHAT COMMAND...: passes or fails on the command's status
 }
 
 # open_window SCENARIO: runs the scenario's script in a window of its own, of 80 x 25, in
-# the one tmux session of this run; the window is the target of what follows.
+# the one tmux session of this run; the window is the target of what follows. The script is
+# the pane's process itself, whatever the user's login shell (a command of more than one word
+# tmux starts without a shell).
 open_window() {
     if tmuxc has-session 2>/dev/null; then
-        tmuxc new-window -d -t kam -n "$1" "sh $work/$1.sh"
+        tmuxc new-window -d -t kam -n "$1" sh "$work/$1.sh"
     else
-        tmuxc new-session -d -s kam -n "$1" -x 80 -y 25 "sh $work/$1.sh"
+        tmuxc new-session -d -s kam -n "$1" -x 80 -y 25 sh "$work/$1.sh"
     fi
     target="kam:$1"
 }

@@ -9,7 +9,6 @@ still the arrow key; and KAM_GLYPHS forces the glyph set whatever the terminal a
 
 import os
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
@@ -18,6 +17,7 @@ import pty_checks  # noqa: E402
 from pty_session import QUIET, PtySession  # noqa: E402
 
 convert = os.path.abspath(sys.argv[1])
+work = pty_checks.work_folder()
 DOWN = b"\x1b[B"
 UP = b"\x1b[A"
 MENU = "Preposities".encode()
@@ -33,7 +33,7 @@ def quiet_output(session, quiet=0.3):
     return session.settle(quiet, 5.0)[0]
 
 
-session = PtySession([convert], tempfile.mkdtemp())
+session = PtySession([convert], work)
 try:
     check("the width question is asked", session.wait_for(b"\x1b[6n"))
     session.send(NARROW)
@@ -61,7 +61,7 @@ finally:
 
 
 def menu_after(answer, delay, env=None):
-    session = PtySession([convert], tempfile.mkdtemp(), env=env)
+    session = PtySession([convert], work, env=env)
     session.wait_for(b"\x1b[6n")
     time.sleep(delay)
     session.send(answer)
@@ -90,7 +90,7 @@ finally:
 # KAM_GLYPHS=unicode keeps the glyphs where the terminal answers wide; ascii never sends one.
 for glyphs, answer, blocks, why in [("unicode", WIDE, True, "unicode against a wide answer"),
                                     ("ascii", NARROW, False, "ascii against a narrow answer")]:
-    session = PtySession([convert], tempfile.mkdtemp(), env={"KAM_GLYPHS": glyphs})
+    session = PtySession([convert], work, env={"KAM_GLYPHS": glyphs})
     try:
         asked = session.wait_for(b"\x1b[6n", 2)
         if asked:
