@@ -55,7 +55,8 @@ EMULATORS = {
                                           "-o", "window.dimensions.lines=25", "-e", "sh", "-c", c]),
     "tmux 3.3a in xterm": ("tmux", lambda c: EMULATORS["xterm"][1](
         f"tmux -L kamverify -f /dev/null new-session -x 80 -y 25 \"{inner(c)}\" \\; set status off")),
-    "GNU screen in xterm": ("screen", lambda c: EMULATORS["xterm"][1](f"screen -c /dev/null sh -c \"{inner(c)}\"")),
+    "GNU screen in xterm": ("screen", lambda c: EMULATORS["xterm"][1](
+        f"screen -S kamverify -c /dev/null sh -c \"{inner(c)}\"")),
 }
 
 
@@ -118,11 +119,20 @@ def start(launch, text):
 
 
 def stop(window):
-    try:
-        os.killpg(window.pid, signal.SIGKILL)
-    except ProcessLookupError:
-        pass
+    """Ends the terminal and what runs in it, asked first, so that it cleans up after itself;
+    the multiplexers' servers, which outlive their terminal, too."""
+    for number in (signal.SIGTERM, signal.SIGKILL):
+        try:
+            os.killpg(window.pid, number)
+            window.wait(2)
+            break
+        except ProcessLookupError:
+            break
+        except subprocess.TimeoutExpired:
+            continue
     window.wait()
+    subprocess.run(["tmux", "-L", "kamverify", "kill-server"], capture_output=True)
+    subprocess.run(["screen", "-S", "kamverify", "-X", "quit"], capture_output=True)
 
 
 def shot_of(launch, text):
@@ -130,7 +140,6 @@ def shot_of(launch, text):
     time.sleep(SETTLE)
     shot = screenshot()
     stop(window)
-    subprocess.run(["tmux", "-L", "kamverify", "kill-server"], capture_output=True)
     time.sleep(0.5)
     return shot
 
@@ -144,7 +153,6 @@ def default_term(name, launch, folder):
             break
         time.sleep(0.1)
     stop(window)
-    subprocess.run(["tmux", "-L", "kamverify", "kill-server"], capture_output=True)
     term = open(seen).read().strip() if os.path.exists(seen) else ""
     if os.path.exists(seen):
         os.unlink(seen)
@@ -182,19 +190,32 @@ def main():
     program = os.path.join(build, "convert")
     if not shutil.which("Xvfb") or not shutil.which("xwd"):
         sys.exit("verify_terminals.py: needs Xvfb and xwd (apt-get install xvfb x11-apps)")
+    # The server makes the folder of X's sockets where there is none; left empty, it goes too.
+    sockets = "/tmp/.X11-unix"
+    had_sockets = os.path.isdir(sockets)
     server = subprocess.Popen(["Xvfb", DISPLAY, "-screen", "0", "1024x768x24"],
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     time.sleep(1)
     results = []
     try:
         with tempfile.TemporaryDirectory() as folder:
+            # What the terminals and multiplexers keep (tmux's and screen's sockets, the
+            # emulators' caches and settings) goes into this folder, and with it.
+            private = {"HOME": "home", "XDG_RUNTIME_DIR": "runtime", "SCREENDIR": "screen"}
+            for variable, name in private.items():
+                os.environ[variable] = os.path.join(folder, name)
+                os.mkdir(os.environ[variable], 0o700)
+            os.environ["TMUX_TMPDIR"] = folder
             only = os.environ.get("KAM_VERIFY_ONLY", "")
             for name, (binary, launch) in EMULATORS.items():
                 if only in name:
                     results += verify(name, binary, launch, program, folder)
     finally:
-        server.kill()
+        # Asked to end, the server removes its lock and socket.
+        server.terminate()
         server.wait()
+        if not had_sockets and os.path.isdir(sockets) and not os.listdir(sockets):
+            os.rmdir(sockets)
     lines = ["| Terminal | TERM | The main menu with the terminal's repeat and erase |", "|---|---|---|"]
     lines += [f"| {name} | {term} | {result} |" for name, term, result in results]
     lines += ["", f"Checked {time.strftime('%Y-%m-%d %H:%M')} under Xvfb; foot (Wayland only) and konsole "

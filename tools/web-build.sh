@@ -12,7 +12,8 @@ jobs="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
 sh "$root/tools/ensure-packages.sh" web
 sh "$root/tools/check-emscripten-cache.sh"
-sh "$root/web/closure/install.sh"
+# npm's cache in the build folder, not in the home folder.
+npm_config_cache="$build/npm-cache" sh "$root/web/closure/install.sh"
 emcmake cmake -S "$root" -B "$build" -G Ninja -DKAM_HOST_TOOLS="$native/host-tools.cmake" >/dev/null
 # shellcheck disable=SC2046 # the target names are words
 cmake --build "$build" -j "$jobs" $(for target in "$@"; do printf -- '--target %s ' "$target"; done)

@@ -8,5 +8,5 @@ command -v npm >/dev/null 2>&1 || { echo "closure compiler skipped: npm is not i
 wanted=$(node -e "console.log(require('$here/package-lock.json').packages['node_modules/google-closure-compiler'].version)")
 have=$(node -e "try { console.log(require('$here/node_modules/google-closure-compiler/package.json').version) } catch { }")
 if [ "$have" != "$wanted" ]; then
-  (cd "$here" && npm ci --prefer-offline --no-audit --no-fund --loglevel=error >&2)
+  (cd "$here" && npm ci --prefer-offline --no-audit --no-fund --no-update-notifier --loglevel=error >&2)
 fi
