@@ -14,8 +14,9 @@
 # make windows cross-builds the Windows console edition into build-windows/ (kam-windows.zip)
 #
 # Each target first makes sure of the Debian packages it uses, by group (the groups are in
-# tools/ensure-packages.sh): as root it installs what is missing, otherwise it prints the
-# install line and stops, or, where it can do without them, says what it skips.
+# tools/ensure-packages.sh), all at the start: as root it installs what is missing, otherwise
+# it prints one install line for all of them and stops, or, where it can do without them,
+# goes on and says what it skips.
 
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -27,11 +28,15 @@ WEB_TEST ?= yes
 WINDOWS_TEST ?= yes
 
 ENSURE = sh tools/ensure-packages.sh
+# Where the install line was printed at the start already, the checks that follow say only
+# what they skip.
+CHECKED = KAM_PACKAGES_CHECKED=1
 # $(call optional,GROUPS,WHAT): the groups' packages, or, where they are missing and cannot be
 # installed here (status 77), a note that WHAT goes without them.
-optional = $(ENSURE) $(1) || { [ $$? -eq 77 ] && echo "$(2)" >&2; }
-# The groups the native build needs: a target that builds or runs more names more. Make hands
-# a target's own value on to its prerequisites, build among them.
+optional = $(CHECKED) $(ENSURE) $(1) || { [ $$? -eq 77 ] && echo "$(2)" >&2; }
+# The groups the native build needs, and after -- those it can do without: a target that
+# builds or runs more names more. Make hands a target's own value on to its prerequisites,
+# build among them, whose check comes first.
 PACKAGES = build
 
 .PHONY: all build run test web-test notice bench bench-doc verify-terminals fuzz sanitize warnings web windows clean package
@@ -50,17 +55,21 @@ notice: build
 	@cd $(BUILD)/demo && ../notice
 
 # The WebAssembly build and its tests first (tools/web-test.sh); without its packages that
-# is skipped, and so are the native tests that read its site (label site).
-test: PACKAGES = build test
+# is skipped, and so are the native tests that read its site (label site). The package test
+# installs, which only root may: for any other user its packages are of no use. After each
+# suite, what it skipped and why.
+test: PACKAGES = build test -- $(if $(filter 0,$(shell id -u)),package) \
+  $(if $(filter no,$(WEB_TEST)),,web browser) $(if $(filter no,$(WINDOWS_TEST)),,windows)
 test: build
 	@$(call optional,package,The package test is skipped.)
 	@site=yes; \
 	if [ "$(WEB_TEST)" = no ]; then site=no; \
-	else JOBS=$(JOBS) sh tools/web-test.sh $(BUILD) || \
+	else $(CHECKED) JOBS=$(JOBS) sh tools/web-test.sh $(BUILD) || \
 	  { [ $$? -eq 77 ] && site=no && echo "The WebAssembly and browser tests are skipped." >&2; } || exit 1; fi; \
 	if [ $$site = yes ]; then $(call optional,browser,The browser test is skipped.) || exit 1; fi; \
-	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS) $$([ $$site = yes ] || echo -LE site)
-	@[ "$(WINDOWS_TEST)" = no ] || JOBS=$(JOBS) sh tools/windows/test.sh $(BUILD)
+	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS) $$([ $$site = yes ] || echo -LE site); \
+	status=$$?; python3 tools/skipped-tests.py $(BUILD); exit $$status
+	@[ "$(WINDOWS_TEST)" = no ] || $(CHECKED) JOBS=$(JOBS) sh tools/windows/test.sh $(BUILD)
 
 web-test: build
 	@JOBS=$(JOBS) sh tools/web-test.sh $(BUILD)

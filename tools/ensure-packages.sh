@@ -1,8 +1,11 @@
 #!/bin/sh
-# Makes sure the Debian packages of the named groups are installed: as root it installs what
-# is missing, otherwise it prints the one line that would and ends with status 77, which a
-# caller that can do without the group takes as "skip".
-#   sh tools/ensure-packages.sh GROUP...
+# Makes sure the Debian packages of the named groups are installed, all in one go: as root it
+# installs what is missing, otherwise it prints the one line that would and ends with status
+# 77, which a caller that can do without the group takes as "skip".
+#   sh tools/ensure-packages.sh GROUP... [-- GROUP...]
+# The groups after -- are those a caller can do without: their packages are on the same line,
+# but only a missing package of the groups before it ends with 77. With KAM_PACKAGES_CHECKED
+# set, a caller has printed the line already: a missing package ends with 77 in silence.
 set -eu
 
 # The groups, named after what needs them; a make target names every group it uses (make
@@ -18,8 +21,9 @@ group() {
     package) echo "dpkg-dev lintian" ;;
     # the WebAssembly build, its tests under node and the site
     web) echo "emscripten googletest nodejs" ;;
-    # the browser test and the browser edition's figures
-    browser) echo "chromium firefox-esr nodejs" ;;
+    # the browser test and the browser edition's figures; Debian's nodejs has no npm, which
+    # installs the browsers' drivers
+    browser) echo "chromium firefox-esr nodejs npm" ;;
     warnings) echo "clang" ;;
     bench) echo "libbenchmark-dev" ;;
     # make bench's side by side: the peers, the terminal model, the 16-colour terminal entry
@@ -33,23 +37,31 @@ group() {
   esac
 }
 
-[ $# -gt 0 ] || { echo "usage: sh tools/ensure-packages.sh GROUP..." >&2; exit 2; }
-missing=""
+[ $# -gt 0 ] || { echo "usage: sh tools/ensure-packages.sh GROUP... [-- GROUP...]" >&2; exit 2; }
+# What is installed, and what the installed packages provide (a nodejs with npm in it).
+installed=$(dpkg-query -W -f='${db:Status-Abbrev}|${Package}|${Provides}\n' 2>/dev/null |
+  awk -F'|' '$1 ~ /^ii/ { print $2; n = split($3, names, ", "); for (i = 1; i <= n; i++) { sub(/ .*/, "", names[i]); print names[i] } }')
+missing="" needed_missing="" groups="" optional=no
 for name in "$@"; do
+  [ "$name" = -- ] && optional=yes && continue
+  groups="$groups $name"
   packages=$(group "$name")
   for package in $packages; do
+    printf '%s\n' "$installed" | grep -qx "$package" && continue
+    [ $optional = yes ] || needed_missing=yes
     case " $missing " in *" $package "*) continue ;; esac
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-      missing="$missing $package"
+    missing="$missing $package"
   done
 done
 [ -z "$missing" ] && exit 0
 if [ "$(id -u)" -eq 0 ]; then
-  echo "Installing ($*):$missing" >&2
+  echo "Installing ($groups ):$missing" >&2
   apt-get update -q >&2
   DEBIAN_FRONTEND=noninteractive apt-get install -y -q $missing >&2
-else
-  echo "Missing packages ($*). Install them with:" >&2
-  echo "  sudo apt-get install$missing" >&2
-  exit 77
+  exit 0
 fi
+if [ -z "${KAM_PACKAGES_CHECKED:-}" ]; then
+  echo "Missing packages ($groups ). Install them with:" >&2
+  echo "  sudo apt-get install$missing" >&2
+fi
+[ -z "$needed_missing" ] || exit 77

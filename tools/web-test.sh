@@ -11,7 +11,10 @@ build="$root/build-web"
 jobs="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
 sh "$root/tools/web-build.sh" "$native"
-ctest --test-dir "$build" --output-on-failure -j "$jobs"
+status=0
+ctest --test-dir "$build" --output-on-failure -j "$jobs" || status=$?
+python3 "$root/tools/skipped-tests.py" "$build"
+[ $status -eq 0 ] || exit $status
 
 listing="$build/number_text_listing.txt"
 node --no-experimental-fetch "$build/tools/number_text_listing.js" 10000 >"$listing"

@@ -26,7 +26,7 @@ try {
   process.exit(1);
 }
 if (!driver.chromiumPresent()) {
-  console.log('browser test: skipped, chromium is not installed (apt-get install chromium)');
+  console.log('SKIP: chromium is not installed (apt-get install chromium)');
   process.exit(77);
 }
 
@@ -865,7 +865,7 @@ function userSettingsCase(engine) {
     },
                    screenReader: firefox.screenReader, zoom: firefox.zoom, resize: firefox.resize });
   } else {
-    console.log('browser test: firefox skipped, firefox-esr is not installed (apt-get install firefox-esr)');
+    console.log('skip the firefox half: firefox-esr is not installed (apt-get install firefox-esr)');
   }
   try {
     // Every screen in both engines.

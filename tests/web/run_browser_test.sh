@@ -6,7 +6,7 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 site=$1
 if [ ! -x "${KAM_CHROMIUM:-/usr/bin/chromium}" ]; then
-  echo "browser test: skipped, chromium is not installed (apt-get install chromium)"
+  echo "SKIP: chromium is not installed (apt-get install chromium)"
   exit 77
 fi
 if [ ! -f "$site/convert.html" ]; then

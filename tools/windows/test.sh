@@ -19,4 +19,7 @@ sh tools/windows/build.sh "$native"
 wineserver -p60 2>/dev/null || true
 trap 'wineserver -k 2>/dev/null || true' EXIT
 "$wine" cmd /c exit </dev/null >/dev/null 2>&1
-ctest --test-dir build-windows --output-on-failure --no-tests=error -j "${JOBS:-6}"
+status=0
+ctest --test-dir build-windows --output-on-failure --no-tests=error -j "${JOBS:-6}" || status=$?
+python3 tools/skipped-tests.py build-windows
+exit $status
