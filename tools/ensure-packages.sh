@@ -55,13 +55,13 @@ for name in "$@"; do
 done
 [ -z "$missing" ] && exit 0
 if [ "$(id -u)" -eq 0 ]; then
-  echo "Installing ($groups ):$missing" >&2
+  echo "Installing (${groups# }):$missing" >&2
   apt-get update -q >&2
   DEBIAN_FRONTEND=noninteractive apt-get install -y -q $missing >&2
   exit 0
 fi
 if [ -z "${KAM_PACKAGES_CHECKED:-}" ]; then
-  echo "Missing packages ($groups ). Install them with:" >&2
+  echo "Missing packages (${groups# }). Install them with:" >&2
   echo "  sudo apt-get install$missing" >&2
 fi
 [ -z "$needed_missing" ] || exit 77

@@ -63,6 +63,15 @@ def demo_folder(name):
     return pty_checks.demo_folder(work, demo, name)
 
 
+def as_nobody(program):
+    """A copy of the program in the work folder, where another user reaches it wherever the
+    checkout lies (a home folder of mode 700, say)."""
+    copy = os.path.join(work, "nobody", os.path.basename(program))
+    os.makedirs(os.path.dirname(copy), exist_ok=True)
+    shutil.copy(program, copy)
+    return copy
+
+
 # --- Every signal that ends a program by default, sent while the screen is up: the
 # terminal comes back first, then the signal ends the program as it would have.
 ending = ["PIPE", "USR1", "USR2", "ALRM", "XCPU", "XFSZ", "VTALRM", "PROF", "SYS", "TRAP", "PWR",
@@ -159,15 +168,15 @@ finally:
 # --- A reader that stopped reading, with the program's writes blocked on it (a storm of
 # resizes, each a whole redraw): SIGTERM and SIGHUP still end it at once, on a terminal the
 # program opens again of its own and on one it may not open (another user's, as su leaves it).
-stalled_runs = [("", {})]
+stalled_runs = [("", convert, {})]
 if as_root:
-    stalled_runs.append((" on a terminal not its own", {"user": 65534, "terminal_mode": 0o600}))
+    stalled_runs.append((" on a terminal not its own", as_nobody(convert), {"user": 65534, "terminal_mode": 0o600}))
 else:
     print("skip a stalled reader on a terminal not its own: only root may start a program as another user")
-for where, options in stalled_runs:
+for where, program, options in stalled_runs:
     for name, number in (("TERM", signal.SIGTERM), ("HUP", signal.SIGHUP)):
         what = "stalled reader%s, SIG%s" % (where, name)
-        session = PtySession([convert], work, **options)
+        session = PtySession([program], work, **options)
         try:
             if not session.wait_for(MENU):
                 check(what + ": the menu came up", False, repr(session.standard_error()[:200]))
@@ -549,7 +558,8 @@ for errors in ("file", "terminal"):
 # refused with the report of error 258, the terminal restored, and nothing of the module runs.
 # Root's count has no limit, so root runs it as nobody; any other user has more than one
 # process already.
-session = PtySession([notice], foreign_folder("keeper-no-process"), user=65534 if as_root else None,
+session = PtySession([as_nobody(notice) if as_root else notice], foreign_folder("keeper-no-process"),
+                     user=65534 if as_root else None,
                      env={"KAM_FOREIGN_MODULE": "message", "ASAN_OPTIONS": "detect_leaks=0"},
                      limits=[(resource.RLIMIT_NPROC, 1)])
 try:
