@@ -63,15 +63,6 @@ def demo_folder(name):
     return pty_checks.demo_folder(work, demo, name)
 
 
-def as_nobody(program):
-    """A copy of the program in the work folder, where another user reaches it wherever the
-    checkout lies (a home folder of mode 700, say)."""
-    copy = os.path.join(work, "nobody", os.path.basename(program))
-    os.makedirs(os.path.dirname(copy), exist_ok=True)
-    shutil.copy(program, copy)
-    return copy
-
-
 # --- Every signal that ends a program by default, sent while the screen is up: the
 # terminal comes back first, then the signal ends the program as it would have.
 ending = ["PIPE", "USR1", "USR2", "ALRM", "XCPU", "XFSZ", "VTALRM", "PROF", "SYS", "TRAP", "PWR",
@@ -170,7 +161,7 @@ finally:
 # program opens again of its own and on one it may not open (another user's, as su leaves it).
 stalled_runs = [("", convert, {})]
 if as_root:
-    stalled_runs.append((" on a terminal not its own", as_nobody(convert), {"user": 65534, "terminal_mode": 0o600}))
+    stalled_runs.append((" on a terminal not its own", pty_checks.for_another_user(work, convert), {"user": 65534, "terminal_mode": 0o600}))
 else:
     print("skip a stalled reader on a terminal not its own: only root may start a program as another user")
 for where, program, options in stalled_runs:
@@ -430,14 +421,19 @@ for name in ("INT", "QUIT", "USR1", "SEGV", "ABRT", "BUS", "FPE", "ILL"):
 # user, on a terminal it may not open). When the module ends, by its own hand, on a signal
 # passed on, or killed where it cannot give the terminal back itself, the keeper gives the
 # terminal back and ends with the module's status or signal.
-for parent, options in (("setsid -w", {}), ("su -c", {"user": 65534, "terminal_mode": 0o600})):
+parents = [("setsid -w", notice, {})]
+if as_root:
+    parents.append(("su -c", pty_checks.for_another_user(work, notice), {"user": 65534, "terminal_mode": 0o600}))
+else:
+    print("skip no controlling terminal as su -c leaves it: only root may start a program as another user")
+for parent, program, options in parents:
     for way, expected, ending in (("message", 3, "ends with status 3"),
                                   ("wait", -signal.SIGTERM, "a SIGTERM to the keeper ends"),
                                   ("own", -signal.SIGKILL, "is ours, killed")):
         what = "no controlling terminal (%s), a module that %s" % (parent, ending)
         name = "no-terminal-%s-%s" % (parent.split()[0], way)
         folder = demo_folder(name) if way == "own" else foreign_folder(name)
-        session = PtySession([notice], folder, env={"KAM_FOREIGN_MODULE": way}, controlling=False,
+        session = PtySession([program], folder, env={"KAM_FOREIGN_MODULE": way}, controlling=False,
                              limits=[(resource.RLIMIT_CORE, 0)], **options)
         try:
             module = module_of(session.process.pid)
@@ -558,7 +554,7 @@ for errors in ("file", "terminal"):
 # refused with the report of error 258, the terminal restored, and nothing of the module runs.
 # Root's count has no limit, so root runs it as nobody; any other user has more than one
 # process already.
-session = PtySession([as_nobody(notice) if as_root else notice], foreign_folder("keeper-no-process"),
+session = PtySession([pty_checks.for_another_user(work, notice) if as_root else notice], foreign_folder("keeper-no-process"),
                      user=65534 if as_root else None,
                      env={"KAM_FOREIGN_MODULE": "message", "ASAN_OPTIONS": "detect_leaks=0"},
                      limits=[(resource.RLIMIT_NPROC, 1)])

@@ -25,6 +25,15 @@ def work_folder():
     return folder
 
 
+def for_another_user(work, program):
+    """A copy of the program in WORK, where another user reaches it wherever the checkout lies
+    (in a home folder of mode 700, say)."""
+    copy = os.path.join(work, "another-user", os.path.basename(program))
+    os.makedirs(os.path.dirname(copy), exist_ok=True)
+    shutil.copy(program, copy)
+    return copy
+
+
 def demo_folder(work, demo, name):
     """A copy of the demo folder's K2.ASC and MAIN.CHN in WORK/NAME."""
     folder = os.path.join(work, name)

@@ -6,9 +6,7 @@ page 437 lacks, a report nobody asked for) and answers that come late or never.
 """
 
 import os
-import shutil
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
@@ -17,7 +15,7 @@ from pty_checks import check  # noqa: E402
 from pty_session import QUIET, PtySession  # noqa: E402
 
 convert, notice, demo = (os.path.abspath(path) for path in sys.argv[1:4])
-work = tempfile.mkdtemp()
+work = pty_checks.work_folder()
 QUESTION = b"\x1b[6n"
 NARROW = b"\x1b[2;2R\x1b[2;4R\x1b[2;6R"
 TITLE = "Converteerder".encode()
@@ -79,5 +77,4 @@ for stray, why in STRAY:
     finally:
         session.close()
 
-shutil.rmtree(work, ignore_errors=True)
 sys.exit(1 if pty_checks.failures else 0)

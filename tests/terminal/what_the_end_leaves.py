@@ -8,10 +8,8 @@ the user's own cursor style.
 
 import os
 import re
-import shutil
 import signal
 import sys
-import tempfile
 import termios
 import time
 
@@ -21,7 +19,7 @@ from pty_checks import check  # noqa: E402
 from pty_session import QUIET, PtySession  # noqa: E402
 
 convert = os.path.abspath(sys.argv[1])
-work = tempfile.mkdtemp()
+work = pty_checks.work_folder()
 os.chmod(work, 0o755)  # for the program started as another user
 QUESTION = b"\x1b[6n"
 NARROW = b"\x1b[2;2R\x1b[2;4R\x1b[2;6R"
@@ -30,9 +28,10 @@ CREDITS = b"KAM-redactie"
 SEQUENCE = re.compile(rb"\x1b\[([0-9;:?]*)([ -/]*)([@-~])")
 
 
-def to_the_end(term, env=None, key=b"x", **options):
-    """The converter started, through its credits, ended by the key: the session, ended."""
-    session = PtySession([convert], work, term=term, env=env, **options)
+def to_the_end(term, env=None, key=b"x", program=None, **options):
+    """The converter (or a copy of it) started, through its credits, ended by the key: the
+    session, ended."""
+    session = PtySession([program or convert], work, term=term, env=env, **options)
     if session.wait_for(QUESTION, 2):
         session.send(NARROW)
     session.wait_for(MENU, 10)
@@ -82,7 +81,6 @@ def erases(output):
 # the first key that is not text. Where bytes cannot go back (no controlling terminal, no
 # right to put them back) nothing is read, so nothing is lost.
 # Each row: the keys, the options of the session, what stays, and why.
-AS_ANOTHER_USER = {"controlling": False, "user": 65534, "terminal_mode": 0o600}
 rows = [
     (b"e", {}, b"e", "a letter"),
     ("é".encode(), {}, "é".encode(), "a letter beyond ASCII"),
@@ -92,8 +90,13 @@ rows = [
     (b"x\ty", {}, b"x", "a Tab ends the text"),
 ]
 if os.getuid() == 0:
+    AS_ANOTHER_USER = {"controlling": False, "user": 65534, "terminal_mode": 0o600,
+                       "program": pty_checks.for_another_user(work, convert)}
     rows += [(b"e", AS_ANOTHER_USER, b"e", "a letter, without a controlling terminal and the right to put it back"),
              (b"\x1b[A", AS_ANOTHER_USER, b"\x1b[A", "Up, without a controlling terminal: left unread")]
+else:
+    print("skip the keys that end the credits without a controlling terminal, as another user: "
+          "only root may start a program as another user")
 for keys, options, stays, why in rows:
     session = to_the_end("xterm-256color", key=keys, **options)
     try:
@@ -144,5 +147,4 @@ for term, why in [("xterm-256color", "xterm, whose entry gives back a steady blo
     finally:
         session.close()
 
-shutil.rmtree(work, ignore_errors=True)
 sys.exit(1 if pty_checks.failures else 0)
