@@ -694,8 +694,11 @@ os.mkdir(tmpdir)
 ended = subprocess.Popen(["true"])
 ended.wait()
 stale = {"kam-module-%d-AbCdEf" % ended.pid: (os.getuid(), False),
-         "kam-module-%d-GhIjKl" % os.getpid(): (os.getuid(), True),
-         "kam-module-%d-MnOpQr" % ended.pid: (65534, True)}
+         "kam-module-%d-GhIjKl" % os.getpid(): (os.getuid(), True)}
+if as_root:
+    stale["kam-module-%d-MnOpQr" % ended.pid] = (65534, True)
+else:
+    print("skip a stale module folder of another user's: only root may give a folder to another user")
 for name, (owner, _) in stale.items():
     os.mkdir(os.path.join(tmpdir, name), 0o700)
     with open(os.path.join(tmpdir, name, "program"), "wb") as program:
