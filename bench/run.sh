@@ -37,6 +37,9 @@ fi
 echo "== terminal_lines (every full paint against the least with repeat and erase, beside dialog and whiptail; slow lines)"
 "$python" "$root/bench/terminal_lines.py" "$build" "$results/terminal_lines.md"
 
+echo "== keeper_pass_on (the chain's keeper while a module floods standard error, beside cat)"
+"$python" "$root/bench/keeper_pass_on.py" "$build" "$results/keeper_pass_on.md"
+
 # The browser edition in headless chromium, once make web has built its site.
 site="$root/build-web/site"
 echo "== web_bench (the browser edition's pages in headless chromium)"

@@ -43,7 +43,10 @@
 #undef SIGSTKFLT
 #undef SIGPOLL
 #undef SIGUNUSED
+// Linux's pipe size.
+#undef F_SETPIPE_SZ
+#undef F_GETPIPE_SZ
 
-#pragma GCC poison ppoll pipe2 close_range dup3 accept4 memfd_create fexecve fexecveat execveat signalfd eventfd timerfd_create
+#pragma GCC poison ppoll pipe2 close_range splice tee vmsplice dup3 accept4 memfd_create fexecve fexecveat execveat signalfd eventfd timerfd_create
 #pragma GCC poison program_invocation_name program_invocation_short_name prctl secure_getenv get_current_dir_name
 #pragma GCC poison canonicalize_file_name mempcpy strchrnul sigisemptyset sigandset sigorset

@@ -10,6 +10,7 @@ TMPDIR (NOTICE_POSIX, the notice with the operating-system layer's POSIX forms).
 """
 
 import os
+import re
 import resource
 import shutil
 import signal
@@ -471,9 +472,12 @@ try:
     check("a flood on standard error: a normal end", status == 0, "status %s" % status)
     expect_restored("a flood on standard error", session)
     passed_on = session.standard_error()
+    note = re.search(rb"\n\.\.\. (\d+) bytes of standard error left out \.\.\.\n", passed_on)
+    # What the module wrote: its first and last line and a million lines of 100 bytes.
     check("a flood on standard error: its head, its tail and what was left out between",
-          passed_on.startswith(b"FIRST LINE\n") and passed_on.endswith(b"LAST LINE\n") and
-          b" bytes of standard error left out" in passed_on and len(passed_on) < 1000000,
+          passed_on.startswith(b"FIRST LINE\n") and passed_on.endswith(b"LAST LINE\n") and note is not None and
+          len(passed_on) - len(note.group(0)) + int(note.group(1)) == 11 + 100 * 1000000 + 10 and
+          len(passed_on) < 1000000,
           "%d bytes: %r ... %r" % (len(passed_on), passed_on[:40], passed_on[-40:]))
 finally:
     session.close()

@@ -51,6 +51,17 @@ KEYS = {
 }
 
 
+def cpu_seconds_of(pid):
+    """CPU time the process has used so far, from the scheduler's count in nanoseconds."""
+    try:
+        with open(f"/proc/{pid}/schedstat") as counts:
+            return int(counts.read().split()[0]) / 1e9
+    except (OSError, ValueError, IndexError):
+        with open(f"/proc/{pid}/stat") as stat:
+            fields = stat.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
 class PtySession:
     def __init__(self, argv, folder=None, env=None, limits=(), ignored=(), rows=ROWS, columns=COLUMNS,
                  controlling=True, closed=(), user=None, terminal_mode=None, term="xterm-256color",
@@ -270,13 +281,7 @@ class PtySession:
     # --- What the program costs, from the kernel's counts
     def cpu_seconds(self):
         """CPU time the program has used so far, from the scheduler's count in nanoseconds."""
-        try:
-            with open(f"/proc/{self.pid}/schedstat") as counts:
-                return int(counts.read().split()[0]) / 1e9
-        except (OSError, ValueError, IndexError):
-            with open(f"/proc/{self.pid}/stat") as stat:
-                fields = stat.read().rsplit(")", 1)[1].split()
-            return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+        return cpu_seconds_of(self.pid)
 
     def wake_ups(self):
         """How often the program has gone to sleep and been woken so far: its voluntary

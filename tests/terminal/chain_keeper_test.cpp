@@ -64,20 +64,25 @@ TEST(ChainKeeper, StepsForEveryWayTheModuleStopsOrEnds) {
 }
 
 // What passes on of a capture: all of it while it fits, else its head and tail whole with the
-// count of the bytes between them.
+// count of the bytes between them, those it skipped unseen among them.
 TEST(BoundedCapture, KeepsHeadAndTailAndCountsWhatItLeftOut) {
     struct Case {
         std::size_t written;
         std::size_t chunk;  // written in pieces of this size
+        std::size_t skipAt = 0;  // where skipped bytes begin, once the head is whole
+        std::size_t skipped = 0;
         const char* why;
     };
     const Case cases[] = {
-        {10, 10, "a short message"},
-        {kCapturedHead + kCapturedTail, 4096, "exactly what fits"},
-        {kCapturedHead + kCapturedTail + 1, 4096, "one byte too many"},
-        {3 * 1000 * 1000 + 7, 65536, "a flood in a pipe's reads"},
-        {kCapturedHead + 3 * kCapturedTail + 5, kCapturedHead + 3 * kCapturedTail + 5, "a flood in one write"},
-        {kCapturedHead + kCapturedTail + 100, 1, "a byte at a time"},
+        {10, 10, 0, 0, "a short message"},
+        {kCapturedHead + kCapturedTail, 4096, 0, 0, "exactly what fits"},
+        {kCapturedHead + kCapturedTail + 1, 4096, 0, 0, "one byte too many"},
+        {3 * 1000 * 1000 + 7, 65536, 0, 0, "a flood in a pipe's reads"},
+        {kCapturedHead + 3 * kCapturedTail + 5, kCapturedHead + 3 * kCapturedTail + 5, 0, 0, "a flood in one write"},
+        {kCapturedHead + kCapturedTail + 100, 1, 0, 0, "a byte at a time"},
+        {kCapturedHead + 5 * kCapturedTail, 4096, kCapturedHead, 3 * kCapturedTail, "skipped right after the head"},
+        {kCapturedHead + 4 * kCapturedTail + 7, 1000, kCapturedHead + kCapturedTail + 1000, kCapturedTail + 3,
+         "skipped once the tail's ring went round"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -85,8 +90,16 @@ TEST(BoundedCapture, KeepsHeadAndTailAndCountsWhatItLeftOut) {
         for (std::size_t at = 0; at < c.written; ++at) written += static_cast<char>('a' + (at * 7 + at / 251) % 26);
         static BoundedCapture capture;
         capture = BoundedCapture{};
-        for (std::size_t at = 0; at < written.size(); at += c.chunk)
-            capture.add(written.data() + at, std::min(c.chunk, written.size() - at));
+        for (std::size_t at = 0; at < written.size();) {
+            if (c.skipped > 0 && at == c.skipAt) {
+                capture.skip(c.skipped);
+                at += c.skipped;
+                continue;
+            }
+            const std::size_t until = at < c.skipAt ? std::min(at + c.chunk, c.skipAt) : at + c.chunk;
+            capture.add(written.data() + at, std::min(until, written.size()) - at);
+            at = until;
+        }
         std::string passed;
         capture.passOn([&](const char* data, std::size_t size) {
             passed.append(data, size);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "console/backends/terminal/system_compat.hpp"
 
 namespace console {
@@ -57,6 +59,26 @@ TEST(SystemCompatTest, ThePipeNeverBlocks) {
     }
     char byte;
     EXPECT_EQ(::read(ends[0], &byte, 1), -1) << "an empty pipe does not wait";
+    ::close(ends[0]);
+    ::close(ends[1]);
+}
+
+// The keeper throws a flood away in its pipe: what is dropped is gone, what is left reads on
+// in order, and an empty pipe drops nothing and waits for nothing.
+TEST(SystemCompatTest, BytesDroppedFromAPipeAreGoneAndTheRestReadsOn) {
+    int ends[2];
+    ASSERT_EQ(compat::closingNonBlockingPipe(ends), 0);
+    compat::enlargePipe(ends[0], 1 << 20);
+    char written[40000];
+    for (std::size_t at = 0; at < sizeof written; ++at) written[at] = static_cast<char>(at % 251);
+    ASSERT_EQ(::write(ends[1], written, sizeof written), static_cast<ssize_t>(sizeof written));
+    EXPECT_EQ(compat::pipeHolds(ends[0]), sizeof written);
+    EXPECT_EQ(compat::dropFromPipe(ends[0], 30000), 30000);
+    EXPECT_EQ(compat::pipeHolds(ends[0]), sizeof written - 30000);
+    char rest[sizeof written];
+    ASSERT_EQ(::read(ends[0], rest, sizeof rest), static_cast<ssize_t>(sizeof written - 30000));
+    EXPECT_EQ(std::string(rest, sizeof written - 30000), std::string(written + 30000, sizeof written - 30000));
+    EXPECT_LE(compat::dropFromPipe(ends[0], 100), 0) << "an empty pipe";
     ::close(ends[0]);
     ::close(ends[1]);
 }

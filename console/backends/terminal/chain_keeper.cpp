@@ -174,19 +174,37 @@ void releaseMemory(std::span<const std::uint8_t> bytes) {
     if (last > first) compat::releasePages(reinterpret_cast<void*>(first), last - first);
 }
 
-// Takes what is in the pipe now; false once every writer has closed it.
-bool drain(int errorsFromModule) {
+// How much a drain takes at most, and how long the keeper waits after one that found that
+// much: a module that floods standard error is held to about a gigabyte a second, so that
+// the keeper, which throws nearly all of it away, takes little of a core.
+constexpr std::size_t kDrainBytes = 1 << 20;
+constexpr timespec kFloodPace{0, 1000000};
+
+enum class Drained { writersGone, taken, flood };
+
+// Takes what is in the pipe now, up to kDrainBytes.
+Drained drain(int errorsFromModule) {
     char buffer[65536];
-    for (;;) {
+    std::size_t taken = 0;
+    while (taken < kDrainBytes) {
+        // Once the head is whole, all but a tail's length of what waits can never be passed
+        // on: it is thrown away in the pipe, which on Linux copies none of it.
+        const std::size_t waiting = moduleErrors.headWhole() ? compat::pipeHolds(errorsFromModule) : 0;
+        if (waiting > kCapturedTail) {
+            const long dropped = compat::dropFromPipe(errorsFromModule, waiting - kCapturedTail);
+            if (dropped > 0) moduleErrors.skip(static_cast<std::uint64_t>(dropped)), taken += dropped;
+        }
         const ssize_t n = ::read(errorsFromModule, buffer, sizeof buffer);
         if (n > 0) {
             moduleErrors.add(buffer, static_cast<std::size_t>(n));
+            taken += static_cast<std::size_t>(n);
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else {
-            return n < 0;
+            return n < 0 ? Drained::taken : Drained::writersGone;
         }
     }
+    return Drained::flood;
 }
 
 void onChildChange(int) {}
@@ -210,11 +228,16 @@ void onChildChange(int) {}
 
     pollfd errors{errorsFromModule, POLLIN, 0};
     for (;;) {
-        if (errors.fd >= 0 && !drain(errors.fd)) errors.fd = -1;
+        const Drained drained = errors.fd >= 0 ? drain(errors.fd) : Drained::writersGone;
+        if (drained == Drained::writersGone) errors.fd = -1;
         int status = 0;
         const pid_t changed = ::waitpid(module, &status, WUNTRACED | WNOHANG);
         if (changed == 0 || (changed < 0 && errno == EINTR)) {
-            compat::pollWithMask(&errors, 1, nullptr, &waiting);
+            if (drained == Drained::flood) {
+                compat::pollWithMask(nullptr, 0, &kFloodPace, &waiting);
+            } else {
+                compat::pollWithMask(&errors, 1, nullptr, &waiting);
+            }
             continue;
         }
         if (changed < 0) ::_exit(1);
@@ -237,7 +260,7 @@ void onChildChange(int) {}
         sigset_t all;
         sigfillset(&all);
         ::sigprocmask(SIG_SETMASK, &all, nullptr);
-        if (errors.fd >= 0 && !drain(errors.fd)) errors.fd = -1;
+        if (errors.fd >= 0 && drain(errors.fd) == Drained::writersGone) errors.fd = -1;
         if (step.giveTerminalBack) {
             restoreTerminal();
         } else {
@@ -278,6 +301,8 @@ void leaveKeeperBehind(std::span<const std::uint8_t> program, RaiseSite where) {
     int errorsPipe[2] = {-1, -1};
     const bool captured = signalShared.captureFd.valid();
     if (captured && compat::closingNonBlockingPipe(errorsPipe) != 0) raiseError(fileSystemErrorNumber(errno), where);
+    // A module that floods it then wakes the keeper once a pipeful.
+    if (captured) compat::enlargePipe(errorsPipe[0], 1 << 20);
     const pid_t keeper = ::getpid();
     const pid_t module = ::fork();
     // Without a keeper nothing would give the terminal back after a module that does not:

@@ -30,13 +30,16 @@ void BoundedCapture::add(const char* data, std::size_t size) {
     data += toHead, size -= toHead;
     // Only the last bytes can stay.
     if (size > kCapturedTail) data += size - kCapturedTail, size = kCapturedTail;
-    for (; size > 0; ++data, --size) {
-        if (tailLength_ < kCapturedTail) {
-            tail_[tailLength_++] = *data;
-        } else {
-            tail_[tailStart_] = *data;
-            tailStart_ = (tailStart_ + 1) % kCapturedTail;
-        }
+    const std::size_t toFill = std::min(size, kCapturedTail - tailLength_);
+    std::memcpy(tail_ + tailLength_, data, toFill);
+    tailLength_ += toFill;
+    data += toFill, size -= toFill;
+    // The ring is full: the oldest bytes give way, from its start on, wrapping round.
+    while (size > 0) {
+        const std::size_t piece = std::min(size, kCapturedTail - tailStart_);
+        std::memcpy(tail_ + tailStart_, data, piece);
+        tailStart_ = (tailStart_ + piece) % kCapturedTail;
+        data += piece, size -= piece;
     }
 }
 

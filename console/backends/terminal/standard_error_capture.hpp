@@ -20,6 +20,14 @@ std::size_t leftOutNote(std::uint64_t leftOut, char* buffer);
 class BoundedCapture {
 public:
     void add(const char* data, std::size_t size);
+    // Whether the head is whole, so that only the tail takes what comes.
+    bool headWhole() const { return headLength_ == kCapturedHead; }
+    // Bytes that came once the head was whole, with at least a tail's length after them, and
+    // so can never stand in the tail: counted, never seen.
+    void skip(std::uint64_t size) {
+        total_ += size;
+        tailStart_ = tailLength_ = 0;
+    }
     std::uint64_t leftOut() const { return total_ - headLength_ - tailLength_; }
     // Hands the head, the note when something was left out, and the tail to write(data, size)
     // in that order; stops when write returns false.

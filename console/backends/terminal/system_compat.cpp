@@ -67,6 +67,14 @@ bool endWithParent(int signal) { return ::prctl(PR_SET_PDEATHSIG, signal) == 0; 
 void releasePages(void* start, std::size_t length) { ::madvise(start, length, MADV_DONTNEED); }
 
 void closeDescriptors(unsigned int first, unsigned int last) { ::close_range(first, last, 0); }
+
+void enlargePipe(int fd, int bytes) { ::fcntl(fd, F_SETPIPE_SZ, bytes); }
+
+long dropFromPipe(int fd, std::size_t size) {
+    static const int nothing = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (nothing < 0) return -1;
+    return ::splice(fd, nullptr, nothing, nullptr, size, SPLICE_F_NONBLOCK);
+}
 #else
 int pollWithMask(pollfd* fds, nfds_t count, const timespec* timeout, const sigset_t* mask) {
     sigset_t previous;
@@ -134,6 +142,19 @@ void closeDescriptors(unsigned int first, unsigned int last) {
     for (unsigned int fd = first; fd <= end; ++fd) ::close(static_cast<int>(fd));
 }
 
+void enlargePipe(int, int) {}
+
+long dropFromPipe(int fd, std::size_t size) {
+    char buffer[65536];
+    std::size_t dropped = 0;
+    while (dropped < size) {
+        const ssize_t n = ::read(fd, buffer, std::min(size - dropped, sizeof buffer));
+        if (n <= 0) return dropped > 0 ? static_cast<long>(dropped) : static_cast<long>(n);
+        dropped += static_cast<std::size_t>(n);
+    }
+    return static_cast<long>(dropped);
+}
+
 bool endWithParent(int signal) {
 #if defined(__FreeBSD__)
     return ::procctl(P_PID, 0, PROC_PDEATHSIG_CTL, &signal) == 0;
@@ -143,5 +164,10 @@ bool endWithParent(int signal) {
 #endif
 }
 #endif
+
+std::size_t pipeHolds(int fd) {
+    int holds = 0;
+    return ::ioctl(fd, FIONREAD, &holds) == 0 && holds > 0 ? static_cast<std::size_t>(holds) : 0;
+}
 
 }  // namespace console::compat

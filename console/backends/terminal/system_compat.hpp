@@ -48,6 +48,18 @@ bool endWithParent(int signal);
 // close each, up to the most the process may have open).
 void closeDescriptors(unsigned int first, unsigned int last);
 
+// Lets a pipe hold up to the bytes, so that a fast writer wakes its reader less often (Linux:
+// F_SETPIPE_SZ, within what the system lets the user have); elsewhere it keeps its size.
+void enlargePipe(int fd, int bytes);
+
+// Bytes a pipe holds now (FIONREAD, which Linux, the BSDs and macOS have); 0 where it cannot
+// tell.
+std::size_t pipeHolds(int fd);
+
+// Takes up to size bytes out of a non-blocking pipe and throws them away (Linux: splice to
+// /dev/null, which never copies them; POSIX: read); how many, or -1 with errno.
+long dropFromPipe(int fd, std::size_t size);
+
 // Hands whole pages of memory the process will never read again back to the system (Linux:
 // madvise, which frees them at once; POSIX: posix_madvise, a hint the system may take).
 void releasePages(void* start, std::size_t length);
