@@ -3,8 +3,10 @@ found as it was, off the alternate screen: every signal whose default action end
 a file size limit met while chaining, too few file handles, a suspend that nothing could resume, a reader that
 stopped reading, a hang-up that sends no SIGHUP, a chained module that takes no hand-over, standard error closed, a terminal whose
 sequences are long, memory that runs out, a terminal the program cannot open again, an odd
-name to start under, hand-overs no chain makes, and the start of a module through a copy in
-TMPDIR (NOTICE_POSIX, the notice with the operating-system layer's POSIX forms).
+name to start under, hand-overs no chain makes, the start of a module through a copy in
+TMPDIR (NOTICE_POSIX, the notice with the operating-system layer's POSIX forms), and a
+module's standard error passed on: flooded, into a pipe nobody reads, onto the terminal, and
+from a child that outlives the module.
 
     endings.py CONVERT NOTICE DEMO_FOLDER FOREIGN_MODULE CHECK_PROGRAM NOTICE_POSIX PACK_MODULE
 """
