@@ -22,8 +22,8 @@ group() {
     # the WebAssembly build, its tests under node and the site
     web) echo "emscripten googletest nodejs" ;;
     # the browser test and the browser edition's figures; Debian's nodejs has no npm, which
-    # installs the browsers' drivers
-    browser) echo "chromium firefox-esr nodejs npm" ;;
+    # installs the browsers' drivers; the hidden tab test's X server
+    browser) echo "chromium firefox-esr nodejs npm xvfb xauth" ;;
     warnings) echo "clang" ;;
     bench) echo "libbenchmark-dev" ;;
     # make bench's side by side: the peers, the terminal model, the 16-colour terminal entry

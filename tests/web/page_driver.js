@@ -15,8 +15,11 @@ const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/c
 
 function chromiumPresent() { return fs.existsSync(kChromium); }
 
+// Chromium's sandbox refuses to run as root, and only there is it left out.
+const kSandboxArgs = process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [];
+
 async function launch() {
-  return chromium.launch({ executablePath: kChromium, args: ['--no-sandbox'] });
+  return chromium.launch({ executablePath: kChromium, args: kSandboxArgs });
 }
 
 // A file that never comes: the server takes the request and sends nothing.
@@ -225,4 +228,4 @@ async function serveFolder(folder, pages = {}, { compressed = false } = {}) {
   return served;
 }
 
-module.exports = { kStalled, zoom, resize, kDrawn, screenReader, serveFolder, chromiumPresent, launch, openPage, until, started, advanceTo, playScript, readScreen, sleep };
+module.exports = { kSandboxArgs, kStalled, zoom, resize, kDrawn, screenReader, serveFolder, chromiumPresent, launch, openPage, until, started, advanceTo, playScript, readScreen, sleep };

@@ -392,7 +392,10 @@ const KamPage = (() => {
       document.addEventListener('keydown', (event) => this.keyDown(event));
       document.addEventListener('pointerdown', () => this.startAudio());
       document.addEventListener('paste', (event) => this.paste(event));
-      document.addEventListener('visibilitychange', () => this.blinking(!document.hidden));
+      document.addEventListener('visibilitychange', () => {
+        this.blinking(!document.hidden);
+        if (this.rearm) this.rearm();
+      });
       addEventListener('blur', () => this.blinking(false));
       addEventListener('focus', () => this.blinking(true));
       this.setUpTouch();
@@ -523,27 +526,57 @@ const KamPage = (() => {
     takeBreak() { const taken = this.breakPending; this.breakPending = false; return taken; }
     discardKeys() { this.keys.length = 0; this.pasted.length = 0; }
 
-    // Yields until the time has come or, if keys may end the wait, a key comes. A page whose
-    // timers the browser slows (a hidden tab) still ends the wait by the clock.
+    // Yields until the time has come or, if keys may end the wait, a key comes. The wait ends
+    // by the clock: a timer that fired early is set again for the rest.
     waitUntil(until, byKey, wakeUp) {
       ++this.waits;
       this.beforeWait();
       if (byKey && this.keyWaiting()) return this.afterWait(wakeUp);
-      let timer = null;
+      let cancel = () => {};
       page.waiting = true;
       const done = () => {
-        clearTimeout(timer);
+        cancel();
         this.wake = null;
+        this.rearm = null;
         page.waiting = false;
         this.afterWait(wakeUp);
       };
       const check = () => {
         const left = (until - this.now()) / 1000;
         if (left <= 0) return done();
-        timer = setTimeout(check, Math.min(Math.ceil(left), 0x7FFFFFFF));
+        cancel = this.after(Math.min(Math.ceil(left), 0x7FFFFFFF), check);
       };
       if (byKey) this.wake = done;
+      // Hidden or shown again, the wait goes on with the timer that keeps time there.
+      this.rearm = () => {
+        cancel();
+        check();
+      };
       check();
+    }
+
+    // Calls back after the time, and gives what cancels it. While the page is hidden the
+    // browser stretches its timers to a second or more, so that a program's short pauses
+    // would add up to many seconds: then a worker's timer, which keeps time, calls back.
+    after(ms, callback) {
+      if (!document.hidden || typeof Worker === 'undefined') {
+        const timer = setTimeout(callback, ms);
+        return () => clearTimeout(timer);
+      }
+      if (!this.clockWorker) {
+        const source = 'onmessage = (event) => setTimeout(() => postMessage(event.data.id), event.data.ms);';
+        this.clockWorker = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));
+        this.clockCalls = new Map();
+        this.clockWorker.onmessage = (event) => {
+          const call = this.clockCalls.get(event.data);
+          this.clockCalls.delete(event.data);
+          if (call) call();
+        };
+      }
+      const id = (this.clockIds = (this.clockIds || 0) + 1);
+      this.clockCalls.set(id, callback);
+      this.clockWorker.postMessage({ id, ms });
+      return () => this.clockCalls.delete(id);
     }
 
     startAudio() {
