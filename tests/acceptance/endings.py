@@ -420,34 +420,70 @@ for name in ("INT", "QUIT", "USR1", "SEGV", "ABRT", "BUS", "FPE", "ILL"):
     finally:
         session.close()
 
-# No controlling terminal: started as setsid -w starts it, and as su -c leaves it (another
-# user, on a terminal it may not open). When the module ends, by its own hand, on a signal
-# passed on, or killed where it cannot give the terminal back itself, the keeper gives the
-# terminal back and ends with the module's status or signal.
-parents = [("setsid -w", notice, {})]
+def module_below(ancestor, seconds=15):
+    """The module of a notice started somewhere below the process (None if it never runs)."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        parents, modules = {}, []
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                with open("/proc/%s/stat" % pid) as stat:
+                    parents[int(pid)] = int(stat.read().rsplit(")", 1)[1].split()[1])
+                with open("/proc/%s/cmdline" % pid, "rb") as command:
+                    if command.read().startswith(b"MAIN.CHN"):
+                        modules.append(int(pid))
+            except (FileNotFoundError, ProcessLookupError):
+                pass
+        for module in modules:
+            line = module
+            while line in parents and line != ancestor:
+                line = parents[line]
+            if line == ancestor:
+                return module
+        time.sleep(0.05)
+    return None
+
+
+# No controlling terminal: started as setsid -w starts it, and as su -c leaves it, for another
+# user in a session of its own; once more with no wrapper between to change the status, for
+# another user on a terminal that is no process's controlling one and that it may not open.
+# When the module ends, by its own hand, on a signal passed on, or killed where it cannot give
+# the terminal back itself, the keeper gives the terminal back and ends with the module's
+# status or signal.
+parents = [("setsid -w", lambda folder: ["setsid", "-w", notice], {})]
 if as_root:
-    parents.append(("su -c", pty_checks.for_another_user(work, notice), {"user": 65534, "terminal_mode": 0o600}))
+    reached = pty_checks.for_another_user(work, notice)
+    parents += [("su -c", lambda folder: ["su", "nobody", "-s", "/bin/sh", "-c", "cd '%s' && '%s'" % (folder, reached)], {}),
+                ("none, another user", lambda folder: [reached],
+                 {"controlling": False, "user": 65534, "terminal_mode": 0o600})]
 else:
-    print("skip no controlling terminal as su -c leaves it: only root may start a program as another user")
-for parent, program, options in parents:
+    print("skip no controlling terminal as su -c leaves it, and for another user: only root may start a program as another user")
+for parent, command, options in parents:
     for way, expected, ending in (("message", 3, "ends with status 3"),
                                   ("wait", -signal.SIGTERM, "a SIGTERM to the keeper ends"),
                                   ("own", -signal.SIGKILL, "is ours, killed")):
         what = "no controlling terminal (%s), a module that %s" % (parent, ending)
-        name = "no-terminal-%s-%s" % (parent.split()[0], way)
+        name = "no-terminal-%s-%s" % (parent.replace(" ", "").replace(",", "-"), way)
         folder = demo_folder(name) if way == "own" else foreign_folder(name)
-        session = PtySession([program], folder, env={"KAM_FOREIGN_MODULE": way}, controlling=False,
+        session = PtySession(command(folder), folder, env={"KAM_FOREIGN_MODULE": way},
                              limits=[(resource.RLIMIT_CORE, 0)], **options)
         try:
-            module = module_of(session.process.pid)
-            if way == "own" and module is not None and session.wait_for(b"ChainWord1", 15):
+            module = module_below(session.process.pid)
+            if module is not None and way == "own" and session.wait_for(b"ChainWord1", 15):
                 os.kill(module, signal.SIGKILL)
-            elif way == "wait" and module is not None:
-                session.kill(signal.SIGTERM)
+            elif module is not None and way == "wait":
+                with open("/proc/%d/stat" % module) as stat:
+                    os.kill(int(stat.read().rsplit(")", 1)[1].split()[1]), signal.SIGTERM)
             status = session.wait_end(15)
-            check(what + ": its status is the notice's", status == expected, "status %s" % status)
+            # A wrapper tells a signal as its number (setsid -w) or 128 and its number (su, sh).
+            if parent.startswith("none") or expected > 0:
+                check(what + ": its status is the notice's", status == expected, "status %s" % status)
+            else:
+                check(what + ": its end is the notice's", status in (-expected, 128 - expected), "status %s" % status)
             expect_restored(what, session)
         finally:
+            if module is not None and not process_gone(module, 0.1):
+                os.kill(module, signal.SIGKILL)
             session.close()
 
 # A module that dumps core: its core stays, the keeper writes none beside or over it.
