@@ -293,9 +293,13 @@ const kSpokenCases = [
   { script: 'WAIT=4 DOWN ENTER', selected: 'Decimaal',
     spoken: /^Decimaal\. Hexadecimaal\. Binair\. Octaal\. .*Decimaal, selected$/ },
   { script: 'WAIT=4 DOWN ENTER ENTER 25', selected: null, spoken: /^Waarde : 25_$/ },
-  { script: 'WAIT=4 DOWN ENTER ENTER 99999 ENTER WAIT=1', selected: null, spoken: /^Betrouwbaar bereik: 0\.\.32767,/ },
+  // A note that stays a while is said once it has stood long enough to be heard.
+  { script: 'WAIT=4 DOWN ENTER ENTER 99999 ENTER WAIT=2', selected: null, spoken: /^Betrouwbaar bereik: 0\.\.32767,/ },
   { script: 'WAIT=4 DOWN ENTER ENTER 255 ENTER', selected: null,
     spoken: /^Decimaal : 255\. Hexadecimaal : FF\. Binair : 11111111\. Octaal : 377\./ },
+  // A result page: its lines, not the words of the menu that the unit list's closing uncovered,
+  // and the key help.
+  { script: kMile, selected: null, spoken: /^Meter : 1609\.344\d*\. Inch\/Zoll : .* Yard : \d+\.\d+\. Fathom : .*Furlong : 8\.0+\. <SPATIE> vervolg$/ },
   { script: 'WAIT=4 ESC x', selected: null, spoken: /^convert ended, exit status 0\.$/ },
 ];
 

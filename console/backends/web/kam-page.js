@@ -20,8 +20,14 @@ const KamPage = (() => {
   // Both programs draw a menu's bar white on red.
   const kBarBackground = 4;
   const kIdleBlinkMs = 5000;
-  // At most this many rows in one announcement: never the whole screen at once.
-  const kSpokenRows = 10;
+  // At most this many rows of words from one drawing: never the whole screen at once.
+  const kSpokenRows = 20;
+  // A screen still for less than this is still being drawn (the notice's lines come a tick
+  // apart); still this long, it shows what was drawn; still for the second, it is said.
+  const kDrawnStillUs = 300000;
+  const kHeardStillUs = 1200000;
+  // How many earlier screens a window's closing may uncover.
+  const kUncoveredScreens = 8;
 
   // The pixel ratio of the window as this tab first opened the page, before any zoom: kept
   // for the tab's session, so that a page reloaded at 400 % is drawn at 400 %.
@@ -149,10 +155,12 @@ const KamPage = (() => {
       }
     }
 
+    // Shows a frame; whether any row of it changed.
     present(cells, cursorRow, cursorColumn, border, monochrome) {
       const redraw = monochrome !== this.shownMonochrome;
       this.shownMonochrome = monochrome;
       const rowBytes = this.columns * this.cellBytes;
+      let drew = false;
       for (let row = 0; row < this.rows.length; ++row) {
         const from = row * rowBytes;
         const to = from + rowBytes;
@@ -161,6 +169,7 @@ const KamPage = (() => {
         if (same) continue;
         this.shown.set(cells.subarray(from, to), from);
         this.drawRow(row, cells, monochrome);
+        drew = true;
       }
       this.markBars();
       this.cursorAt = [cursorRow - 1, cursorColumn - 1];
@@ -169,6 +178,7 @@ const KamPage = (() => {
       this.box.parentElement.style.backgroundColor = this.palette[monochrome ? 0 : border & 15];
       this.element.dataset.border = border;
       this.element.dataset.monochrome = monochrome;
+      return drew;
     }
 
     // The runs of the menus' bars, for the system's own selection colours where it forces
@@ -214,11 +224,11 @@ const KamPage = (() => {
       this.cursor.style.height = `${Math.max(1, Math.round(this.lineHeight * 0.14))}px`;
     }
 
-    // The words of a row, without its lines, blocks and shades.
-    words(row, from = 0, to = this.columns) {
+    // The words of a row (of the cells shown, or of others), without its lines, blocks and shades.
+    words(row, from = 0, to = this.columns, cells = this.shown) {
       let text = '';
       for (let column = from; column < to; ++column) {
-        const glyph = this.glyphAt(this.shown, row, column);
+        const glyph = this.glyphAt(cells, row, column);
         text += isDecoration(glyph) ? ' ' : glyph;
       }
       return text.replace(/\s+/g, ' ').trim();
@@ -252,7 +262,8 @@ const KamPage = (() => {
     }
 
     // The words of what changed in a row since the bytes, out to the lines around it: the
-    // window a change drew, not what stands beside it, nor a shadow it cast.
+    // window a change drew, not what stands beside it, nor a shadow it cast. Each stretch of
+    // text between lines on its own, with its columns.
     changedWords(before, row) {
       const characterChanged = (column) => {
         const at = (row * this.columns + column) * this.cellBytes;
@@ -264,12 +275,21 @@ const KamPage = (() => {
         while (first <= last && !characterChanged(first)) ++first;
         while (last >= first && !characterChanged(last)) --last;
       }
-      if (first > last) return '';
+      if (first > last) return [];
       // A change that begins or ends in text (a typed character) takes its words around it.
       const inText = (column) => !isDecoration(this.glyphAt(this.shown, row, column));
       if (inText(first)) while (first > 0 && inText(first - 1)) --first;
       if (inText(last)) while (last < this.columns - 1 && inText(last + 1)) ++last;
-      return this.words(row, first, last + 1);
+      const stretches = [];
+      for (let from = first; from <= last;) {
+        if (!inText(from)) { ++from; continue; }
+        let to = from;
+        while (to <= last && inText(to)) ++to;
+        const words = this.words(row, from, to);
+        if (words !== '') stretches.push({ words, from, to });
+        from = to;
+      }
+      return stretches;
     }
 
     // Whether the cells of a row from column to column (not included) differ from the bytes.
@@ -318,7 +338,9 @@ const KamPage = (() => {
   }
 
   // What a screen reader hears: after each key or change of the screen, once the program
-  // waits again, the words that changed, or only the bar's new item when the bar moved.
+  // waits for a key or pauses long enough to hear it, the words that changed in the order
+  // they were drawn, or only the bar's new item when the bar moved. What a closed window
+  // uncovers again (the menu behind it) is not said among the words of what was drawn.
   class Announcer {
     constructor(screen, region) {
       this.screen = screen;
@@ -326,7 +348,7 @@ const KamPage = (() => {
       this.reset();
     }
 
-    reset() { this.shown = null; this.menu = null; }
+    reset() { this.shown = null; this.menu = null; this.pending = []; this.earlier = []; }
 
     say(text) {
       if (!this.region || !text) return;
@@ -335,26 +357,42 @@ const KamPage = (() => {
       this.region.textContent = text;
     }
 
-    // The menu in use is the one whose bar the last change drew; a change that draws no bar
-    // (an entry window) leaves none in use.
-    settle() {
+    // What changed since the last time, in reading order, kept to be said; said, with all
+    // that was kept before, when `heard`. The menu in use is the one whose bar the last
+    // change drew; a change that draws no bar (an entry window) leaves none in use.
+    settle(heard) {
       const screen = this.screen;
       if (!screen.columns) return;
       const changed = screen.rows.flatMap((_, row) => screen.changedSince(this.shown, row) ? [row] : []);
-      const words = changed.map((row) => screen.changedWords(this.shown, row));
+      const stretches = changed.flatMap((row) => screen.changedWords(this.shown, row).map((stretch) => ({ row, ...stretch })));
       const drawn = screen.menus().filter((menu) => screen.changedSince(this.shown, menu.bar, ...menu.columns));
+      if (this.shown) this.earlier = [this.shown, ...this.earlier].slice(0, kUncoveredScreens);
       this.shown = screen.shown.slice();
-      if (changed.length === 0) return;
-      const before = this.menu;
-      const menu = drawn.length ? drawn[drawn.length - 1] : null;
-      this.menu = menu;
-      this.showChoices(menu);
-      if (menu && before && menu.rows[0] === before.rows[0] && menu.rows[1] === before.rows[1] &&
-          changed.every((row) => row >= menu.rows[0] && row <= menu.rows[1]))
-        return this.say(menu.items[menu.selected]);
-      const lines = words.filter((line) => line !== '').slice(0, kSpokenRows);
-      if (menu) lines.push(`${menu.items[menu.selected]}, selected`);
-      this.say(lines.join('. '));
+      if (changed.length !== 0) {
+        const before = this.menu;
+        const menu = drawn.length ? drawn[drawn.length - 1] : null;
+        this.menu = menu;
+        this.showChoices(menu);
+        const barMoved = menu && before && menu.rows[0] === before.rows[0] && menu.rows[1] === before.rows[1] &&
+          changed.every((row) => row >= menu.rows[0] && row <= menu.rows[1]);
+        if (barMoved && this.pending.length === 0) {
+          if (heard) this.say(menu.items[menu.selected]);
+          return;
+        }
+        // Words that stood there on an earlier screen are uncovered, not drawn; unless
+        // nothing else changed (a typed character taken back and typed again).
+        const uncovered = ({ row, from, to, words }) =>
+          this.earlier.some((cells) => screen.words(row, from, to, cells) === words);
+        const fresh = stretches.filter((stretch) => !uncovered(stretch));
+        const rows = new Map();
+        for (const { row, words } of fresh.length ? fresh : stretches) rows.set(row, [...(rows.get(row) || []), words]);
+        this.pending.push(...Array.from(rows.values(), (words) => words.join(' ')).slice(0, kSpokenRows));
+        if (menu) this.pending.push(`${menu.items[menu.selected]}, selected`);
+      }
+      if (!heard || this.pending.length === 0) return;
+      // One stop after each line, none after a line's own.
+      this.say(this.pending.reduce((text, line) => `${text}${/[.!?]$/.test(text) ? '' : '.'} ${line}`));
+      this.pending = [];
     }
 
     // The bar's menu as a list whose selected option is the bar's item.
@@ -387,6 +425,7 @@ const KamPage = (() => {
       this.program = null;  // the running program's module, whose key map takes the keys
       this.audio = null;
       this.waits = 0;  // how many times a program began to wait, for those who watch the page
+      this.drawnAt = 0;  // when a row of the screen last changed
       this.idleTimer = null;
       this.typing = document.getElementById('typing');
       document.addEventListener('keydown', (event) => this.keyDown(event));
@@ -530,7 +569,9 @@ const KamPage = (() => {
     // by the clock: a timer that fired early is set again for the rest.
     waitUntil(until, byKey, wakeUp) {
       ++this.waits;
-      this.beforeWait();
+      // A program pauses a tick at a time: how long the screen has stood still tells.
+      const still = this.now() - this.drawnAt;
+      this.beforeWait(byKey || still >= kDrawnStillUs, byKey || still >= kHeardStillUs);
       if (byKey && this.keyWaiting()) return this.afterWait(wakeUp);
       let cancel = () => {};
       page.waiting = true;
@@ -777,7 +818,7 @@ const KamPage = (() => {
     const session = {
       setTables: (...tables) => screen.setTables(...tables),
       present: (...frame) => {
-        screen.present(...frame);
+        if (screen.present(...frame)) machine.drawnAt = machine.now();
         // For the benchmark: when the page first showed a whole screen of a program.
         if (page.firstScreenAt === null) {
           page.firstScreenAt = performance.now();
@@ -807,7 +848,12 @@ const KamPage = (() => {
       },
       ended(exitStatus, errorReport) {
         machine.program = null;
-        if (this.chained) return chain(config, this.chained);
+        if (this.chained) {
+          // The screen stays up across the chain: what the program drew last is said with
+          // the module's first screen.
+          page.announcer.settle(false);
+          return chain(config, this.chained);
+        }
         page.state = 'ended';
         page.exitStatus = exitStatus;
         page.errorReport = errorReport;
@@ -815,8 +861,8 @@ const KamPage = (() => {
       },
     };
     let module = null;
-    machine.beforeWait = () => {
-      page.announcer.settle();
+    machine.beforeWait = (shown, heard) => {
+      if (shown) page.announcer.settle(heard);
       screen.keepInSight(page.announcer.menu);
     };
     machine.afterWait = (wakeUp) => {
@@ -857,7 +903,6 @@ const KamPage = (() => {
   function chain(config, chained) {
     const module = (config.modules || {})[chained.name];
     if (!module) return showFailure(config, `The page has no script for the module ${chained.name}`);
-    page.announcer.reset();
     start(config, module, { files: {}, openFiles: chained.openFiles, handover: chained.handover,
                             wasmBinary: chained.programBytes });
   }
