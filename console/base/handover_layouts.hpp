@@ -13,7 +13,7 @@ namespace handover_layout {
 inline constexpr std::uint8_t kChain = 1;         // the whole hand-over, "KAMHND"
 inline constexpr std::uint8_t kConsoleState = 1;  // the screen, "KAMCON"
 inline constexpr std::uint8_t kOpenFiles = 2;     // the open files, "KAMFIL"
-inline constexpr std::uint8_t kTerminal = 3;      // the terminal backend's own part, "KAMTTY"
+inline constexpr std::uint8_t kTerminal = 4;      // the terminal backend's own part, "KAMTTY"
 }  // namespace handover_layout
 
 struct HandoverLayouts {
@@ -27,6 +27,7 @@ struct HandoverLayouts {
 // handed over several.
 inline constexpr HandoverLayouts kLayoutsOfConsoleServices[] = {
     {1, 1, 2, 3},  // version 2
+    {1, 1, 2, 4},  // version 3: the terminal's part holds the keys read ahead and the answers awaited
 };
 inline constexpr std::uint16_t kConsoleServicesVersion = static_cast<std::uint16_t>(1 + std::size(kLayoutsOfConsoleServices));
 

@@ -636,7 +636,7 @@ if made:
         data = bytearray(handover.read())
     # The settings follow the terminal layout's signature and their size (16 bits); the local
     # modes are their fourth 32-bit field.
-    at = data.index(b"KAMTTY\x03") + 7 + 2 + 12
+    at = data.index(b"KAMTTY") + 7 + 2 + 12
     local = int.from_bytes(data[at:at + 4], "little") & ~(termios.ECHO | termios.ICANON)
     data[at:at + 4] = local.to_bytes(4, "little")
     forged = os.path.join(work, "no-echo.handover")

@@ -24,6 +24,10 @@ TerminalHandover sample() {
     h.ambiguousWidth = AmbiguousWidth::wide;
     h.abilities = TerminalAbilities{true, false, true};
     h.escapeTimeout = std::chrono::milliseconds(140);
+    h.answersAwaited = 2;
+    h.sinceAsked = std::chrono::milliseconds(2500);
+    h.answeredColumns = {3};
+    h.typedAhead = {'x', 0x1B, '[', 'B'};
     return h;
 }
 
@@ -43,11 +47,29 @@ TEST(TerminalHandover, RoundTripsEveryField) {
     EXPECT_EQ(back.ambiguousWidth, AmbiguousWidth::wide) << "a chained module does not ask again";
     EXPECT_EQ(back.abilities, (TerminalAbilities{true, false, true}));
     EXPECT_EQ(back.escapeTimeout, std::chrono::milliseconds(140)) << "the Esc wait of a slow line goes on";
+    EXPECT_EQ(back.answersAwaited, 2) << "the module takes the answers still on their way";
+    EXPECT_EQ(back.sinceAsked, std::chrono::milliseconds(2500));
+    EXPECT_EQ(back.answeredColumns, std::vector<int>{3});
+    EXPECT_EQ(back.typedAhead, h.typedAhead) << "keys read while the answer was awaited reach the module";
+}
+
+// A forged or damaged Esc wait is brought within 25 and 500 ms, as a measured one is.
+TEST(TerminalHandover, TheEscWaitHandedOverIsCappedLikeAMeasuredOne) {
+    for (const auto& [given, taken] : {std::pair{10000, 500}, std::pair{501, 500}, std::pair{500, 500},
+                                       std::pair{1, 25}, std::pair{140, 140}}) {
+        TerminalHandover h = sample();
+        h.escapeTimeout = std::chrono::milliseconds(given);
+        EXPECT_EQ(TerminalHandover::deserialize(h.serialize()).escapeTimeout, std::chrono::milliseconds(taken))
+            << given << " ms handed over";
+    }
 }
 
 // A module refuses a hand-over longer than the longest a chain makes; every genuine one fits.
 TEST(TerminalHandover, FitsTheLongestHandOver) {
-    EXPECT_LE(sample().serialize().size(), kLongestBackendPart);
+    TerminalHandover longest = sample();
+    longest.answeredColumns = {3, 5, 7};
+    longest.typedAhead.assign(TerminalHandover::kLongestTypedAhead, 'x');
+    EXPECT_LE(longest.serialize().size(), kLongestBackendPart);
     EXPECT_EQ(ConsoleState{}.serialize().size(), ConsoleState::kSerializedSize);
 }
 
@@ -75,10 +97,17 @@ TEST(TerminalHandover, RefusesBytesThatAreNoHandover) {
     cases.push_back({notKnown.serialize(), "a screen not known, yet drawn"});
     cases.push_back({good, "abilities that are none"});
     cases.push_back({good, "no Esc wait at all"});
+    cases.push_back({good, "more answers awaited than the question has"});
+    cases.push_back({good, "more keys typed ahead than a hand-over holds"});
     cases[2].bytes.push_back(0);
     cases[3].bytes[0] = 'X';
-    // At the end: the width, the abilities, the Esc wait in two bytes.
-    const std::size_t width = good.size() - 4;
+    // Near the end: the width, the abilities, the Esc wait in two bytes; the answers awaited,
+    // when asked (two bytes), one column answered (one byte and two), the keys typed ahead
+    // (two bytes and four).
+    const std::size_t width = good.size() - 4 - 12;
+    cases[8].bytes[width + 4] = 4;
+    cases[9].bytes[width + 10] = 0x01;
+    cases[9].bytes[width + 11] = 0x10;  // 4097
     cases[4].bytes[width] = 3;
     cases[5].bytes[width - 2] = 'x';  // the last cell's attribute
     cases[6].bytes[width + 1] = 8;

@@ -69,14 +69,36 @@ void KeyDecoder::feed(std::span<const std::uint8_t> bytes, MachineTime now) {
     }
     bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
     lastFeed_ = now;
-    if (std::find(bytes.begin(), bytes.end(), 'R') != bytes.end()) takeOutReports(now);
+    if (std::find_if(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b == 'R' || b == 'n'; }) != bytes.end())
+        takeOutReports(now);
 }
 
-MachineTime KeyDecoder::escapeTimeoutFor(MachineTime roundTrip) {
-    return std::clamp(2 * roundTrip, kEscapeTimeout, kLongestEscapeTimeout);
+MachineTime KeyDecoder::escapeTimeoutFor(MachineTime roundTrip) { return clampedEscapeTimeout(2 * roundTrip); }
+
+MachineTime KeyDecoder::clampedEscapeTimeout(MachineTime wait) {
+    return std::clamp(wait, kEscapeTimeout, kLongestEscapeTimeout);
 }
+
+namespace {
+// The length of a device status report at the start of the bytes, ESC [ digits n, or 0.
+std::size_t statusReportAt(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < 4 || bytes[0] != kEsc || bytes[1] != '[') return 0;
+    std::size_t at = 2;
+    while (at < bytes.size() && at < 7 && bytes[at] >= '0' && bytes[at] <= '9') ++at;
+    return at > 2 && at < bytes.size() && bytes[at] == 'n' ? at + 1 : 0;
+}
+}  // namespace
 
 void KeyDecoder::takeOutReports(MachineTime now) {
+    for (std::size_t at = 0; at < bytes_.size(); ++at) {
+        if (bytes_[at] != kEsc) continue;
+        const std::vector<std::uint8_t> from(bytes_.begin() + static_cast<std::ptrdiff_t>(at),
+                                             bytes_.begin() + static_cast<std::ptrdiff_t>(std::min(at + 8, bytes_.size())));
+        if (const std::size_t length = statusReportAt(from)) {
+            statusReports_.push_back(now);
+            bytes_.erase(bytes_.begin() + static_cast<std::ptrdiff_t>(at), bytes_.begin() + static_cast<std::ptrdiff_t>(at + length));
+        }
+    }
     const std::vector<std::uint8_t> bytes(bytes_.begin(), bytes_.end());
     std::vector<std::uint8_t> kept;
     std::size_t from = 0;

@@ -52,6 +52,7 @@ public:
     std::optional<KeyCode> take(MachineTime now);
     // Whether bytes wait that have not become a key yet.
     bool pending() const { return !bytes_.empty(); }
+    std::size_t pendingCount() const { return bytes_.size(); }
     // The first of them (pending() must hold).
     std::uint8_t front() const { return bytes_.front(); }
     // Takes them all out as they came.
@@ -66,11 +67,16 @@ public:
     MachineTime deadline() const { return lastFeed_ + escapeTimeout_; }
     // The Esc wait for a line whose round trip takes that long: twice it, within 25 and 500 ms.
     static MachineTime escapeTimeoutFor(MachineTime roundTrip);
+    // A wait brought within 25 and 500 ms, as every Esc wait is.
+    static MachineTime clampedEscapeTimeout(MachineTime wait);
     void setEscapeTimeout(MachineTime timeout) { escapeTimeout_ = timeout; }
     MachineTime escapeTimeout() const { return escapeTimeout_; }
     // The cursor position reports among the bytes fed, taken out as they come, wherever they
     // stand among keys; never one from row 1, which is F3 with a modifier key.
     std::vector<CursorPosition> takeReports() { return std::exchange(reports_, {}); }
+    // When the device status reports (ESC [ n n, the answer to ESC [ 5 n) among the bytes
+    // fed came, taken out as they come.
+    std::vector<MachineTime> takeStatusReports() { return std::exchange(statusReports_, {}); }
     void clear() {
         bytes_.clear();
         droppingSequence_ = false;
@@ -95,6 +101,7 @@ private:
     MachineTime lastFeed_{0};
     MachineTime escapeTimeout_ = kEscapeTimeout;
     std::vector<CursorPosition> reports_;
+    std::vector<MachineTime> statusReports_;
     // The rest of an overlong sequence is still coming: its parameter and intermediate bytes
     // and its final byte are dropped.
     bool droppingSequence_ = false;

@@ -21,6 +21,9 @@
 namespace console {
 
 namespace {
+// Device status: a terminal answers ESC [ 0 n at once, which times the line.
+constexpr std::string_view kStatusRequest = "\x1b[5n";
+
 timespec timeoutUntil(MachineTime now, MachineTime until) {
     const auto left = std::max(until - now, MachineTime(0));
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
@@ -51,7 +54,8 @@ TerminalBackend::TerminalBackend(TerminalSession& session, const TerminalCapabil
       decoder_(caps.keys),
       size_(querySize()),
       epoch_(std::chrono::steady_clock::now()),
-      modules_(session, writer_, answers_) {
+      modules_(session, *this),
+      canMeasure_(!caps.cursorReportRequest.empty()) {
     const GlyphChoice glyphs = glyphChoice();
     utf8_ = glyphs == GlyphChoice::unicode || (caps.utf8 && glyphs != GlyphChoice::ascii);
     unicodeForced_ = glyphs == GlyphChoice::unicode;
@@ -60,6 +64,12 @@ TerminalBackend::TerminalBackend(TerminalSession& session, const TerminalCapabil
         answers_.abilities = inherited->abilities;
         answers_.escapeTimeout = inherited->escapeTimeout;
         decoder_.setEscapeTimeout(answers_.escapeTimeout);
+        // The answers the chaining program still awaited come here, after the keys it read.
+        answers_.columns = inherited->answeredColumns;
+        answersAwaited_ = inherited->answersAwaited;
+        askedAt_ = now() - inherited->sinceAsked;
+        publishAwaited();
+        decoder_.feed(inherited->typedAhead, now());
     } else {
         answers_.abilities.erase = caps.backColourErase && caps.eraseCharacters && caps.eraseLine && caps.eraseDown &&
                            !insideGnuScreen();
@@ -73,7 +83,8 @@ TerminalBackend::TerminalBackend(TerminalSession& session, const TerminalCapabil
             session_.write(terminalQuestion(caps.cursorReportRequest, caps.repeat));
             askedAt_ = now();
             answersAwaited_ = answersTo(caps.repeat);
-            session_.awaitAnswers(answersAwaited_, true);
+            followUpsLeft_ = kFollowUps;
+            publishAwaited();
         }
     }
     writerWidth_ = drawnAs(answers_.width, unicodeForced_);
@@ -82,9 +93,12 @@ TerminalBackend::TerminalBackend(TerminalSession& session, const TerminalCapabil
 }
 
 void TerminalBackend::takeInput() {
-    while (answersAwaited_ > 0 && inputReadable()) {
+    // Keys beyond what a chain can hand on stay in the terminal, and the answers behind them
+    // are looked for as they are read.
+    while (awaiting() && decoder_.pendingCount() < TerminalHandover::kLongestTypedAhead && inputReadable()) {
         std::uint8_t bytes[256];
-        const ssize_t read = ::read(session_.inputFd(), bytes, sizeof bytes);
+        const std::size_t room = TerminalHandover::kLongestTypedAhead - decoder_.pendingCount();
+        const ssize_t read = ::read(session_.inputFd(), bytes, std::min(sizeof bytes, room));
         if (read <= 0) {
             if (read < 0 && errno == EIO) session_.endOnHangUp();
             return;
@@ -98,19 +112,59 @@ void TerminalBackend::takeAnswers() {
     bool found = false;
     for (const CursorPosition& report : decoder_.takeReports()) {
         if (answersAwaited_ == 0 || report.row != kQuestionRow) continue;  // a late or stray report
-        // The line's round trip sets the Esc wait: an arrow key's bytes may come that far apart.
-        if (answers_.columns.empty()) {
-            answers_.escapeTimeout = std::chrono::duration_cast<std::chrono::milliseconds>(
-                KeyDecoder::escapeTimeoutFor(report.at - askedAt_));
-            decoder_.setEscapeTimeout(answers_.escapeTimeout);
-        }
+        if (answers_.columns.empty()) takeRoundTrip(report.at - askedAt_);
         answers_.columns.push_back(report.column);
         --answersAwaited_;
         found = true;
     }
-    if (!found) return;
-    session_.awaitAnswers(answersAwaited_, false);
-    applyFindings();
+    for (const MachineTime at : decoder_.takeStatusReports()) {
+        if (!measureAskedAt_) continue;  // one nobody asked for
+        const MachineTime roundTrip = at - *measureAskedAt_;
+        measureAskedAt_.reset();
+        takeRoundTrip(roundTrip);
+    }
+    publishAwaited();
+    if (found) applyFindings();
+}
+
+void TerminalBackend::takeRoundTrip(MachineTime roundTrip) {
+    // An arrow key's bytes may come as far apart as the line's round trip: the Esc wait
+    // follows the least of the series, so that one slow answer does not hold it up.
+    leastRoundTrip_ = std::min(leastRoundTrip_, roundTrip);
+    answers_.escapeTimeout =
+        std::chrono::duration_cast<std::chrono::milliseconds>(KeyDecoder::escapeTimeoutFor(leastRoundTrip_));
+    decoder_.setEscapeTimeout(answers_.escapeTimeout);
+    // A slow answer may have been a moment's: the line is asked again, a few times at most.
+    if (KeyDecoder::escapeTimeoutFor(roundTrip) > KeyDecoder::kEscapeTimeout && followUpsLeft_ > 0) {
+        --followUpsLeft_;
+        askRoundTrip();
+    }
+}
+
+void TerminalBackend::measureAgain() {
+    if (!canMeasure_ || awaitingRoundTrip()) return;
+    leastRoundTrip_ = MachineTime::max();
+    followUpsLeft_ = kFollowUps;
+    askRoundTrip();
+}
+
+void TerminalBackend::askRoundTrip() {
+    session_.write(kStatusRequest);
+    measureAskedAt_ = now();
+    publishAwaited();
+}
+
+bool TerminalBackend::awaitingRoundTrip() {
+    // A terminal that does not answer it within the answer wait never will.
+    if (measureAskedAt_ && now() - *measureAskedAt_ >= kAnswerWait) measureAskedAt_.reset();
+    return measureAskedAt_.has_value();
+}
+
+bool TerminalBackend::awaiting() { return answersAwaited_ > 0 || awaitingRoundTrip(); }
+
+void TerminalBackend::publishAwaited() {
+    const MachineTime latest = measureAskedAt_ ? std::max(*measureAskedAt_, askedAt_) : askedAt_;
+    session_.awaitAnswers(answersAwaited_ + (measureAskedAt_ ? 1 : 0), now() - latest);
 }
 
 void TerminalBackend::applyFindings() {
@@ -228,13 +282,14 @@ void TerminalBackend::finish() {
 }
 
 void TerminalBackend::takeLateAnswers() {
-    const MachineTime due = askedAt_ + kAnswerWait;
-    while (answersAwaited_ > 0 && now() < due) {
+    const MachineTime due = (measureAskedAt_ ? std::max(*measureAskedAt_, askedAt_) : askedAt_) + kAnswerWait;
+    while (awaiting() && now() < due) {
         block(due, true);
         takeInput();
     }
     answersAwaited_ = 0;
-    session_.awaitAnswers(0, false);
+    measureAskedAt_.reset();
+    session_.awaitAnswers(0, MachineTime(0));
 }
 
 void TerminalBackend::eraseInOwnColours() {
@@ -288,8 +343,13 @@ void TerminalBackend::block(MachineTime until, bool forKeys) {
 
 std::optional<KeyCode> TerminalBackend::takeKey() {
     handleSignals();
+    bool waitedForTheRest = false;
     for (;;) {
-        if (std::optional<KeyCode> key = decoder_.take(now())) return key;
+        if (std::optional<KeyCode> key = decoder_.take(now())) {
+            // A sequence whose rest came only after a wait: the line may be slower now.
+            if (waitedForTheRest && *key != KeyCode{0x1B, 0}) measureAgain();
+            return key;
+        }
         // One byte at a time, so that keys typed ahead stay in the terminal until they are
         // taken, and are left for whatever runs next if the program never takes them.
         std::uint8_t byte;
@@ -304,6 +364,7 @@ std::optional<KeyCode> TerminalBackend::takeKey() {
         // An Esc that may begin a sequence: the rest comes at once, or it is the Esc key.
         drawHeldBack();
         block(decoder_.deadline(), true);
+        waitedForTheRest = true;
     }
 }
 
@@ -341,11 +402,24 @@ void TerminalBackend::sleepUntil(MachineTime time) {
         drawHeldBack();
         if (now() >= time) return;
         // An answer to the question at the start is taken as it comes.
-        block(time, answersAwaited_ > 0);
+        block(time, awaiting());
         takeInput();
     }
 }
 
 void TerminalBackend::play(const Note&, MachineTime) { session_.write(bell_); }
+
+TerminalHandover TerminalBackend::handOver() {
+    drawHeldBack();
+    TerminalHandover handover = session_.handOver(writer_.shown());
+    handover.ambiguousWidth = answers_.width;
+    handover.abilities = answers_.abilities;
+    handover.escapeTimeout = answers_.escapeTimeout;
+    handover.answersAwaited = answersAwaited_;
+    handover.sinceAsked = std::chrono::duration_cast<std::chrono::milliseconds>(now() - askedAt_);
+    handover.answeredColumns = answers_.columns;
+    handover.typedAhead = decoder_.takeBytes();
+    return handover;
+}
 
 }  // namespace console

@@ -18,7 +18,11 @@
 
 namespace console {
 
-class TerminalBackend final : public Display, public KeySource, public TickClock, public Speaker {
+class TerminalBackend final : public Display,
+                              public KeySource,
+                              public TickClock,
+                              public Speaker,
+                              public TerminalHandOverSource {
 public:
     // The session must outlive the backend. A program started afresh asks the terminal how
     // wide it draws glyphs of ambiguous width and whether it repeats glyphs, and draws at
@@ -43,6 +47,7 @@ public:
     MachineTime now() override;
     void sleepUntil(MachineTime time) override;
     void play(const Note& note, MachineTime at) override;
+    TerminalHandover handOver() override;
     // The program is ending: draws a frame held back for keys typed ahead, takes the answers
     // to the question still on their way, and of the keys left for what runs next gives the
     // typed text back, up to the first key that is not text (typed_text.hpp).
@@ -73,6 +78,16 @@ private:
     // once, so that the answer is seen among keys typed before it.
     void takeInput();
     void takeAnswers();
+    // A round trip measured: the Esc wait follows the least of the series.
+    void takeRoundTrip(MachineTime roundTrip);
+    // A new series of round trips, when a key's sequence came split.
+    void measureAgain();
+    void askRoundTrip();
+    // Whether an answer is on its way: to the question at the start or to a round trip's.
+    bool awaiting();
+    bool awaitingRoundTrip();
+    // Tells the session what is awaited, for a restore on a signal.
+    void publishAwaited();
     // Without an alternate screen the last screen stays in the window: a blank one is erased
     // again after a colour reset, so that the terminal's own colours come back.
     void eraseInOwnColours();
@@ -106,6 +121,13 @@ private:
     bool gaveWayToBreak_ = false;
     std::chrono::steady_clock::time_point epoch_;
     TerminalModuleStarter modules_;
+    // The round trips of the line: where the terminal answers at all, the question out, the
+    // least of the series, and the questions the series may still ask.
+    static constexpr int kFollowUps = 2;
+    bool canMeasure_;
+    std::optional<MachineTime> measureAskedAt_;
+    MachineTime leastRoundTrip_ = MachineTime::max();
+    int followUpsLeft_ = 0;
 };
 
 }  // namespace console

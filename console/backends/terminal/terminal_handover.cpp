@@ -4,6 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "console/backends/terminal/key_decoder.hpp"
 #include "console/base/byte_layout.hpp"
 #include "console/base/handover_layouts.hpp"
 #include "console/base/standard_library.hpp"
@@ -12,6 +13,9 @@ namespace console {
 
 namespace {
 constexpr std::uint8_t kSignature[] = {'K', 'A', 'M', 'T', 'T', 'Y', handover_layout::kTerminal};
+
+// The question at the start has at most three answers.
+constexpr int kMostAnswersAwaited = 3;
 
 int within(int value, int low, int high) {
     if (value < low || value > high) throw std::invalid_argument("terminal handover: field out of range");
@@ -39,6 +43,12 @@ std::vector<std::uint8_t> TerminalHandover::serialize() const {
     out.u8(static_cast<std::uint8_t>(ambiguousWidth));
     out.u8(static_cast<std::uint8_t>(abilities.repeatAscii | abilities.repeatOthers << 1 | abilities.erase << 2));
     out.u16(static_cast<std::uint16_t>(escapeTimeout.count()));
+    out.u8(static_cast<std::uint8_t>(answersAwaited));
+    out.u16(static_cast<std::uint16_t>(std::min<std::int64_t>(sinceAsked.count(), 0xFFFF)));
+    out.u8(static_cast<std::uint8_t>(answeredColumns.size()));
+    for (const int column : answeredColumns) out.u16(static_cast<std::uint16_t>(column));
+    out.u16(static_cast<std::uint16_t>(typedAhead.size()));
+    out.raw(typedAhead);
     return out.take();
 }
 
@@ -67,7 +77,15 @@ TerminalHandover TerminalHandover::deserialize(std::span<const std::uint8_t> byt
     h.ambiguousWidth = static_cast<AmbiguousWidth>(within(in.u8(), 0, static_cast<int>(AmbiguousWidth::wide)));
     const int abilities = within(in.u8(), 0, 7);
     h.abilities = TerminalAbilities{(abilities & 1) != 0, (abilities & 2) != 0, (abilities & 4) != 0};
-    h.escapeTimeout = std::chrono::milliseconds(within(in.u16(), 1, 10000));
+    // Capped like a measured one, whatever the bytes say.
+    h.escapeTimeout = std::chrono::duration_cast<std::chrono::milliseconds>(
+        KeyDecoder::clampedEscapeTimeout(std::chrono::milliseconds(within(in.u16(), 1, 0xFFFF))));
+    h.answersAwaited = within(in.u8(), 0, kMostAnswersAwaited);
+    h.sinceAsked = std::chrono::milliseconds(in.u16());
+    const int answered = within(in.u8(), 0, kMostAnswersAwaited);
+    for (int k = 0; k < answered; ++k) h.answeredColumns.push_back(within(in.u16(), 1, 0xFFFF));
+    const auto typed = in.raw(static_cast<std::size_t>(within(in.u16(), 0, static_cast<int>(kLongestTypedAhead))));
+    h.typedAhead.assign(typed.begin(), typed.end());
     if (!in.atEnd()) throw std::invalid_argument("terminal handover: trailing bytes");
     return h;
 }

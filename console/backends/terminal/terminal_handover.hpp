@@ -11,7 +11,8 @@
 // descriptor the real standard error was kept on, the screen as last drawn, and what the
 // question at the start found (how the terminal draws glyphs of ambiguous width, whether it
 // repeats and erases, the Esc wait its round trip asks for), so that no program of the chain
-// asks again.
+// asks again, with the answers still awaited and the bytes read from the terminal that have
+// not become keys yet (keys typed while an answer was awaited), so that none is lost.
 
 #include <chrono>
 #include <cstdint>
@@ -32,6 +33,13 @@ struct TerminalHandover {
     AmbiguousWidth ambiguousWidth = AmbiguousWidth::unknown;  // as the first program asked it
     TerminalAbilities abilities;
     std::chrono::milliseconds escapeTimeout{25};  // from the round trip the question took
+    int answersAwaited = 0;                       // answers to the question still on their way
+    std::chrono::milliseconds sinceAsked{0};      // how long ago the question was asked
+    std::vector<int> answeredColumns;             // the columns of the answers so far, in order
+    std::vector<std::uint8_t> typedAhead;         // read, not yet keys, in the order they came
+
+    // The most bytes typed ahead that a hand-over holds; the reading stops there.
+    static constexpr std::size_t kLongestTypedAhead = 4096;
 
     std::vector<std::uint8_t> serialize() const;
     // Throws std::invalid_argument for bytes that are not a terminal handover.

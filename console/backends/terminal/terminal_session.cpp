@@ -244,8 +244,9 @@ bool TerminalSession::breakPending() const { return shared.breakPressed != 0; }
 
 bool TerminalSession::inputMayBePutBack() const { return shared.inputMayBePutBack; }
 
-void TerminalSession::awaitAnswers(int count, bool asked) {
-    if (asked) shared.answersDueMilliseconds = monotonicMilliseconds() + kAnswerWait.count();
+void TerminalSession::awaitAnswers(int count, std::chrono::microseconds askedAgo) {
+    shared.answersDueMilliseconds =
+        monotonicMilliseconds() + (kAnswerWait - std::chrono::duration_cast<std::chrono::milliseconds>(askedAgo)).count();
     shared.answersAwaited = count;
 }
 

@@ -5,6 +5,7 @@
 // program, a suspend, and a crash (their handlers: terminal_signals). Signals are process-wide,
 // so only one session may live.
 
+#include <chrono>
 #include <string_view>
 
 #include "console/backends/terminal/terminal_capabilities.hpp"
@@ -57,10 +58,10 @@ public:
     bool firstOfChain() const { return !chained_; }
     // Whether bytes may be put back into the terminal's input, asked once at the start.
     bool inputMayBePutBack() const;
-    // How many answers to the program's questions are still on their way: a restore on a
-    // signal waits for them, within kAnswerWait of the question, so that none lands at the
-    // shell's prompt. Asked: from now on; otherwise the time stays.
-    void awaitAnswers(int count, bool asked);
+    // How many answers to the program's questions are still on their way, asked that long
+    // ago: a restore on a signal waits for them, within kAnswerWait of the question, so that
+    // none lands at the shell's prompt.
+    void awaitAnswers(int count, std::chrono::microseconds askedAgo);
     // Whether the screen is up on the terminal's alternate screen, which the end takes away.
     bool onAlternateScreen() const { return alternateScreen_; }
 
