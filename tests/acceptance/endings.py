@@ -542,11 +542,13 @@ finally:
 
 # The same flood into a pipe that nobody reads (2> >(sleep 600)): once the module has ended,
 # the pass-on gives up after a bounded time and the notice ends with the module's status, or
-# at once by an ending signal sent meanwhile; the terminal is restored first either way.
-for name, number in (("nothing", None), ("SIGTERM", signal.SIGTERM), ("SIGINT", signal.SIGINT)):
+# at once by an ending signal sent meanwhile, unless it was ignored at the start (nohup); the
+# terminal is restored first either way.
+for name, number, ignored in (("nothing", None, ()), ("SIGTERM", signal.SIGTERM, ()), ("SIGINT", signal.SIGINT, ()),
+                              ("SIGHUP, ignored at the start,", signal.SIGHUP, (signal.SIGHUP,))):
     what = "a flood into a pipe nobody reads, %s sent" % name
-    session = PtySession([notice], foreign_folder("unread-" + name), env={"KAM_FOREIGN_MODULE": "flood"},
-                         errors="unread pipe", limits=[(resource.RLIMIT_CORE, 0)])
+    session = PtySession([notice], foreign_folder("unread-%d" % (number or 0)), env={"KAM_FOREIGN_MODULE": "flood"},
+                         errors="unread pipe", limits=[(resource.RLIMIT_CORE, 0)], ignored=ignored)
     try:
         module = module_of(session.process.pid)
         if module is None or not process_gone(module, 30):
@@ -555,13 +557,12 @@ for name, number in (("nothing", None), ("SIGTERM", signal.SIGTERM), ("SIGINT", 
         sent = time.monotonic()
         if number:
             session.kill(number)
-            status = session.wait_end(3)
-            took = time.monotonic() - sent
+        status = session.wait_end(10)
+        took = time.monotonic() - sent
+        if number and not ignored:
             check(what + ": ended by it within 1 s", status == -number and took < 1,
                   "status %s after %.2f s" % (status, took))
         else:
-            status = session.wait_end(10)
-            took = time.monotonic() - sent
             check(what + ": the module's status within 4 s", status == 0 and took < 4,
                   "status %s after %.2f s" % (status, took))
         expect_restored(what, session)

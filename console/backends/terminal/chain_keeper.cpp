@@ -63,6 +63,9 @@ bool givenBackAlready() {
            now.c_lflag == found.c_lflag && std::equal(std::begin(now.c_cc), std::end(now.c_cc), std::begin(found.c_cc));
 }
 
+// Whether the signal was ignored when the first program started (nohup, a background job).
+bool ignoredAtStart(int signal) { return signalShared.previous[signal].sa_handler == SIG_IGN; }
+
 // Closes every descriptor but those kept (-1 among them stands for none).
 template <std::size_t count>
 void closeAllBut(int (&kept)[count]) {
@@ -98,7 +101,7 @@ void closeAllButKept(int errorsFromModule) {
 void leaveRelayBehind(int errorsFromModule) {
     if (::fork() != 0) return;
     for (int signal = 1; signal < NSIG; ++signal)
-        ::signal(signal, signalShared.previous[signal].sa_handler == SIG_IGN ? SIG_IGN : SIG_DFL);
+        ::signal(signal, ignoredAtStart(signal) ? SIG_IGN : SIG_DFL);
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -136,8 +139,9 @@ void endInPassOn(int signal) {
 }
 
 // Once the terminal is given back, a signal that ends a program ends the keeper at once, by
-// that signal, however long the pass-on would still wait for a reader that takes nothing.
-// Its own writes' signals stay held: a reader gone or a file full only ends the pass-on.
+// that signal, however long the pass-on would still wait for a reader that takes nothing;
+// one ignored at the start stays ignored. Its own writes' signals stay held: a reader gone
+// or a file full only ends the pass-on.
 void endOnEndingSignals() {
     struct sigaction ending {};
     ending.sa_handler = endInPassOn;
@@ -145,7 +149,7 @@ void endOnEndingSignals() {
     sigset_t letIn;
     sigemptyset(&letIn);
     const auto letThrough = [&](int signal) {
-        if (signal == SIGPIPE || signal == SIGXFSZ) return;
+        if (signal == SIGPIPE || signal == SIGXFSZ || ignoredAtStart(signal)) return;
         ::sigaction(signal, &ending, nullptr);
         sigaddset(&letIn, signal);
     };
