@@ -56,7 +56,7 @@ int memoryFileFailure(int errnoValue) {
 }
 
 FileDescriptor newMemoryFile(const char* name, AcrossStart across, Executable executable, RaiseSite where) {
-    const int handle = compat::anonymousFile(name, across, executable);
+    const int handle = system_compat::anonymousFile(name, across, executable);
     if (handle < 0) raiseError(memoryFileFailure(errno), where);
     return FileDescriptor(handle);
 }

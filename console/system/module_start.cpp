@@ -46,7 +46,7 @@ void becomeModule(std::string_view name, std::span<const std::uint8_t> program, 
     std::fflush(nullptr);
     std::string programName(name);
     char* arguments[] = {programName.data(), nullptr};
-    compat::startProgram(programFile.get(), arguments, environ);
+    system_compat::startProgram(programFile.get(), arguments, environ);
     const int failure = errno;
     ::unsetenv(kChainHandOverVariable);
     raiseError(startFailureNumber(failure), where);

@@ -21,7 +21,7 @@
 #include <sys/mman.h>
 #endif
 
-namespace console::compat {
+namespace console::system_compat {
 
 #if KAM_LINUX_CALLS
 int anonymousFile(const char* name, AcrossStart across, Executable executable) {
@@ -180,4 +180,4 @@ int startProgram(int programFile, char* const arguments[], char* const environme
 }
 #endif
 
-}  // namespace console::compat
+}  // namespace console::system_compat

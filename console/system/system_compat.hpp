@@ -1,12 +1,12 @@
 #pragma once
 // The operating-system layer's calls that Linux has beyond POSIX, each beside its POSIX form,
 // for macOS and the BSDs, as the terminal backend keeps its own
-// (console/backends/terminal/system_compat.hpp). The Linux form is taken on Linux, the POSIX
+// (console/backends/terminal/terminal_compat.hpp). The Linux form is taken on Linux, the POSIX
 // form everywhere else and in the strict POSIX check (KAM_STRICT_POSIX, see strict_posix.hpp).
 
 #include "console/system/memory_file.hpp"
 
-namespace console::compat {
+namespace console::system_compat {
 
 // An anonymous file of the process's own (Linux: memfd_create, executable where asked; POSIX:
 // a temporary file in TMPDIR removed at once, which no start can take as a program); -1 with
@@ -27,4 +27,4 @@ int anonymousFile(const char* name, AcrossStart across, Executable executable);
 // refuses one in a file closed across the start.
 int startProgram(int programFile, char* const arguments[], char* const environment[]);
 
-}  // namespace console::compat
+}  // namespace console::system_compat

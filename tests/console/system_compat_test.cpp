@@ -44,7 +44,7 @@ struct SystemLayerCompatTest : ::testing::Test {
         return temporaryIsEmpty();
     }
     static FileDescriptor fileWith(std::string_view bytes, Executable executable) {
-        FileDescriptor file(compat::anonymousFile("kam-test", AcrossStart::closed, executable));
+        FileDescriptor file(system_compat::anonymousFile("kam-test", AcrossStart::closed, executable));
         if (file.valid()) writeAll(file.get(), {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
         return file;
     }
@@ -63,7 +63,7 @@ TEST_F(SystemLayerCompatTest, AnAnonymousFileIsClosedOrKeptAcrossAStartAndLeaves
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        const FileDescriptor file(compat::anonymousFile("kam test", c.across, c.executable));
+        const FileDescriptor file(system_compat::anonymousFile("kam test", c.across, c.executable));
         ASSERT_TRUE(file.valid()) << std::strerror(errno);
         EXPECT_EQ((::fcntl(file.get(), F_GETFD) & FD_CLOEXEC) != 0, c.across == AcrossStart::closed);
         EXPECT_EQ(::write(file.get(), "abc", 3), 3);
@@ -85,7 +85,7 @@ TEST_F(SystemLayerCompatTest, AProgramStartsFromTheFileAndLeavesNothingBehind) {
         ::setenv("KAM_COMPAT_TEST", "passed", 1);
         std::string name = "started", option = "-c", script = "echo \"name=$0\"; echo \"variable=$KAM_COMPAT_TEST\"";
         char* arguments[] = {name.data(), option.data(), script.data(), nullptr};
-        compat::startProgram(file.get(), arguments, environ);
+        system_compat::startProgram(file.get(), arguments, environ);
         std::printf("failed=%s\n", std::strerror(errno));
         return 1;
     });
@@ -100,7 +100,7 @@ TEST_F(SystemLayerCompatTest, AFileThatIsNoProgramIsRefusedAndRemoved) {
     ASSERT_TRUE(file.valid());
     std::string name = "text";
     char* arguments[] = {name.data(), nullptr};
-    EXPECT_EQ(compat::startProgram(file.get(), arguments, environ), -1);
+    EXPECT_EQ(system_compat::startProgram(file.get(), arguments, environ), -1);
     EXPECT_EQ(errno, ENOEXEC);
     EXPECT_TRUE(temporaryEmptiesSoon());
 }

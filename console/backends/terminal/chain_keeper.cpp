@@ -14,7 +14,7 @@
 #include <iterator>
 
 #include "console/backends/terminal/standard_error_capture.hpp"
-#include "console/backends/terminal/system_compat.hpp"
+#include "console/backends/terminal/terminal_compat.hpp"
 #include "console/backends/terminal/terminal_signals.hpp"
 #include "console/system/open_file.hpp"
 
@@ -33,11 +33,11 @@ BoundedCapture moduleErrors;
 // module then gets its SIGHUP.
 void forwardToModule(int signal, siginfo_t* info, void*) {
     const int savedErrno = errno;
-    if (!compat::sentByProcess(*info) || info->si_pid == ::getpid()) {
+    if (!terminal_compat::sentByProcess(*info) || info->si_pid == ::getpid()) {
         if (std::find(std::begin(kCrashSignals), std::end(kCrashSignals), signal) != std::end(kCrashSignals)) {
             ::signal(signal, SIG_DFL);
             // A fault recurs by itself; an abort is raised again.
-            if (compat::sentByProcess(*info)) ::raise(signal);
+            if (terminal_compat::sentByProcess(*info)) ::raise(signal);
         }
     } else if (info->si_pid != keptModule) {
         ::kill(keptModule, signal);
@@ -73,10 +73,10 @@ void closeAllBut(int (&kept)[count]) {
     unsigned int from = 0;
     for (const int fd : kept) {
         if (fd < 0) continue;
-        if (static_cast<unsigned int>(fd) > from) compat::closeDescriptors(from, static_cast<unsigned int>(fd) - 1);
+        if (static_cast<unsigned int>(fd) > from) terminal_compat::closeDescriptors(from, static_cast<unsigned int>(fd) - 1);
         from = static_cast<unsigned int>(fd) + 1;
     }
-    compat::closeDescriptors(from, ~0U);
+    terminal_compat::closeDescriptors(from, ~0U);
 }
 
 // The keeper holds only what it gives back: the terminal, and standard error with its
@@ -175,7 +175,7 @@ void releaseMemory(std::span<const std::uint8_t> bytes) {
     const auto begin = reinterpret_cast<std::uintptr_t>(bytes.data());
     const std::uintptr_t first = (begin + page - 1) / page * page;
     const std::uintptr_t last = (begin + bytes.size()) / page * page;
-    if (last > first) compat::releasePages(reinterpret_cast<void*>(first), last - first);
+    if (last > first) terminal_compat::releasePages(reinterpret_cast<void*>(first), last - first);
 }
 
 // How much a drain takes at most, and how long the keeper waits after one that found that
@@ -193,9 +193,9 @@ Drained drain(int errorsFromModule) {
     while (taken < kDrainBytes) {
         // Once the head is whole, all but a tail's length of what waits can never be passed
         // on: it is thrown away in the pipe, which on Linux copies none of it.
-        const std::size_t waiting = moduleErrors.headWhole() ? compat::pipeHolds(errorsFromModule) : 0;
+        const std::size_t waiting = moduleErrors.headWhole() ? terminal_compat::pipeHolds(errorsFromModule) : 0;
         if (waiting > kCapturedTail) {
-            const long dropped = compat::dropFromPipe(errorsFromModule, waiting - kCapturedTail);
+            const long dropped = terminal_compat::dropFromPipe(errorsFromModule, waiting - kCapturedTail);
             if (dropped > 0) moduleErrors.skip(static_cast<std::uint64_t>(dropped)), taken += dropped;
         }
         const ssize_t n = ::read(errorsFromModule, buffer, sizeof buffer);
@@ -238,9 +238,9 @@ void onChildChange(int) {}
         const pid_t changed = ::waitpid(module, &status, WUNTRACED | WNOHANG);
         if (changed == 0 || (changed < 0 && errno == EINTR)) {
             if (drained == Drained::flood) {
-                compat::pollWithMask(nullptr, 0, &kFloodPace, &waiting);
+                terminal_compat::pollWithMask(nullptr, 0, &kFloodPace, &waiting);
             } else {
-                compat::pollWithMask(&errors, 1, nullptr, &waiting);
+                terminal_compat::pollWithMask(&errors, 1, nullptr, &waiting);
             }
             continue;
         }
@@ -304,9 +304,9 @@ void leaveKeeperBehind(std::span<const std::uint8_t> program, RaiseSite where) {
     std::fflush(nullptr);
     int errorsPipe[2] = {-1, -1};
     const bool captured = signalShared.captureFd.valid();
-    if (captured && compat::closingNonBlockingPipe(errorsPipe) != 0) raiseError(fileSystemErrorNumber(errno), where);
+    if (captured && terminal_compat::closingNonBlockingPipe(errorsPipe) != 0) raiseError(fileSystemErrorNumber(errno), where);
     // A module that floods it then wakes the keeper once a pipeful.
-    if (captured) compat::enlargePipe(errorsPipe[0], 1 << 20);
+    if (captured) terminal_compat::enlargePipe(errorsPipe[0], 1 << 20);
     const pid_t keeper = ::getpid();
     const pid_t module = ::fork();
     // Without a keeper nothing would give the terminal back after a module that does not:
@@ -322,7 +322,7 @@ void leaveKeeperBehind(std::span<const std::uint8_t> program, RaiseSite where) {
         keepWatchOver(module, errorsPipe[0]);
     }
     // The module ends, giving the terminal back, as soon as its keeper is gone, even before this.
-    compat::endWithParent(SIGHUP);
+    terminal_compat::endWithParent(SIGHUP);
     if (::getppid() != keeper) ::raise(SIGHUP);
     if (captured) {
         // Its standard error goes to the keeper from here on, blocking as a pipe does; what the

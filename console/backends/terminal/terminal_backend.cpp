@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "console/backends/terminal/system_compat.hpp"
+#include "console/backends/terminal/terminal_compat.hpp"
 #include "console/backends/terminal/typed_text.hpp"
 #include "console/backends/terminal/width_probe.hpp"
 #include "console/base/glyph_choice.hpp"
@@ -337,7 +337,7 @@ void TerminalBackend::block(MachineTime until, bool forKeys) {
     // The keyboard is watched for a hang-up even when keys are not waited for.
     pollfd fds[2] = {{session_.wakeFd(), POLLIN, 0}, {session_.inputFd(), static_cast<short>(forKeys ? POLLIN : 0), 0}};
     const timespec timeout = timeoutUntil(now(), until);
-    const int ready = compat::pollWithMask(fds, 2, until == MachineTime::max() ? nullptr : &timeout, nullptr);
+    const int ready = terminal_compat::pollWithMask(fds, 2, until == MachineTime::max() ? nullptr : &timeout, nullptr);
     if (ready > 0 && (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL))) session_.endOnHangUp();
 }
 

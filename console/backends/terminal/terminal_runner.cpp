@@ -9,7 +9,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "console/backends/terminal/system_compat.hpp"
+#include "console/backends/terminal/terminal_compat.hpp"
 #include "console/backends/terminal/terminal_backend.hpp"
 #include "console/base/cp437.hpp"
 #include "console/run/command_line.hpp"
@@ -20,7 +20,7 @@ namespace {
 constexpr int kNotOnATerminal = 2;
 
 int refuse(const char* why) {
-    std::fprintf(stderr, "%s: %s\n", programName(compat::invocationName()).c_str(), why);
+    std::fprintf(stderr, "%s: %s\n", programName(terminal_compat::invocationName()).c_str(), why);
     return kNotOnATerminal;
 }
 
@@ -68,7 +68,7 @@ int run(const ChainHandover* handover, const TerminalHandover* inherited, const 
     // After the restore, so that the report outlives the screen.
     if (outcome.errorReport) std::fprintf(stderr, "%s\n", outcome.errorReport->c_str());
     if (!outcome.cause.empty())
-        std::fprintf(stderr, "%s: %s\n", programName(compat::invocationName()).c_str(), outcome.cause.c_str());
+        std::fprintf(stderr, "%s: %s\n", programName(terminal_compat::invocationName()).c_str(), outcome.cause.c_str());
     return outcome.exitStatus;
 }
 }  // namespace

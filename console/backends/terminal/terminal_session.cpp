@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "console/backends/terminal/system_compat.hpp"
+#include "console/backends/terminal/terminal_compat.hpp"
 #include "console/backends/terminal/terminal_signals.hpp"
 #include "console/backends/terminal/width_probe.hpp"
 #include "console/base/error.hpp"
@@ -80,7 +80,7 @@ bool sameTerminal(int one, int other) {
 // Nothing when neither may be opened (another user's terminal): the output is then written
 // blocking, with the signals that end the program let through meanwhile.
 FileDescriptor openOwnOutput() {
-    for (const char* path : {compat::ownOutputPath(), static_cast<const char*>(::ttyname(kOutput))}) {
+    for (const char* path : {terminal_compat::ownOutputPath(), static_cast<const char*>(::ttyname(kOutput))}) {
         if (path == nullptr) continue;
         FileDescriptor own(::open(path, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
         if (own.valid() && sameTerminal(own.get(), kOutput)) return own;
@@ -97,13 +97,13 @@ void captureStandardError(const TerminalHandover* inherited) {
         ::fcntl(shared.realStderr.get(), F_SETFD, FD_CLOEXEC);
         shared.captureFd.reset(::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3));
     } else {
-        FileDescriptor capture(compat::anonymousFile("standard error", AcrossStart::closed, Executable::no));
+        FileDescriptor capture(system_compat::anonymousFile("standard error", AcrossStart::closed, Executable::no));
         if (!capture.valid()) {
             // Said before the screen is up, so that it stands on the terminal after the end.
             const int failure = errno;
             capture.reset(::open("/dev/null", O_WRONLY | O_CLOEXEC));
             std::fprintf(stderr, "%s: no file to hold standard error while the screen is up (%s): %s\n",
-                         programName(compat::invocationName()).c_str(), std::strerror(failure),
+                         programName(terminal_compat::invocationName()).c_str(), std::strerror(failure),
                          capture.valid() ? "it goes to /dev/null" : "it is left as it is");
         }
         if (!capture.valid()) return;
@@ -131,7 +131,7 @@ TerminalSession::TerminalSession(const TerminalCapabilities& caps, const Termina
     shared.captureFd.reset();
     shared.passOnFd = -1;
     shared.answersAwaited = 0;
-    shared.inputMayBePutBack = compat::inputMayBePutBack(kInput);
+    shared.inputMayBePutBack = terminal_compat::inputMayBePutBack(kInput);
 
     if (inherited) {
         shared.found = settingsToGiveBack(inherited->found);
@@ -146,7 +146,7 @@ TerminalSession::TerminalSession(const TerminalCapabilities& caps, const Termina
     copyInto(shared.leave, shared.leaveLength, leaveSequence(caps, alternate));
 
     int wakePipe[2];
-    if (compat::closingNonBlockingPipe(wakePipe) != 0) {
+    if (terminal_compat::closingNonBlockingPipe(wakePipe) != 0) {
         sessionLives = false;
         // Too few file handles, most likely: error 67, reported with the terminal untouched.
         raiseError(fileSystemErrorNumber(errno));

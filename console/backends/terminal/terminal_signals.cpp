@@ -91,7 +91,7 @@ void resignal(int signal, const siginfo_t* info) {
     ::sigaction(signal, &shared.previous[signal], nullptr);
     // A fault the processor raised recurs by itself when the handler returns; a signal sent
     // by kill or raise has to be sent again.
-    if (info == nullptr || compat::sentByProcess(*info)) ::raise(signal);
+    if (info == nullptr || terminal_compat::sentByProcess(*info)) ::raise(signal);
 }
 
 void onEnding(int signal, siginfo_t*, void*) {
@@ -214,7 +214,7 @@ bool writeAll(int fd, const char* data, std::size_t size, const sigset_t* waitMa
             }
             pollfd p{fd, POLLOUT, 0};
             const timespec wait{waitMilliseconds / 1000, (waitMilliseconds % 1000) * 1000000L};
-            compat::pollWithMask(&p, 1, waitMilliseconds < 0 ? nullptr : &wait, waitMask);
+            terminal_compat::pollWithMask(&p, 1, waitMilliseconds < 0 ? nullptr : &wait, waitMask);
             if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) return false;
         } else if (n < 0 && errno == EINTR) {
             continue;

@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "console/backends/terminal/standard_error_pass_on.hpp"
-#include "console/backends/terminal/system_compat.hpp"
+#include "console/backends/terminal/terminal_compat.hpp"
 #include "console/system/file_descriptor.hpp"
 
 namespace console {
@@ -66,7 +66,7 @@ inline constexpr int kEndingSignals[] = {SIGTERM, SIGHUP,    SIGQUIT, SIGPIPE, S
 template <typename Visit>
 void forEachEndingSignal(Visit visit) {
     for (const int signal : kEndingSignals) visit(signal);
-    compat::forEachSystemEndingSignal(visit);
+    terminal_compat::forEachSystemEndingSignal(visit);
 }
 
 // Whether nothing could continue the program after a stop: its process group is orphaned,

@@ -1,4 +1,4 @@
-#include "console/backends/terminal/system_compat.hpp"
+#include "console/backends/terminal/terminal_compat.hpp"
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -18,7 +18,7 @@
 #include <sys/procctl.h>
 #endif
 
-namespace console::compat {
+namespace console::terminal_compat {
 
 #if KAM_LINUX_CALLS
 int pollWithMask(pollfd* fds, nfds_t count, const timespec* timeout, const sigset_t* mask) {
@@ -170,4 +170,4 @@ std::size_t pipeHolds(int fd) {
     return ::ioctl(fd, FIONREAD, &holds) == 0 && holds > 0 ? static_cast<std::size_t>(holds) : 0;
 }
 
-}  // namespace console::compat
+}  // namespace console::terminal_compat

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "console/backends/terminal/system_compat.hpp"
+#include "console/backends/terminal/terminal_compat.hpp"
 
 namespace console {
 namespace {
@@ -16,7 +16,7 @@ volatile sig_atomic_t handled = 0;
 volatile sig_atomic_t sentByProcess = 0;
 void record(int, siginfo_t* info, void*) {
     handled = 1;
-    sentByProcess = compat::sentByProcess(*info) ? 1 : 0;
+    sentByProcess = terminal_compat::sentByProcess(*info) ? 1 : 0;
 }
 
 // Runs the action with the handler on the signal; true when the handler ran.
@@ -35,7 +35,7 @@ bool handledAfter(int signal, Action action) {
 
 // A kill or raise must be told from what the kernel raises, or a kill -SEGV would be taken
 // for a fault that recurs by itself and be swallowed.
-TEST(SystemCompatTest, ASignalAProcessSentIsToldFromOneTheKernelRaised) {
+TEST(TerminalCompatTest, ASignalAProcessSentIsToldFromOneTheKernelRaised) {
     ASSERT_TRUE(handledAfter(SIGUSR1, [] { ::raise(SIGUSR1); }));
     EXPECT_TRUE(sentByProcess) << "raise";
     ASSERT_TRUE(handledAfter(SIGUSR2, [] { ::kill(::getpid(), SIGUSR2); }));
@@ -50,9 +50,9 @@ TEST(SystemCompatTest, ASignalAProcessSentIsToldFromOneTheKernelRaised) {
     EXPECT_FALSE(sentByProcess) << "a child's end";
 }
 
-TEST(SystemCompatTest, ThePipeNeverBlocks) {
+TEST(TerminalCompatTest, ThePipeNeverBlocks) {
     int ends[2];
-    ASSERT_EQ(compat::closingNonBlockingPipe(ends), 0);
+    ASSERT_EQ(terminal_compat::closingNonBlockingPipe(ends), 0);
     for (const int end : ends) {
         EXPECT_TRUE(::fcntl(end, F_GETFL) & O_NONBLOCK);
         EXPECT_TRUE(::fcntl(end, F_GETFD) & FD_CLOEXEC);
@@ -65,20 +65,20 @@ TEST(SystemCompatTest, ThePipeNeverBlocks) {
 
 // The keeper throws a flood away in its pipe: what is dropped is gone, what is left reads on
 // in order, and an empty pipe drops nothing and waits for nothing.
-TEST(SystemCompatTest, BytesDroppedFromAPipeAreGoneAndTheRestReadsOn) {
+TEST(TerminalCompatTest, BytesDroppedFromAPipeAreGoneAndTheRestReadsOn) {
     int ends[2];
-    ASSERT_EQ(compat::closingNonBlockingPipe(ends), 0);
-    compat::enlargePipe(ends[0], 1 << 20);
+    ASSERT_EQ(terminal_compat::closingNonBlockingPipe(ends), 0);
+    terminal_compat::enlargePipe(ends[0], 1 << 20);
     char written[40000];
     for (std::size_t at = 0; at < sizeof written; ++at) written[at] = static_cast<char>(at % 251);
     ASSERT_EQ(::write(ends[1], written, sizeof written), static_cast<ssize_t>(sizeof written));
-    EXPECT_EQ(compat::pipeHolds(ends[0]), sizeof written);
-    EXPECT_EQ(compat::dropFromPipe(ends[0], 30000), 30000);
-    EXPECT_EQ(compat::pipeHolds(ends[0]), sizeof written - 30000);
+    EXPECT_EQ(terminal_compat::pipeHolds(ends[0]), sizeof written);
+    EXPECT_EQ(terminal_compat::dropFromPipe(ends[0], 30000), 30000);
+    EXPECT_EQ(terminal_compat::pipeHolds(ends[0]), sizeof written - 30000);
     char rest[sizeof written];
     ASSERT_EQ(::read(ends[0], rest, sizeof rest), static_cast<ssize_t>(sizeof written - 30000));
     EXPECT_EQ(std::string(rest, sizeof written - 30000), std::string(written + 30000, sizeof written - 30000));
-    EXPECT_LE(compat::dropFromPipe(ends[0], 100), 0) << "an empty pipe";
+    EXPECT_LE(terminal_compat::dropFromPipe(ends[0], 100), 0) << "an empty pipe";
     ::close(ends[0]);
     ::close(ends[1]);
 }

@@ -11,7 +11,7 @@
 
 #include <cstddef>
 
-namespace console::compat {
+namespace console::terminal_compat {
 
 // poll with the signal mask set to the mask while it waits (Linux: ppoll). The POSIX form sets
 // the mask around a poll: a signal that comes just before the poll is left to the wake pipe,
@@ -78,4 +78,4 @@ void forEachSystemEndingSignal(Visit visit) {
 #endif
 }
 
-}  // namespace console::compat
+}  // namespace console::terminal_compat
