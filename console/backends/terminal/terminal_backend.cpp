@@ -95,7 +95,7 @@ TerminalBackend::TerminalBackend(TerminalSession& session, const TerminalCapabil
 void TerminalBackend::takeInput() {
     // Keys beyond what a chain can hand on stay in the terminal, and the answers behind them
     // are looked for as they are read.
-    while (awaiting() && decoder_.pendingCount() < TerminalHandover::kLongestTypedAhead && inputReadable()) {
+    while (readingAhead() && inputReadable()) {
         std::uint8_t bytes[256];
         const std::size_t room = TerminalHandover::kLongestTypedAhead - decoder_.pendingCount();
         const ssize_t read = ::read(session_.inputFd(), bytes, std::min(sizeof bytes, room));
@@ -161,6 +161,10 @@ bool TerminalBackend::awaitingRoundTrip() {
 }
 
 bool TerminalBackend::awaiting() { return answersAwaited_ > 0 || awaitingRoundTrip(); }
+
+bool TerminalBackend::readingAhead() {
+    return awaiting() && decoder_.pendingCount() < TerminalHandover::kLongestTypedAhead;
+}
 
 void TerminalBackend::publishAwaited() {
     const MachineTime latest = measureAskedAt_ ? std::max(*measureAskedAt_, askedAt_) : askedAt_;
@@ -402,7 +406,7 @@ void TerminalBackend::sleepUntil(MachineTime time) {
         drawHeldBack();
         if (now() >= time) return;
         // An answer to the question at the start is taken as it comes.
-        block(time, awaiting());
+        block(time, readingAhead());
         takeInput();
     }
 }
@@ -418,7 +422,9 @@ TerminalHandover TerminalBackend::handOver() {
     handover.answersAwaited = answersAwaited_;
     handover.sinceAsked = std::chrono::duration_cast<std::chrono::milliseconds>(now() - askedAt_);
     handover.answeredColumns = answers_.columns;
+    // Kept as well, for the end that follows should the module fail to start.
     handover.typedAhead = decoder_.takeBytes();
+    decoder_.feed(handover.typedAhead, now());
     return handover;
 }
 

@@ -86,6 +86,9 @@ private:
     // Whether an answer is on its way: to the question at the start or to a round trip's.
     bool awaiting();
     bool awaitingRoundTrip();
+    // Whether what the terminal sends is read as it comes: while an answer is awaited, so
+    // that it is seen among the keys typed before it, up to what a chain can hand on.
+    bool readingAhead();
     // Tells the session what is awaited, for a restore on a signal.
     void publishAwaited();
     // Without an alternate screen the last screen stays in the window: a blank one is erased
