@@ -69,11 +69,24 @@ const kConvert = {
   ],
 };
 
+// Orca writes a line for every key it sees; one that writes nothing after a key has stopped
+// taking events, and the test ends with status 75 for another try with a new Orca.
+const kStuckStatus = 75;
+const debugSize = () => (fs.existsSync(kDebugFile) ? fs.statSync(kDebugFile).size : 0);
+
 // The X server's key for each key of a step, sent to the browser's window.
-function typeKeys(keys) {
+async function typeKeys(keys) {
   for (const key of keys) {
+    const before = debugSize();
     execFileSync('xdotool', ['key', '--clearmodifiers', key]);
-    execFileSync('sleep', ['0.15']);
+    for (let waited = 0; debugSize() === before; waited += 100) {
+      if (waited >= 10000) {
+        console.log(`screen reader test: Orca wrote nothing after the key ${key}`);
+        process.exit(kStuckStatus);
+      }
+      await sleep(100);
+    }
+    await sleep(150);
   }
 }
 
@@ -108,12 +121,12 @@ async function runSteps(engine, { page: pageName, ready, steps }) {
   execFileSync('xdotool', ['mousemove', String(x), String(y), 'click', '1']);
   if (ready) {
     const heard = await hear(opened, [ready]);
-    if (!ready.test(heard.join(' '))) return fail(`${pageName}${engine.suffix}`, `never ready; Orca said ${JSON.stringify(heard)}`);
+    if (!ready.test(heard.join(' '))) fail(`${pageName}${engine.suffix}`, `never ready; Orca said ${JSON.stringify(heard)}`);
   }
   for (const { screen, keys, says, once = [], never } of steps) {
     const name = `Orca on ${screen}${engine.suffix}`;
     const from = spoken().length;
-    typeKeys(keys);
+    await typeKeys(keys);
     const heard = await hear(keys.length ? from : opened, says);
     const text = heard.join(' ');
     const found = [];

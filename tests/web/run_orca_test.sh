@@ -64,23 +64,42 @@ export DISPLAY
 
 # Within a session bus of its own: the accessibility bus, Orca with its debug file (where its
 # speech stands) written line by line, then the test. Orca and the bus are ended after it.
+# Orca refuses to start beside any other Orca of the user, wherever it runs: this one, on
+# its own X server and buses, is named apart and does not look.
 export KAM_ORCA_DEBUG="$folder/orca.debug"
-status=0
-# shellcheck disable=SC2016 # the inner shell expands its own variables
-dbus-run-session -- sh -c '
-  /usr/libexec/at-spi-bus-launcher --launch-immediately >"$0/at-spi.log" 2>&1 &
-  bus=$!
-  /usr/bin/python3 -c "import builtins, runpy, sys
+session() {
+  # shellcheck disable=SC2016 # the inner shell expands its own variables
+  dbus-run-session -- sh -c '
+    /usr/libexec/at-spi-bus-launcher --launch-immediately >"$0/at-spi.log" 2>&1 &
+    bus=$!
+    /usr/bin/python3 -c "import builtins, runpy, sys
 debug, opened = sys.argv[1], builtins.open
 builtins.open = lambda file, mode=\"r\", *rest, **named: (opened(file, mode, 1) if file == debug
                                                         else opened(file, mode, *rest, **named))
 sys.argv = [\"orca\", \"--debug-file\", debug]
-runpy.run_path(\"/usr/bin/orca\", run_name=\"__main__\")" "$KAM_ORCA_DEBUG" >"$0/orca.log" 2>&1 &
-  orca=$!
+orca = runpy.run_path(\"/usr/bin/orca\", run_name=\"orca_launcher\")[\"main\"].__globals__
+named = orca[\"setProcessName\"]
+orca[\"setProcessName\"] = lambda name: named(\"kam-test-orca\")
+orca[\"otherOrcas\"] = lambda: []
+sys.exit(orca[\"main\"]())" "$KAM_ORCA_DEBUG" >"$0/orca.log" 2>&1 &
+    orca=$!
+    status=0
+    node "$1/orca_test.js" "$2" "$3" || status=$?
+    # An Orca that stopped taking events may not take a TERM either.
+    kill $orca $bus 2>/dev/null
+    sleep 1
+    kill -KILL $orca 2>/dev/null
+    wait $orca $bus 2>/dev/null
+    exit $status
+  ' "$folder" "$here" "$site" "$text_file"
+}
+# Status 75: Orca itself stopped taking events (it does, now and then, on a busy machine),
+# which says nothing of the page; the whole session once more.
+status=0
+session || status=$?
+if [ "$status" -eq 75 ]; then
+  echo "screen reader test: Orca stopped taking events; once more with a new Orca"
   status=0
-  node "$1/orca_test.js" "$2" "$3" || status=$?
-  kill $orca $bus 2>/dev/null
-  wait $orca $bus 2>/dev/null
-  exit $status
-' "$folder" "$here" "$site" "$text_file" || status=$?
+  session || status=$?
+fi
 exit $status
