@@ -107,13 +107,14 @@ SCRIPT
 }
 
 # start_shell SCENARIO [SHELL]: a new window with an interactive shell (job control on,
-# prompt "shell$ "; sh unless told) in the work folder, its history kept there too; the
-# terminal's settings before go to SCENARIO.before.
+# prompt "shell$ "; sh unless told) in the work folder, which keeps no history (bash writes it
+# as it ends, after the work folder is gone); the terminal's settings before go to
+# SCENARIO.before.
 start_shell() {
     scenario=$1
     cat >"$work/$1.sh" <<SCRIPT
 cd '$work'
-export TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 PS1='shell\$ ' HISTFILE='$work/$1.history'
+export TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 PS1='shell\$ ' HISTFILE=
 stty -g >'$work/$1.before'
 exec ${2:-sh} -i
 SCRIPT
