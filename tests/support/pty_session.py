@@ -36,6 +36,10 @@ ROWS, COLUMNS = 25, 80
 ENTER_ALTERNATE = b"\x1b[?1049h"
 LEAVE_ALTERNATE = b"\x1b[?1049l"
 CURSOR_REQUEST = b"\x1b[6n"
+# The three answers to the question at the start of a terminal that repeats glyphs and draws
+# frames narrow, and of one that draws them wide.
+NARROW_ANSWERS = b"\x1b[2;2R\x1b[2;4R\x1b[2;6R"
+WIDE_ANSWERS = b"\x1b[2;3R\x1b[2;7R\x1b[2;9R"
 # How long the output stays quiet before a check takes it that nothing more is coming.
 QUIET = 0.5
 

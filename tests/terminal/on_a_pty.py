@@ -14,16 +14,12 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from pty_checks import check  # noqa: E402
 import pty_checks  # noqa: E402
-from pty_session import QUIET, PtySession  # noqa: E402
+from pty_session import CURSOR_REQUEST, KEYS, NARROW_ANSWERS, QUIET, WIDE_ANSWERS, PtySession  # noqa: E402
 
 convert = os.path.abspath(sys.argv[1])
 work = pty_checks.work_folder()
-DOWN = b"\x1b[B"
-UP = b"\x1b[A"
+DOWN, UP = KEYS["down"][0], KEYS["up"][0]
 MENU = "Preposities".encode()
-# The answers of a narrow terminal that repeats glyphs, and of a wide one.
-NARROW = b"\x1b[2;2R\x1b[2;4R\x1b[2;6R"
-WIDE = b"\x1b[2;3R\x1b[2;7R\x1b[2;9R"
 CREDITS = b"KAM-redactie"
 BLOCK = "▓".encode()
 
@@ -35,8 +31,8 @@ def quiet_output(session, quiet=0.3):
 
 session = PtySession([convert], work)
 try:
-    check("the width question is asked", session.wait_for(b"\x1b[6n"))
-    session.send(NARROW)
+    check("the width question is asked", session.wait_for(CURSOR_REQUEST))
+    session.send(NARROW_ANSWERS)
     check("the main menu is shown", session.wait_for(MENU, 10))
     quiet_output(session)
     # Once down the menu and back up one key at a time, so that every row has been drawn
@@ -62,7 +58,7 @@ finally:
 
 def menu_after(answer, delay, env=None):
     session = PtySession([convert], work, env=env)
-    session.wait_for(b"\x1b[6n")
+    session.wait_for(CURSOR_REQUEST)
     time.sleep(delay)
     session.send(answer)
     session.wait_for(MENU, 10)
@@ -71,7 +67,7 @@ def menu_after(answer, delay, env=None):
 
 
 # A round trip of 80 ms: the Esc wait becomes 160 ms. The Down's bytes 40 ms apart stay Down.
-session = menu_after(NARROW, 0.08)
+session = menu_after(NARROW_ANSWERS, 0.08)
 try:
     before = len(session.output)
     session.send(b"\x1b")
@@ -88,11 +84,11 @@ finally:
     session.close()
 
 # KAM_GLYPHS=unicode keeps the glyphs where the terminal answers wide; ascii never sends one.
-for glyphs, answer, blocks, why in [("unicode", WIDE, True, "unicode against a wide answer"),
-                                    ("ascii", NARROW, False, "ascii against a narrow answer")]:
+for glyphs, answer, blocks, why in [("unicode", WIDE_ANSWERS, True, "unicode against a wide answer"),
+                                    ("ascii", NARROW_ANSWERS, False, "ascii against a narrow answer")]:
     session = PtySession([convert], work, env={"KAM_GLYPHS": glyphs})
     try:
-        asked = session.wait_for(b"\x1b[6n", 2)
+        asked = session.wait_for(CURSOR_REQUEST, 2)
         if asked:
             session.send(answer)
         check(why + ": the menu shown", session.wait_for(MENU, 10))

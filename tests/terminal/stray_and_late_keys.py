@@ -13,15 +13,13 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import pty_checks  # noqa: E402
 from pty_checks import check  # noqa: E402
-from pty_session import QUIET, PtySession  # noqa: E402
+from pty_session import CURSOR_REQUEST, KEYS, NARROW_ANSWERS, QUIET, PtySession  # noqa: E402
 
 convert, notice, demo = (os.path.abspath(path) for path in sys.argv[1:4])
 work = pty_checks.work_folder()
-QUESTION = b"\x1b[6n"
-NARROW = b"\x1b[2;2R\x1b[2;4R\x1b[2;6R"
+DOWN = KEYS["down"][0]
 TITLE = "Converteerder".encode()
 MENU = b"Preposities"
-DOWN = b"\x1b[B"
 
 # Bytes that make no key, as a terminal may send them at any time.
 STRAY = [
@@ -29,13 +27,13 @@ STRAY = [
     (b"\x1b[25~", "a key the program does not map"),
     (b"\x1b[I", "a focus report"),
     (b"\x1b[5;7R", "a cursor report nobody asked for"),
-    (NARROW, "a second answer to the question at the start"),
+    (NARROW_ANSWERS, "a second answer to the question at the start"),
 ]
 
 
-def started(argv, answer=NARROW, **options):
+def started(argv, answer=NARROW_ANSWERS, **options):
     session = PtySession(argv, work, **options)
-    session.wait_for(QUESTION)
+    session.wait_for(CURSOR_REQUEST)
     if answer:
         session.send(answer)
     return session
@@ -123,9 +121,9 @@ def split_down(session, gap):
 session = PtySession([convert], work)
 try:
     answers = StatusAnswers(session)
-    session.wait_for(QUESTION)
+    session.wait_for(CURSOR_REQUEST)
     time.sleep(0.5)
-    session.send(NARROW)
+    session.send(NARROW_ANSWERS)
     check("a slow answer at the start: the line is timed again", answers.asked(0))
     session.wait_for(MENU, 10)
     session.wait_quiet(QUIET)
@@ -139,8 +137,8 @@ finally:
 session = PtySession([convert], work)
 try:
     answers = StatusAnswers(session)
-    session.wait_for(QUESTION)
-    session.send(NARROW)
+    session.wait_for(CURSOR_REQUEST)
+    session.send(NARROW_ANSWERS)
     session.wait_for(MENU, 10)
     session.wait_quiet(QUIET)
     before = answers.answered
@@ -159,12 +157,12 @@ WARNING = "toestemming verboden".encode()
 CREDITS_LINE = "Uitgegeven door".encode()
 # Each row: the answer to the question (None: none at all), when it comes after the question,
 # and why.
-for case, (answer, after, why) in enumerate([(NARROW, 0.0, "a terminal that answers at once"),
+for case, (answer, after, why) in enumerate([(NARROW_ANSWERS, 0.0, "a terminal that answers at once"),
                                             (None, 0.0, "a terminal that never answers"),
-                                            (NARROW, 3.5, "a terminal that answers after the chain")]):
+                                            (NARROW_ANSWERS, 3.5, "a terminal that answers after the chain")]):
     session = PtySession([notice], pty_checks.demo_folder(work, demo, "typed-%d" % case))
     try:
-        asked = time.monotonic() if session.wait_for(QUESTION) else None
+        asked = time.monotonic() if session.wait_for(CURSOR_REQUEST) else None
         if answer and after == 0:
             session.send(answer)
         session.wait_for(CREDITS_LINE, 5)

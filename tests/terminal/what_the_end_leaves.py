@@ -16,13 +16,11 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import pty_checks  # noqa: E402
 from pty_checks import check  # noqa: E402
-from pty_session import QUIET, PtySession  # noqa: E402
+from pty_session import CURSOR_REQUEST, NARROW_ANSWERS, QUIET, PtySession  # noqa: E402
 
 convert = os.path.abspath(sys.argv[1])
 work = pty_checks.work_folder()
 os.chmod(work, 0o755)  # for the program started as another user
-QUESTION = b"\x1b[6n"
-NARROW = b"\x1b[2;2R\x1b[2;4R\x1b[2;6R"
 MENU = b"Preposities"
 CREDITS = b"KAM-redactie"
 SEQUENCE = re.compile(rb"\x1b\[([0-9;:?]*)([ -/]*)([@-~])")
@@ -32,8 +30,8 @@ def to_the_end(term, env=None, key=b"x", program=None, **options):
     """The converter (or a copy of it) started, through its credits, ended by the key: the
     session, ended."""
     session = PtySession([program or convert], work, term=term, env=env, **options)
-    if session.wait_for(QUESTION, 2):
-        session.send(NARROW)
+    if session.wait_for(CURSOR_REQUEST, 2):
+        session.send(NARROW_ANSWERS)
     session.wait_for(MENU, 10)
     session.wait_quiet(QUIET)
     session.send(b"\x1b")
@@ -110,10 +108,10 @@ for keys, options, stays, why in rows:
 for typed, why in [(b"", "nothing typed"), (b"xy", "xy typed after the signal, before the answer")]:
     session = PtySession([convert], work)
     try:
-        session.wait_for(QUESTION)
+        session.wait_for(CURSOR_REQUEST)
         session.kill(signal.SIGTERM)
         time.sleep(0.3)
-        session.send(typed + NARROW)
+        session.send(typed + NARROW_ANSWERS)
         session.wait_end()
         left = left_in_input(session)
         check("SIGTERM before a slow answer, %s: %r stays" % (why, typed), left == typed, repr(left))
