@@ -59,7 +59,7 @@ notice: build
 # installs, which only root may: for any other user its packages are of no use. After each
 # suite, what it skipped and why.
 test: PACKAGES = build test -- $(if $(filter 0,$(shell id -u)),package) \
-  $(if $(filter no,$(WEB_TEST)),,web browser) $(if $(filter no,$(WINDOWS_TEST)),,windows)
+  $(if $(filter no,$(WEB_TEST)),,web browser screen-reader) $(if $(filter no,$(WINDOWS_TEST)),,windows)
 test: build
 	@$(call optional,package,The package test is skipped.)
 	@site=yes; \
@@ -67,7 +67,7 @@ test: build
 	else $(CHECKED) JOBS=$(JOBS) sh tools/web-test.sh $(BUILD) || \
 	  { [ $$? -eq 77 ] && site=no && echo "The WebAssembly and browser tests are skipped." >&2; } || exit 1; fi; \
 	if [ $$site = yes ]; then $(call optional,browser,The browser test is skipped.) || exit 1; fi; \
-	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS) $$([ $$site = yes ] || echo -LE site); \
+	$(CHECKED) ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS) $$([ $$site = yes ] || echo -LE site); \
 	status=$$?; python3 tools/skipped-tests.py $(BUILD); exit $$status
 	@[ "$(WINDOWS_TEST)" = no ] || $(CHECKED) JOBS=$(JOBS) sh tools/windows/test.sh $(BUILD)
 

@@ -10,13 +10,13 @@ site=$1
 folder=$2
 text_file=$3
 if [ ! -x "${KAM_CHROMIUM:-/usr/bin/chromium}" ]; then
-  echo "screen reader test: skipped, chromium is not installed (apt-get install chromium)"
+  echo "SKIP: chromium is not installed (apt-get install chromium)"
   exit 77
 fi
 status=0
 sh "$here/../../tools/ensure-packages.sh" screen-reader || status=$?
 if [ "$status" -ne 0 ]; then
-  echo "screen reader test: skipped, its packages are not installed (above)"
+  echo "SKIP: the screen reader's packages are not installed (sh tools/ensure-packages.sh screen-reader names them)"
   exit 77
 fi
 if [ ! -f "$site/convert.html" ]; then
