@@ -11,7 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "console/backends/terminal/terminal_runner.hpp"
+#include "console/run/backend_runner.hpp"
 #include "console/system/file_descriptor.hpp"
 
 namespace {
@@ -33,7 +33,7 @@ IdleCost idleCost(Poll poll, std::chrono::seconds length) {
     if (child < 0) return {};
     if (child == 0) {
         ::setenv("TERM", "xterm-256color", 1);
-        const int status = console::runOnTerminal([poll](console::Console& c) {
+        const int status = console::runOnBackend([poll](console::Console& c) {
             c.clearScreen();
             c.print("Waiting for q");
             if (poll == Poll::readKey) {

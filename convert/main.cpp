@@ -1,8 +1,4 @@
-#if defined(_WIN32)
-#include "console/backends/windows/console_runner.hpp"
-#else
-#include "console/backends/terminal/terminal_runner.hpp"
-#endif
+#include "console/run/backend_runner.hpp"
 #include "console/run/command_line.hpp"
 #include "convert/convert_program.hpp"
 
@@ -17,9 +13,5 @@ constexpr console::CommandDescription kCommand{
 
 int main(int argc, char** argv) {
     if (const auto status = console::answerCommandLine({argv, static_cast<std::size_t>(argc)}, kCommand)) return *status;
-#if defined(_WIN32)
-    return console::runInConsole(convert::runConvert);
-#else
-    return console::runOnTerminal(convert::runConvert);
-#endif
+    return console::runOnBackend(convert::runConvert);
 }

@@ -6,15 +6,9 @@
 #include <optional>
 #include <string>
 
-#if defined(__EMSCRIPTEN__)
-#include "console/backends/web/web_runner.hpp"
-#elif defined(_WIN32)
-#include "console/backends/windows/console_runner.hpp"
-#else
-#include "console/backends/terminal/terminal_runner.hpp"
-#endif
-#include "console/run/chain_handover.hpp"
 #include "console/base/cp437.hpp"
+#include "console/run/backend_runner.hpp"
+#include "console/run/chain_handover.hpp"
 #include "console/text/number_text.hpp"
 #include "notice/chain_block.hpp"
 
@@ -75,11 +69,5 @@ int main() {
         while (console.readKey().empty()) {
         }
     };
-#if defined(__EMSCRIPTEN__)
-    return console::runChainedInPage(*handover, body);
-#elif defined(_WIN32)
-    return console::runChainedInConsole(*handover, body);
-#else
-    return console::runChainedOnTerminal(*handover, body);
-#endif
+    return console::runChainedOnBackend(*handover, body);
 }

@@ -1,8 +1,4 @@
-#if defined(_WIN32)
-#include "console/backends/windows/console_runner.hpp"
-#else
-#include "console/backends/terminal/terminal_runner.hpp"
-#endif
+#include "console/run/backend_runner.hpp"
 #include "console/run/command_line.hpp"
 #include "notice/notice_program.hpp"
 
@@ -17,9 +13,5 @@ constexpr console::CommandDescription kCommand{
 
 int main(int argc, char** argv) {
     if (const auto status = console::answerCommandLine({argv, static_cast<std::size_t>(argc)}, kCommand)) return *status;
-#if defined(_WIN32)
-    return console::runInConsole(notice::runNotice);
-#else
-    return console::runOnTerminal(notice::runNotice);
-#endif
+    return console::runOnBackend(notice::runNotice);
 }

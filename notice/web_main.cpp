@@ -1,5 +1,5 @@
 // The notice in a web page (the browser edition): it chains to the module the page knows.
-#include "console/backends/web/web_runner.hpp"
+#include "console/run/backend_runner.hpp"
 #include "notice/notice_program.hpp"
 
-int main() { return console::runInPage(notice::runNotice); }
+int main() { return console::runOnBackend(notice::runNotice); }

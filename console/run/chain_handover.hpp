@@ -8,7 +8,7 @@
 //
 //   auto handover = console::receiveChainHandover();     // nothing when not chained
 //   ... read handover->commonBlock, then
-//   return console::runChainedOnTerminal(*handover, body);   // or runChainedProgram
+//   return console::runChainedOnBackend(*handover, body);    // or runChainedProgram
 
 #include <cstddef>
 #include <cstdint>

@@ -2,8 +2,12 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <new>
+#include <string>
+#include <vector>
 
 #include "console/run/program.hpp"
+#include "console/run/program_ending.hpp"
 #include "tests/support/console_fixture.hpp"
 #include "tests/support/sanitizers.hpp"
 
@@ -223,6 +227,36 @@ TEST(ChainedProgramTest, TheHandOverIsTakenOverBeforeTheBodyOrNotAtAll) {
         EXPECT_EQ(outcome.exitStatus, c.exitStatus);
         EXPECT_EQ(outcome.errorReport.has_value(), !c.bodyRuns);
         EXPECT_EQ(chained.shownText(1, 1, 5) == "Hallo", c.bodyRuns) << "nothing is drawn unless the body runs";
+    }
+}
+
+// Every runner ends the same way: what fails while it sets the backend up or gives it back,
+// outside the body, ends on the error's report as the body's own error would.
+TEST(RunnerEndingTest, AnEndOutsideTheBodyGivesTheReportAndItsLines) {
+    struct Case {
+        std::function<ProgramOutcome()> run;
+        int exitStatus;
+        std::vector<std::string> lines;
+        const char* why;
+    };
+    const std::string outOfMemory = errorReportText(outOfMemoryError());
+    const Case cases[] = {
+        {[]() -> ProgramOutcome { throw std::bad_alloc(); }, 1, {outOfMemory.substr(0, 8)},
+         "memory that runs out outside the body is error 7"},
+        {[]() -> ProgramOutcome { raiseError(75, "the terminal cannot be set up"); }, 1,
+         {"Error 75", "kam-x: the terminal cannot be set up"}, "an error with its cause on a line of its own"},
+        {[] { return ProgramOutcome{2, "the chain hand-over is damaged", {}}; }, 2,
+         {"the chain hand-over is damaged"}, "a refused hand-over's line"},
+        {[] { return ProgramOutcome{}; }, 0, {}, "a normal end writes nothing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const ProgramOutcome outcome = outcomeOutsideTheBody(c.run);
+        EXPECT_EQ(outcome.exitStatus, c.exitStatus);
+        const std::vector<std::string> lines = endingLines(outcome, "kam-x");
+        ASSERT_EQ(lines.size(), c.lines.size());
+        for (std::size_t line = 0; line < lines.size(); ++line)
+            EXPECT_TRUE(lines[line].starts_with(c.lines[line])) << lines[line];
     }
 }
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "console/backends/terminal/chain_keeper.hpp"
-#include "console/backends/terminal/terminal_runner.hpp"
+#include "console/run/backend_runner.hpp"
 
 namespace {
 
@@ -60,7 +60,7 @@ void chain(console::Console& c, const char* self, const std::string& file) {
 }
 
 int runChained(const console::ChainHandover& handover) {
-    return console::runChainedOnTerminal(handover, [](console::Console& c) {
+    return console::runChainedOnBackend(handover, [](console::Console& c) {
         std::fputs("stray line after the chain\n", stderr);
         c.placeCursor(11, 1);
         c.print("chained");
@@ -137,5 +137,5 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    return console::runOnTerminal([&](console::Console& c) { run(c, mode, argv[0], file); });
+    return console::runOnBackend([&](console::Console& c) { run(c, mode, argv[0], file); });
 }

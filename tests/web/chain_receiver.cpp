@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <string>
 
-#include "console/backends/web/web_runner.hpp"
+#include "console/run/backend_runner.hpp"
 
 int main() {
     const auto handover = console::receiveChainHandover();
     if (!handover) return 2;
-    return console::runChainedInPage(*handover, [&](console::Console& console) {
+    return console::runChainedOnBackend(*handover, [&](console::Console& console) {
         std::string block;
         for (const std::uint8_t byte : handover->commonBlock) {
             char digits[3];

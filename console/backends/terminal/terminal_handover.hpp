@@ -4,7 +4,7 @@
 // to the state found before the first program of the chain started.
 //
 //   chaining program:  chain() puts the platform's handOverBackend() into the chain hand-over
-//   next program:      runChainedOnTerminal(chainHandover, body) takes it back out
+//   next program:      runChainedOnBackend(chainHandover, body) takes it back out
 //
 // The bytes only make sense to a process on the same terminal right after the exec: they
 // hold the terminal settings found at the start, whether the alternate screen is on, the

@@ -1,18 +1,18 @@
-#include "console/backends/terminal/terminal_runner.hpp"
+#include "console/run/backend_runner.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <new>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 #include "console/backends/terminal/terminal_compat.hpp"
 #include "console/backends/terminal/terminal_backend.hpp"
-#include "console/base/cp437.hpp"
 #include "console/run/command_line.hpp"
+#include "console/run/program_ending.hpp"
 
 namespace console {
 
@@ -45,37 +45,25 @@ int run(const ChainHandover* handover, const TerminalHandover* inherited, const 
         return refuse("the terminal's (TERM) sequences to set up and leave the screen are too long");
 
     std::optional<TerminalSession> session;
-    ProgramOutcome outcome;
-    try {
-        try {
-            session.emplace(caps, inherited);
-        } catch (const Error& error) {
-            // Nothing was drawn yet: the report is all the program shows.
-            outcome = ProgramOutcome{1, cp437ToUtf8(errorReportText(error)), error.cause()};
-        }
-        if (session) {
-            TerminalBackend backend(*session, caps, inherited);
-            outcome = handover ? runChainedProgram(backend.platform(), *handover, body)
-                               : runProgram(backend.platform(), body);
-            backend.finish();
-            session->restore();
-        }
-    } catch (const std::bad_alloc&) {
-        // Outside the program's body: the report goes out after the restore all the same.
-        outcome = ProgramOutcome{1, cp437ToUtf8(errorReportText(outOfMemoryError())), {}};
-    }
+    const ProgramOutcome outcome = outcomeOutsideTheBody([&] {
+        session.emplace(caps, inherited);
+        TerminalBackend backend(*session, caps, inherited);
+        const ProgramOutcome ended = handover ? runChainedProgram(backend.platform(), *handover, body)
+                                              : runProgram(backend.platform(), body);
+        backend.finish();
+        session->restore();
+        return ended;
+    });
     session.reset();
-    // After the restore, so that the report outlives the screen.
-    if (outcome.errorReport) std::fprintf(stderr, "%s\n", outcome.errorReport->c_str());
-    if (!outcome.cause.empty())
-        std::fprintf(stderr, "%s: %s\n", programName(terminal_compat::invocationName()).c_str(), outcome.cause.c_str());
+    for (const std::string& line : endingLines(outcome, programName(terminal_compat::invocationName())))
+        std::fprintf(stderr, "%s\n", line.c_str());
     return outcome.exitStatus;
 }
 }  // namespace
 
-int runOnTerminal(const ProgramBody& body) { return run(nullptr, nullptr, body); }
+int runOnBackend(const ProgramBody& body) { return run(nullptr, nullptr, body); }
 
-int runChainedOnTerminal(const ChainHandover& handover, const ProgramBody& body) {
+int runChainedOnBackend(const ChainHandover& handover, const ProgramBody& body) {
     std::optional<TerminalHandover> inherited;
     try {
         inherited = TerminalHandover::deserialize(handover.backend);

@@ -1,23 +1,26 @@
-#include "console/backends/web/web_runner.hpp"
+#include "console/run/backend_runner.hpp"
 
 #include "console/backends/web/page_imports.hpp"
 #include "console/backends/web/web_backend.hpp"
+#include "console/run/program_ending.hpp"
 
 namespace console {
 
 namespace {
+// The page shows the report itself, below the screen.
 int run(const ChainHandover* inherited, const ProgramBody& body) {
-    WebBackend backend;
-    const Platform platform = backend.platform();
-    const ProgramOutcome outcome = inherited ? runChainedProgram(platform, *inherited, body)
-                                             : runProgram(platform, body);
+    const ProgramOutcome outcome = outcomeOutsideTheBody([&] {
+        WebBackend backend;
+        const Platform platform = backend.platform();
+        return inherited ? runChainedProgram(platform, *inherited, body) : runProgram(platform, body);
+    });
     kam_page_ended(outcome.exitStatus, outcome.errorReport ? outcome.errorReport->c_str() : nullptr);
     return outcome.exitStatus;
 }
 }  // namespace
 
-int runInPage(const ProgramBody& body) { return run(nullptr, body); }
+int runOnBackend(const ProgramBody& body) { return run(nullptr, body); }
 
-int runChainedInPage(const ChainHandover& handover, const ProgramBody& body) { return run(&handover, body); }
+int runChainedOnBackend(const ChainHandover& handover, const ProgramBody& body) { return run(&handover, body); }
 
 }  // namespace console

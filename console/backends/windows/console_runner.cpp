@@ -1,4 +1,4 @@
-#include "console/backends/windows/console_runner.hpp"
+#include "console/run/backend_runner.hpp"
 
 #include <windows.h>
 
@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console/backends/windows/console_window.hpp"
+#include "console/run/program_ending.hpp"
 #include "console/system/windows_names.hpp"
 
 namespace console {
@@ -79,26 +80,27 @@ int run(const ChainHandover* handover, const ProgramBody& body) {
     DWORD mode = 0;
     if (!GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) || !GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode))
         return refuse("standard input and standard output must be the console");
-    ProgramOutcome outcome;
-    {
+    bool refused = false;
+    const ProgramOutcome outcome = outcomeOutsideTheBody([&] {
         ConsoleSession session(programName());
-        if (!session.started()) return refuse("the console cannot be taken over");
+        refused = !session.started();
+        if (refused) return ProgramOutcome{};
         ConsoleWindowBackend backend(session);
-        outcome = handover ? runChainedProgram(backend.platform(), *handover, body) : runProgram(backend.platform(), body);
+        const ProgramOutcome ended = handover ? runChainedProgram(backend.platform(), *handover, body)
+                                              : runProgram(backend.platform(), body);
         session.restore();
-    }
+        return ended;
+    });
+    if (refused) return refuse("the console cannot be taken over");
     // After the console is given back, so that the report outlives the screen.
-    if (outcome.errorReport) {
-        writeErrorLine(wideOfUtf8(*outcome.errorReport));
-        if (!outcome.cause.empty()) writeErrorLine(programName() + L": " + wideOfUtf8(outcome.cause));
-        if (consoleOfItsOwn(handover != nullptr)) waitForAKey();
-    }
+    for (const std::string& line : endingLines(outcome, utf8OfWide(programName()))) writeErrorLine(wideOfUtf8(line));
+    if (outcome.errorReport && consoleOfItsOwn(handover != nullptr)) waitForAKey();
     return outcome.exitStatus;
 }
 }  // namespace
 
-int runInConsole(const ProgramBody& body) { return run(nullptr, body); }
+int runOnBackend(const ProgramBody& body) { return run(nullptr, body); }
 
-int runChainedInConsole(const ChainHandover& handover, const ProgramBody& body) { return run(&handover, body); }
+int runChainedOnBackend(const ChainHandover& handover, const ProgramBody& body) { return run(&handover, body); }
 
 }  // namespace console
