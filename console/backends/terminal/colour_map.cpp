@@ -37,23 +37,17 @@ constexpr std::array<int, 16> kPalette256 = [] {
 // PC colour bits are blue 1, green 2, red 4; ANSI colour bits are red 1, green 2, blue 4.
 constexpr int ansiFromPc(int pc) { return (pc & 2) | ((pc & 1) << 2) | ((pc & 4) >> 2); }
 
-std::string foreground(int colour, ColourDepth depth) {
-    switch (depth) {
-        case ColourDepth::palette256: return "38;5;" + std::to_string(kPalette256[colour]);
-        case ColourDepth::sixteen:
-        case ColourDepth::eightBright: return std::to_string((colour & 8 ? 90 : 30) + ansiFromPc(colour & 7));
-        case ColourDepth::eight: return std::to_string(30 + ansiFromPc(colour & 7));
-        case ColourDepth::none: break;
-    }
-    return {};
-}
+// Which of a cell's two colours a code sets: the background's codes are the foreground's
+// plus ten.
+enum class Plane { foreground = 0, background = 10 };
 
-std::string background(int colour, ColourDepth depth) {
+std::string colourCode(int colour, ColourDepth depth, Plane plane) {
+    const int offset = static_cast<int>(plane);
     switch (depth) {
-        case ColourDepth::palette256: return "48;5;" + std::to_string(kPalette256[colour]);
+        case ColourDepth::palette256: return std::to_string(38 + offset) + ";5;" + std::to_string(kPalette256[colour]);
         case ColourDepth::sixteen:
-        case ColourDepth::eightBright: return std::to_string((colour & 8 ? 100 : 40) + ansiFromPc(colour & 7));
-        case ColourDepth::eight: return std::to_string(40 + ansiFromPc(colour & 7));
+        case ColourDepth::eightBright: return std::to_string((colour & 8 ? 90 : 30) + offset + ansiFromPc(colour & 7));
+        case ColourDepth::eight: return std::to_string(30 + offset + ansiFromPc(colour & 7));
         case ColourDepth::none: break;
     }
     return {};
@@ -93,8 +87,8 @@ ColourDepth colourDepthFor(int terminfoColours, std::string_view term) {
 Rendition attributeRendition(std::uint8_t attribute, bool monochrome, ColourDepth depth) {
     if (monochrome || depth == ColourDepth::none) return monochromeRendition(attribute);
     Rendition r;
-    r.foreground = foreground(attribute & 0x0F, depth);
-    r.background = background((attribute >> 4) & 7, depth);
+    r.foreground = colourCode(attribute & 0x0F, depth, Plane::foreground);
+    r.background = colourCode((attribute >> 4) & 7, depth, Plane::background);
     r.bold = depth == ColourDepth::eight && (attribute & 0x08) != 0;
     r.blink = (attribute & 0x80) != 0;
     return r;
@@ -102,7 +96,7 @@ Rendition attributeRendition(std::uint8_t attribute, bool monochrome, ColourDept
 
 Rendition borderRendition(int border, ColourDepth depth) {
     Rendition r;
-    r.background = background(depth == ColourDepth::eight ? border & 7 : border & 15, depth);
+    r.background = colourCode(depth == ColourDepth::eight ? border & 7 : border & 15, depth, Plane::background);
     return r;
 }
 
