@@ -1,5 +1,6 @@
 #include "convert/pick_lists.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "console/machine/video_firmware.hpp"
@@ -48,11 +49,37 @@ void scrollLabels(Console& console, bool up) {
     console.callInterrupt(video::kInterrupt);
 }
 
+// Tells the console which rows the list's items stand on and which item the bar is on, for as
+// long as the list takes keys: the display learns the selection from this, not from the bar's
+// colours. However the list is left (a choice, Esc, an error), the console forgets it.
+class ListShown {
+public:
+    ListShown(Console& console, int top, int column, int rows, int width) : console_(console) {
+        for (int row = top; row < top + rows; ++row) list_.items.push_back({row, column, width});
+    }
+    ~ListShown() { console_.leaveList(); }
+    ListShown(const ListShown&) = delete;
+    ListShown& operator=(const ListShown&) = delete;
+    // The bar stands on the item on the list's row-th row, counted from 1.
+    void select(int row) {
+        list_.selected = row - 1;
+        console_.showList(list_);
+    }
+
+private:
+    Console& console_;
+    console::ScreenList list_;
+};
+
 }  // namespace
 
 void PickList(Console& console, ProgramState& state, int top, int column, int count, int width, int start) {
     int p = start;
-    auto setBar = [&](int attribute) { QATTR(console, top + p - 1, column, 1, width, attribute); };
+    ListShown shown(console, top, column, count, width);
+    auto setBar = [&](int attribute) {
+        QATTR(console, top + p - 1, column, 1, width, attribute);
+        if (attribute == kBarAttribute) shown.select(p);
+    };
     setBar(kBarAttribute);
     for (;;) {
         switch (readListKey(console)) {
@@ -75,8 +102,10 @@ void PickList(Console& console, ProgramState& state, int top, int column, int co
 void ScrollList(Console& console, ProgramState& state, int count) {
     int p = 1;  // the window row under the bar
     int t = 0;  // the units scrolled off above the window
+    ListShown shown(console, kFirstRow, kBarColumn, std::min(count, kWindowRows), kBarWidth);
     auto setBar = [&](int attribute) {
         QATTR(console, p + kFirstRow - 1, kBarColumn, 1, kBarWidth, attribute);
+        if (attribute == kBarAttribute) shown.select(p);
     };
     auto showLabel = [&](int row, int unit) {
         console.placeCursor(row, kLabelColumn);

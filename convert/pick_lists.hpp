@@ -2,7 +2,8 @@
 // The vertical lists every choice is made in: Up and Down move a white-on-red bar, Enter
 // takes the item under it and Esc backs out. The caller draws the list and its items first;
 // the choice lands in Selection (the item number, or 0 after Esc). Keys typed ahead are
-// acted on in order.
+// acted on in order. While a list takes keys, the console knows where its items stand and
+// which one the bar is on.
 
 #include "console/machine/console.hpp"
 #include "convert/program_state.hpp"

@@ -13,6 +13,7 @@
 
 #include "console/base/cell_grid.hpp"
 #include "console/base/error.hpp"
+#include "console/base/screen_list.hpp"
 
 namespace console {
 
@@ -23,6 +24,7 @@ struct Frame {
     int cursorColumn = 1;     // 1 to 80
     int border = 0;           // colour 0 to 15
     bool monochrome = false;  // the monochrome text mode: attributes read as on a monochrome display
+    std::optional<ScreenList> list = std::nullopt;  // the list the program takes a choice from, while it does
     friend bool operator==(const Frame&, const Frame&) = default;
 };
 

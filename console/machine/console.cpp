@@ -24,7 +24,8 @@ ConsoleState Console::state() const {
 }
 
 Frame Console::visibleFrame() const {
-    return Frame{page(visiblePage_), state_.cursorRow, cursorColumn(), state_.border, biosVideoMode() == video::kMonochromeTextMode};
+    return Frame{page(visiblePage_), state_.cursorRow, cursorColumn(), state_.border, biosVideoMode() == video::kMonochromeTextMode,
+                 list_};
 }
 
 void Console::present() { platform_.display.present(visibleFrame()); }

@@ -85,6 +85,10 @@ public:
     int characterAt(int row, int column) const;
     std::uint8_t attributeAt(int row, int column) const;
 
+    // --- The list a choice is taken from, for the display to show as one; left with leaveList.
+    void showList(ScreenList list) { list_ = std::move(list); }
+    void leaveList() { list_.reset(); }
+
     // --- Keyboard, time and sound
     std::string readKey();  // "", one character, or 0 and a scan code
     bool keyWaiting();
@@ -193,6 +197,7 @@ private:
         bool yDownward;
     };
     std::optional<GraphicsWindow> graphicsWindow_;
+    std::optional<ScreenList> list_;
     NumberTemplate template_;
     ErrorTrap errors_;
     TextFiles files_;

@@ -123,6 +123,7 @@ public:
 
     // --- What was shown
     const console::CellGrid& cells() const { return backend_.shownCells(); }
+    const std::optional<console::ScreenList>& list() const { return backend_.shownList(); }
     std::string text(int row, int first = 1, int last = console::kColumns) const {
         return textOf(cells(), row, first, last);
     }

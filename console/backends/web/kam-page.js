@@ -1,8 +1,8 @@
 // The page of a program of the browser edition: the screen as real text, the browser's key
 // events handed to the program's key map (console/base/browser_keys.hpp), the clock, the beep,
 // and the chain from one program's WebAssembly to the next module's. The program's side is
-// console/backends/web/; what the page must know of the screen it learns from the program
-// at start.
+// console/backends/web/; what the page must know of the screen it learns from the program:
+// its tables at start, and with each frame the list it takes a choice from.
 //
 // For every visitor: keys only while a program runs and only those the key map takes (the
 // browser keeps its shortcuts, Tab moves the focus on); on-screen keys and the device's
@@ -17,8 +17,6 @@ const KamPage = (() => {
   const isBlank = (glyph) => glyph === ' ' || glyph === '\u00A0';
   // The readable view's least row height, in pixels.
   const kReadableLine = 12;
-  // Both programs draw a menu's bar white on red.
-  const kBarBackground = 4;
   const kIdleBlinkMs = 5000;
   // At most this many rows of words from one drawing: never the whole screen at once.
   const kSpokenRows = 20;
@@ -53,6 +51,7 @@ const KamPage = (() => {
       this.element = element;
       this.status = status;
       this.rows = [];
+      this.list = null;  // the list the program takes a choice from, as the last frame told it
       this.box = element.parentElement;
       this.cursor = document.createElement('div');
       this.cursor.id = 'cursor';
@@ -155,8 +154,10 @@ const KamPage = (() => {
       }
     }
 
-    // Shows a frame; whether any row of it changed.
-    present(cells, cursorRow, cursorColumn, border, monochrome) {
+    // Shows a frame, with the list the program takes a choice from (or null); whether any row
+    // of it changed.
+    present(cells, cursorRow, cursorColumn, border, monochrome, list) {
+      this.list = list;
       const redraw = monochrome !== this.shownMonochrome;
       this.shownMonochrome = monochrome;
       const rowBytes = this.columns * this.cellBytes;
@@ -181,15 +182,14 @@ const KamPage = (() => {
       return drew;
     }
 
-    // The runs of the menus' bars, for the system's own selection colours where it forces
-    // its colours on the page (a high contrast theme).
+    // The runs of the list's bar, for the system's own selection colours where it forces its
+    // colours on the page (a high contrast theme).
     markBars() {
-      const bars = new Map(this.menus().map((menu) => [menu.bar, menu.columns]));
+      const menu = this.menu();
       this.rows.forEach((line, row) => {
-        const columns = bars.get(row);
         let column = 0;
         for (const run of line.children) {
-          const onBar = columns !== undefined && column >= columns[0] && column < columns[1];
+          const onBar = menu !== null && row === menu.bar && column >= menu.columns[0] && column < menu.columns[1];
           run.classList.toggle('bar', onBar);
           column += run.textContent.length;
         }
@@ -234,31 +234,17 @@ const KamPage = (() => {
       return text.replace(/\s+/g, ' ').trim();
     }
 
-    // The menus whose bars the screen shows: each bar's rows, its items' words and which of
-    // them the bar selects.
-    menus() {
-      const menus = [];
-      for (let row = 0; row < this.rows.length; ++row) {
-        const onBar = (column) => ((this.attributeAt(this.shown, row, column) >> 4) & 7) === kBarBackground;
-        for (let from = 1; from < this.columns; ++from) {
-          if (!onBar(from) || onBar(from - 1)) continue;
-          let to = from;
-          while (to < this.columns && onBar(to)) ++to;
-          if (this.words(row, from, to) === '') continue;
-          // The items: the rows above and below within the same frame.
-          const edge = this.glyphAt(this.shown, row, from - 1);
-          const inFrame = (other) => other >= 0 && other < this.rows.length &&
-            this.glyphAt(this.shown, other, from - 1) === edge && this.words(other, from, to) !== '';
-          let top = row;
-          let bottom = row;
-          while (inFrame(top - 1)) --top;
-          while (inFrame(bottom + 1)) ++bottom;
-          const items = [];
-          for (let item = top; item <= bottom; ++item) items.push(this.words(item, from, to));
-          menus.push({ items, selected: row - top, bar: row, columns: [from, to], rows: [top, bottom] });
-        }
-      }
-      return menus;
+    // The list the program takes a choice from, as the program told it, or null: its items'
+    // words, which of them is selected, the selected one's row and columns (the bar) and the
+    // rows of the first and last item, counted from 0.
+    menu() {
+      const list = this.list;
+      if (!list || list.items.length === 0) return null;
+      const columns = ({ column, width }) => [column - 1, column - 1 + width];
+      const items = list.items.map((item) => this.words(item.row - 1, ...columns(item)));
+      const bar = list.items[list.selected];
+      return { items, selected: list.selected, bar: bar.row - 1, columns: columns(bar),
+               rows: [list.items[0].row - 1, list.items[list.items.length - 1].row - 1] };
     }
 
     // The words of what changed in a row since the bytes, out to the lines around it: the
@@ -365,12 +351,13 @@ const KamPage = (() => {
       if (!screen.columns) return;
       const changed = screen.rows.flatMap((_, row) => screen.changedSince(this.shown, row) ? [row] : []);
       const stretches = changed.flatMap((row) => screen.changedWords(this.shown, row).map((stretch) => ({ row, ...stretch })));
-      const drawn = screen.menus().filter((menu) => screen.changedSince(this.shown, menu.bar, ...menu.columns));
+      const listed = screen.menu();
+      const drawn = listed && screen.changedSince(this.shown, listed.bar, ...listed.columns) ? listed : null;
       if (this.shown) this.earlier = [this.shown, ...this.earlier].slice(0, kUncoveredScreens);
       this.shown = screen.shown.slice();
       if (changed.length !== 0) {
         const before = this.menu;
-        const menu = drawn.length ? drawn[drawn.length - 1] : null;
+        const menu = drawn;
         this.menu = menu;
         this.showChoices(menu);
         const barMoved = menu && before && menu.rows[0] === before.rows[0] && menu.rows[1] === before.rows[1] &&

@@ -14,9 +14,11 @@ extern "C" {
 // cell (the character byte first).
 void kam_page_tables(const char32_t* glyphs, const std::uint8_t* palette, const std::uint8_t* monochrome, int rows,
                      int columns, int cellBytes);
-// The cells, cellBytes for each, row after row; the cursor 1-based.
+// The cells, cellBytes for each, row after row; the cursor 1-based. The list the program
+// takes a choice from: listItems places of its items (row, first column, width, 1-based) and
+// the selected one's index; no items while it takes none.
 void kam_page_present(const std::uint8_t* cells, std::size_t length, int cursorRow, int cursorColumn, int border,
-                      int monochrome);
+                      int monochrome, const int* listPlaces, int listItems, int listSelected);
 double kam_page_now();
 void kam_page_wait_for_key(double until);
 void kam_page_sleep_until(double until);

@@ -37,8 +37,18 @@ mergeInto(LibraryManager.library, {
     Module['kamPage']['setTables'](HEAPU32.slice(glyphs >> 2, (glyphs >> 2) + 256), HEAPU8.slice(palette, palette + 48),
                                    HEAPU8.slice(monochrome, monochrome + 768), rows, columns, cellBytes);
   },
-  kam_page_present: function (cells, length, cursorRow, cursorColumn, border, monochrome) {
-    Module['kamPage']['present'](HEAPU8.subarray(cells, cells + length), cursorRow, cursorColumn, border, monochrome !== 0);
+  kam_page_present: function (cells, length, cursorRow, cursorColumn, border, monochrome, listPlaces, listItems,
+                              listSelected) {
+    var list = null;
+    if (listItems > 0) {
+      var places = HEAP32.subarray(listPlaces >> 2, (listPlaces >> 2) + 3 * listItems);
+      var items = [];
+      for (var item = 0; item < listItems; ++item)
+        items.push({ 'row': places[3 * item], 'column': places[3 * item + 1], 'width': places[3 * item + 2] });
+      list = { 'items': items, 'selected': listSelected };
+    }
+    Module['kamPage']['present'](HEAPU8.subarray(cells, cells + length), cursorRow, cursorColumn, border, monochrome !== 0,
+                                 list);
   },
   kam_page_now: function () {
     return Module['kamPage']['now']();

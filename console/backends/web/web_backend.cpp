@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "console/backends/web/page_imports.hpp"
 #include "console/base/browser_keys.hpp"
@@ -62,7 +63,12 @@ void WebBackend::startModule(const ModuleStart& start) {
 
 void WebBackend::present(const Frame& frame) {
     if (!showing_) return;
-    kam_page_present(frame.cells.bytes().data(), frame.cells.bytes().size(), frame.cursorRow, frame.cursorColumn, frame.border, frame.monochrome);
+    std::vector<int> places;
+    if (frame.list)
+        for (const ScreenList::Place& place : frame.list->items) places.insert(places.end(), {place.row, place.column, place.width});
+    kam_page_present(frame.cells.bytes().data(), frame.cells.bytes().size(), frame.cursorRow, frame.cursorColumn,
+                     frame.border, frame.monochrome, places.data(), static_cast<int>(places.size() / 3),
+                     frame.list ? frame.list->selected : 0);
 }
 
 std::optional<KeyCode> WebBackend::takeKey() {
