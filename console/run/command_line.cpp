@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "console/system/command_on_system.hpp"
+
 namespace console {
 
 namespace {
@@ -11,17 +13,6 @@ std::string_view commandName = "kam";
 
 std::string usageLine(const std::string& name) { return "usage: " + name + " [--help | --version]\n"; }
 
-// The command as the user types it on this system: on Windows the program's file,
-// kam-convert being convert.exe there.
-std::string nameOnThisSystem(std::string_view name) {
-#if defined(_WIN32)
-    if (name.starts_with("kam-")) name.remove_prefix(4);
-    return std::string(name) + ".exe";
-#else
-    return std::string(name);
-#endif
-}
-
 // What the help ends with: the options, where the program runs, and where more is said.
 std::string helpEnd(std::string_view name) {
     std::string end =
@@ -29,13 +20,7 @@ std::string helpEnd(std::string_view name) {
         "  --help     show this text\n"
         "  --version  show the version\n"
         "\n";
-#if defined(_WIN32)
-    (void)name;
-    end += "It runs in a console window. README.txt beside it says more.\n";
-#else
-    end += "It runs in the terminal. The manual page " + std::string(name) + "(1) says more.\n";
-#endif
-    return end;
+    return end + whereMoreIsSaid(name);
 }
 
 // Standard output written and flushed, or a message on standard error and status 1.
@@ -51,7 +36,7 @@ int written(const std::string& text, const std::string& name) {
 std::optional<int> answerCommandLine(std::span<char* const> arguments, const CommandDescription& command) {
     commandName = command.name;
     if (arguments.size() <= 1) return std::nullopt;
-    const std::string name = nameOnThisSystem(command.name);
+    const std::string name = commandOnThisSystem(command.name);
     const std::string_view argument = arguments.size() == 2 && arguments[1] ? arguments[1] : "";
     if (argument == "--help") return written(usageLine(name) + std::string(command.help) + helpEnd(command.name), name);
     if (argument == "--version") return written(name + " " + std::string(command.version) + "\n", name);

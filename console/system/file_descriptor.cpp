@@ -3,15 +3,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-
-#if defined(_WIN32)
-#include <fcntl.h>
-#include <io.h>
-#include <windows.h>
-#else
-#include <fcntl.h>
-#endif
 
 namespace console {
 
@@ -48,28 +39,5 @@ bool writeAll(int descriptor, std::span<const std::uint8_t> bytes) {
     }
     return true;
 }
-
-#if defined(_WIN32)
-std::uint64_t handOverValueOf(int descriptor) {
-    return static_cast<std::uint64_t>(_get_osfhandle(descriptor));
-}
-
-bool handedOverIsOpen(std::uint64_t value) {
-    DWORD flags = 0;
-    return value != 0 && GetHandleInformation(reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(value)), &flags);
-}
-
-int adoptHandedOver(std::uint64_t value) {
-    return _open_osfhandle(static_cast<intptr_t>(value), _O_RDONLY | _O_BINARY);
-}
-#else
-std::uint64_t handOverValueOf(int descriptor) { return static_cast<std::uint64_t>(descriptor); }
-
-bool handedOverIsOpen(std::uint64_t value) {
-    return value <= INT_MAX && ::fcntl(static_cast<int>(value), F_GETFD) >= 0;
-}
-
-int adoptHandedOver(std::uint64_t value) { return static_cast<int>(value); }
-#endif
 
 }  // namespace console

@@ -9,10 +9,6 @@
 
 #include "console/system/file_descriptor.hpp"
 
-#if defined(_WIN32)
-#include <stdlib.h>
-#endif
-
 namespace console {
 
 namespace {
@@ -39,11 +35,7 @@ std::optional<std::vector<std::uint8_t>> takeHandOverFromEnvironment(std::size_t
     const std::string_view text(variable);
     std::uint64_t value = 0;
     const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
-#if defined(_WIN32)
-    _putenv_s(kChainHandOverVariable, "");
-#else
-    ::unsetenv(kChainHandOverVariable);
-#endif
+    forgetHandOverVariable();
     if (failure != std::errc{} || end != text.data() + text.size() || !handedOverIsOpen(value))
         throw std::runtime_error("the chain hand-over names no handle");
     return readWhole(FileDescriptor(adoptHandedOver(value)), longest);

@@ -19,4 +19,8 @@ inline constexpr const char* kChainHandOverVariable = "KAM_CHAIN_HANDOVER";
 // than that is read.
 std::optional<std::vector<std::uint8_t>> takeHandOverFromEnvironment(std::size_t longest);
 
+// The variable taken out of this process's environment (each system's own: handed_over_posix.cpp,
+// handed_over_windows.cpp).
+void forgetHandOverVariable();
+
 }  // namespace console

@@ -20,4 +20,8 @@ enum class Executable { no, yes };
 FileDescriptor memoryFileWith(const char* name, std::span<const std::uint8_t> bytes, AcrossStart across,
                               Executable executable, RaiseSite where = RaiseSite::current());
 
+// A new memory file, empty, failing as memoryFileWith says: each system's own
+// (memory_file_posix.cpp, memory_file_windows.cpp).
+FileDescriptor newMemoryFile(const char* name, AcrossStart across, Executable executable, RaiseSite where);
+
 }  // namespace console

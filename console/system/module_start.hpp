@@ -26,11 +26,4 @@ ProgramSystem programSystemHere();
 [[noreturn]] void becomeModule(std::string_view name, std::span<const std::uint8_t> program,
                                std::span<const std::uint8_t> handover, RaiseSite where = RaiseSite::current());
 
-#if defined(_WIN32)
-// The module started beside this process, as becomeModule does on Windows, without the end:
-// its exit status once it has ended, for a backend that gives its console back first.
-int runModuleBeside(std::string_view name, std::span<const std::uint8_t> program,
-                    std::span<const std::uint8_t> handover, RaiseSite where = RaiseSite::current());
-#endif
-
 }  // namespace console

@@ -20,6 +20,7 @@
 #include "console/base/cp437.hpp"
 #include "console/system/handover_environment.hpp"
 #include "console/system/memory_file.hpp"
+#include "console/system/module_beside.hpp"
 #include "console/system/open_file.hpp"
 #include "console/system/windows_folders.hpp"
 #include "console/system/windows_names.hpp"

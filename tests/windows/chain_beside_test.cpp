@@ -11,7 +11,7 @@
 #include "console/backends/headless/headless_backend.hpp"
 #include "console/run/chain.hpp"
 #include "console/run/program.hpp"
-#include "console/system/module_start.hpp"
+#include "console/system/module_beside.hpp"
 #include "console/system/windows_folders.hpp"
 #include "console/system/windows_names.hpp"
 #include "tests/notice/module_files.hpp"

@@ -7,7 +7,7 @@
 
 #include "console/backends/windows/console_keys.hpp"
 #include "console/base/pc_palette.hpp"
-#include "console/system/module_start.hpp"
+#include "console/system/module_beside.hpp"
 
 namespace console {
 
