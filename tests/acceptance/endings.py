@@ -406,7 +406,11 @@ for name in ("INT", "QUIT", "USR1", "SEGV", "ABRT", "BUS", "FPE", "ILL"):
     number = getattr(signal, "SIG" + name)
     what = "SIG%s sent to the keeper" % name
     folder = foreign_folder("keeper-" + name)
-    session = PtySession([notice], folder, env={"KAM_FOREIGN_MODULE": "wait"},
+    # The sanitizers' runtime takes these signals itself where it may; here they are the
+    # programs' own to handle.
+    session = PtySession([notice], folder,
+                         env={"KAM_FOREIGN_MODULE": "wait",
+                              "ASAN_OPTIONS": "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0"},
                          limits=[(resource.RLIMIT_CORE, resource.RLIM_INFINITY if cores_in_folder else 0)])
     try:
         check(what + ": the module runs", module_of(session.process.pid) is not None)
