@@ -131,7 +131,12 @@ bool decodable(const KeySequence& key, const std::vector<KeySequence>& keys) {
     const std::string& bytes = key.bytes;
     if (bytes.size() < 2 || bytes[0] != '\x1b' || bytes.size() > console::KeyDecoder::kLongestSequence) return false;
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    if (console::findCursorReport({data, bytes.size()})) return false;
+    // The terminal's reports are taken out of the input wherever they stand, before any key is
+    // looked for.
+    const std::span<const std::uint8_t> all(data, bytes.size());
+    if (console::findCursorReport(all)) return false;
+    for (std::size_t at = 0; at < all.size(); ++at)
+        if (console::statusReportAt(all.subspan(at))) return false;
     return std::none_of(keys.begin(), keys.end(), [&](const KeySequence& other) {
         return other.bytes.size() > bytes.size() && other.bytes.starts_with(bytes);
     });

@@ -79,15 +79,12 @@ MachineTime KeyDecoder::clampedEscapeTimeout(MachineTime wait) {
     return std::clamp(wait, kEscapeTimeout, kLongestEscapeTimeout);
 }
 
-namespace {
-// The length of a device status report at the start of the bytes, ESC [ digits n, or 0.
 std::size_t statusReportAt(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < 4 || bytes[0] != kEsc || bytes[1] != '[') return 0;
     std::size_t at = 2;
     while (at < bytes.size() && at < 7 && bytes[at] >= '0' && bytes[at] <= '9') ++at;
     return at > 2 && at < bytes.size() && bytes[at] == 'n' ? at + 1 : 0;
 }
-}  // namespace
 
 void KeyDecoder::takeOutReports(MachineTime now) {
     for (std::size_t at = 0; at < bytes_.size(); ++at) {

@@ -31,6 +31,10 @@ struct CursorPosition {
     friend bool operator==(const CursorPosition&, const CursorPosition&) = default;
 };
 
+// The length of a device status report at the start of the bytes, ESC [ digits n, or 0: the
+// terminal's answer to a status question, taken out of the input wherever it stands.
+std::size_t statusReportAt(std::span<const std::uint8_t> bytes);
+
 class KeyDecoder {
 public:
     // An Esc with nothing after it for this long is the Esc key itself, not the start of a
