@@ -1,6 +1,6 @@
 // The browser's key events as PC keys: the keys the programs read, the code page's letters,
 // Ctrl+Break, and every browser shortcut left to the browser.
-#include "console/base/browser_keys.hpp"
+#include "console/backends/web/browser_keys.hpp"
 
 #include <gtest/gtest.h>
 

@@ -18,7 +18,7 @@
 #include <optional>
 #include <string>
 
-#include "console/base/browser_keys.hpp"
+#include "console/backends/web/browser_keys.hpp"
 #include "console/base/cp437.hpp"
 #include "tests/fuzz/fuzz_checks.hpp"
 

@@ -1,5 +1,5 @@
 // The page of a program of the browser edition: the screen as real text, the browser's key
-// events handed to the program's key map (console/base/browser_keys.hpp), the clock, the beep,
+// events handed to the program's key map (console/backends/web/browser_keys.hpp), the clock, the beep,
 // and the chain from one program's WebAssembly to the next module's. The program's side is
 // console/backends/web/; what the page must know of the screen it learns from the program:
 // its tables at start, and with each frame the list it takes a choice from.

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "console/backends/web/browser_keys.hpp"
 #include "console/backends/web/page_imports.hpp"
-#include "console/base/browser_keys.hpp"
 #include "console/base/cp437.hpp"
 #include "console/base/pc_palette.hpp"
 #include "console/system/handover_environment.hpp"

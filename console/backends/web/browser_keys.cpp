@@ -1,4 +1,4 @@
-#include "console/base/browser_keys.hpp"
+#include "console/backends/web/browser_keys.hpp"
 
 #include <array>
 #include <optional>
