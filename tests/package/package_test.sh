@@ -51,7 +51,9 @@ package=$(ls "$work"/package/kam_*.deb 2>/dev/null | head -n 1)
 [ -n "$package" ] || { fail "no package: $(cat "$work/cpack.log")"; finish; }
 
 scenario=lintian
-lintian "$package" >"$work/lintian.log" 2>&1
+# lintian leaves its caches in the temporary folder: in the work folder, they go with it.
+mkdir -p "$work/tmp"
+TMPDIR="$work/tmp" lintian "$package" >"$work/lintian.log" 2>&1
 if grep -q "^E:" "$work/lintian.log"; then fail "lintian: $(grep "^E:" "$work/lintian.log")"; else pass "lintian reports no error"; fi
 
 scenario=install
