@@ -2,48 +2,37 @@
 
 #include <sys/ioctl.h>
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
+#include <span>
 
+#include "console/backends/terminal/key_decoder.hpp"
 #include "console/backends/terminal/width_probe.hpp"
+#include "console/base/cp437.hpp"
 
 namespace console {
 
 namespace {
-// Digits from the position on, as a number (-1 where there are none); the position moves past them.
-int digitsAt(const std::uint8_t* bytes, std::size_t size, std::size_t& at) {
-    const std::size_t first = at;
-    int value = 0;
-    while (at < size && bytes[at] >= '0' && bytes[at] <= '9' && at - first < 5) value = value * 10 + (bytes[at++] - '0');
-    return at > first ? value : -1;
-}
+// The longest cursor report: ESC [, five digits, ;, five digits, R.
+constexpr std::size_t kLongestReport = 14;
 
 // The length of an answer to one of the program's questions at the start of the bytes, or 0:
 // ESC [ row ; column R from the question's row, or ESC [ status n.
 std::size_t answerAt(const std::uint8_t* bytes, std::size_t size) {
     if (size < 4 || bytes[0] != 0x1B || bytes[1] != '[') return 0;
-    std::size_t at = 2;
-    const int first = digitsAt(bytes, size, at);
-    if (first < 0 || at >= size) return 0;
-    if (bytes[at] == 'n') return at + 1;
-    if (bytes[at] != ';' || first != kQuestionRow) return 0;
-    ++at;
-    if (digitsAt(bytes, size, at) < 0 || at >= size || bytes[at] != 'R') return 0;
-    return at + 1;
+    const std::span<const std::uint8_t> from(bytes, size);
+    if (const std::size_t status = statusReportAt(from)) return status;
+    const std::optional<CursorReport> report = findCursorReport(from.first(std::min(size, kLongestReport)));
+    return report && report->begin == 0 && report->row == kQuestionRow ? report->end : 0;
 }
 
-// The length of one typed character of text at the start of the bytes, or 0: printable ASCII,
-// or a whole UTF-8 character.
+// The length of one typed character of text at the start of the bytes, or 0: a whole UTF-8
+// character that is no control.
 std::size_t textCharacterAt(const std::uint8_t* bytes, std::size_t size) {
-    const std::uint8_t lead = bytes[0];
-    if (lead >= 0x20 && lead < 0x7F) return 1;
-    std::size_t length = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-    else if (lead >= 0xE0 && lead <= 0xEF) length = 3;
-    else if (lead >= 0xF0 && lead <= 0xF4) length = 4;
-    if (length == 0 || length > size) return 0;
-    for (std::size_t k = 1; k < length; ++k)
-        if ((bytes[k] & 0xC0) != 0x80) return 0;
-    return length;
+    std::size_t at = 0;
+    const std::optional<char32_t> character = decodeUtf8({reinterpret_cast<const char*>(bytes), size}, at);
+    return character && *character >= 0x20 && *character != 0x7F ? at : 0;
 }
 }  // namespace
 
