@@ -166,9 +166,12 @@ bool TerminalBackend::readingAhead() {
     return awaiting() && decoder_.pendingCount() < TerminalHandover::kLongestTypedAhead;
 }
 
+MachineTime TerminalBackend::lastAskedAt() const {
+    return measureAskedAt_ ? std::max(*measureAskedAt_, askedAt_) : askedAt_;
+}
+
 void TerminalBackend::publishAwaited() {
-    const MachineTime latest = measureAskedAt_ ? std::max(*measureAskedAt_, askedAt_) : askedAt_;
-    session_.awaitAnswers(answersAwaited_ + (measureAskedAt_ ? 1 : 0), now() - latest);
+    session_.awaitAnswers(answersAwaited_ + (measureAskedAt_ ? 1 : 0), now() - lastAskedAt());
 }
 
 void TerminalBackend::applyFindings() {
@@ -286,7 +289,7 @@ void TerminalBackend::finish() {
 }
 
 void TerminalBackend::takeLateAnswers() {
-    const MachineTime due = (measureAskedAt_ ? std::max(*measureAskedAt_, askedAt_) : askedAt_) + kAnswerWait;
+    const MachineTime due = lastAskedAt() + kAnswerWait;
     while (awaiting() && now() < due) {
         block(due, true);
         takeInput();

@@ -90,6 +90,8 @@ private:
     // that it is seen among the keys typed before it, up to what a chain can hand on.
     bool readingAhead();
     // Tells the session what is awaited, for a restore on a signal.
+    // When the last of the program's questions to the terminal went out.
+    MachineTime lastAskedAt() const;
     void publishAwaited();
     // Without an alternate screen the last screen stays in the window: a blank one is erased
     // again after a colour reset, so that the terminal's own colours come back.
