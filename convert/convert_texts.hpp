@@ -30,7 +30,16 @@ inline constexpr std::string_view kSpaceToContinue = "<SPATIE> vervolg";
 inline constexpr std::string_view kMenuAuthor = " Door: KAM-redactie";
 inline constexpr std::string_view kMenuKeys = "▐ ↑↓ kiezen │ ◄─┘ start │ <ESC> stop▌"_cp437;
 inline constexpr std::string_view kMenuNotice = "Uitgave: KAM-diskette ";
+// The keys the lines name, each as it stands in its line: a click on one is that key.
+inline constexpr std::string_view kUpName = "↑"_cp437;
+inline constexpr std::string_view kDownName = "↓"_cp437;
+inline constexpr std::string_view kPickEnterName = "◄─┘ uitvoeren"_cp437;
+inline constexpr std::string_view kPickEscName = "<ESC> vorig menu";
+inline constexpr std::string_view kMenuEnterName = "◄─┘ start"_cp437;
+inline constexpr std::string_view kMenuEscName = "<ESC> stop";
 static_assert(kPickHelp.size() == 79);
+static_assert(kPickHelp.find(kPickEnterName) != kPickHelp.npos && kPickHelp.find(kPickEscName) != kPickHelp.npos);
+static_assert(kMenuKeys.find(kMenuEnterName) != kMenuKeys.npos && kMenuKeys.find(kMenuEscName) != kMenuKeys.npos);
 static_assert(kMenuAuthor.size() == 19 && kMenuKeys.size() == 37 && kMenuNotice.size() == 22);
 
 }  // namespace convert::texts

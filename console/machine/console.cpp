@@ -24,8 +24,24 @@ ConsoleState Console::state() const {
 }
 
 Frame Console::visibleFrame() const {
-    return Frame{page(visiblePage_), state_.cursorRow, cursorColumn(), state_.border, biosVideoMode() == video::kMonochromeTextMode,
-                 list_};
+    Frame frame{page(visiblePage_), state_.cursorRow, cursorColumn(), state_.border,
+                biosVideoMode() == video::kMonochromeTextMode, list_};
+    // A name written over (a clear, another line) no longer stands for its key.
+    for (const NamedKey& named : legend_) {
+        const ScreenList::Place& place = named.key.place;
+        if (frame.cells.characters(place.row, place.column, place.column + place.width - 1) == named.name)
+            frame.legend.push_back(named.key);
+    }
+    return frame;
+}
+
+void Console::showLegend(std::vector<LegendKey> keys) {
+    legend_.clear();
+    for (LegendKey& key : keys) {
+        const ScreenList::Place& place = key.place;
+        std::string name = page(activePage_).characters(place.row, place.column, place.column + place.width - 1);
+        legend_.push_back({key, std::move(name)});
+    }
 }
 
 void Console::present() { platform_.display.present(visibleFrame()); }

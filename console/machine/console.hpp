@@ -88,6 +88,8 @@ public:
     // --- The list a choice is taken from, for the display to show as one; left with leaveList.
     void showList(ScreenList list) { list_ = std::move(list); }
     void leaveList() { list_.reset(); }
+    // --- The keys the status line names, each shown for as long as its name stands there.
+    void showLegend(std::vector<LegendKey> keys);
 
     // --- Keyboard, time and sound
     std::string readKey();  // "", one character, or 0 and a scan code
@@ -198,6 +200,12 @@ private:
     };
     std::optional<GraphicsWindow> graphicsWindow_;
     std::optional<ScreenList> list_;
+    // The legend's keys with the characters their names had when the program named them.
+    struct NamedKey {
+        LegendKey key;
+        std::string name;
+    };
+    std::vector<NamedKey> legend_;
     NumberTemplate template_;
     ErrorTrap errors_;
     TextFiles files_;

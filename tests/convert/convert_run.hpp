@@ -124,6 +124,7 @@ public:
     // --- What was shown
     const console::CellGrid& cells() const { return backend_.shownCells(); }
     const std::optional<console::ScreenList>& list() const { return backend_.shownList(); }
+    const std::vector<console::LegendKey>& legend() const { return backend_.shownLegend(); }
     std::string text(int row, int first = 1, int last = console::kColumns) const {
         return textOf(cells(), row, first, last);
     }

@@ -1,6 +1,8 @@
 // The list the converter tells the console it takes a choice from: its items' places and the
 // selected one follow the bar, and the list is gone once the choice is made.
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "tests/convert/convert_run.hpp"
 #include "tests/support/pick_list_bar.hpp"
@@ -65,6 +67,46 @@ TEST(ScreenList, IsGoneOnceTheChoiceIsMade) {
     ASSERT_FALSE(run.ended());
     EXPECT_EQ(run.statusLine(), status::entry);
     EXPECT_FALSE(run.list().has_value()) << "the value entry takes no choice";
+}
+
+// The keys each status line names, as the words that name them and the keys they stand for:
+// each where the line shows it, for as long as it does.
+TEST(ScreenLegend, NamesTheKeysWhereTheLineShowsThem) {
+    using Key = console::KeyCode;
+    struct Named {
+        std::string words;
+        Key key;
+    };
+    const Key up = keys::up, down = keys::down, enter = keys::enter, esc = keys::esc, space = keys::space;
+    struct Case {
+        std::function<void(ConvertRun&)> keys;
+        std::vector<Named> named;
+        const char* why;
+    };
+    const Case cases[] = {
+        {[](ConvertRun&) {}, {{"↑", up}, {"↓", down}, {"◄─┘ start", enter}, {"<ESC> stop", esc}}, "the main menu"},
+        {[](ConvertRun& run) { run.open(kDistance); },
+         {{"↑", up}, {"↓", down}, {"◄─┘ uitvoeren", enter}, {"<ESC> vorig menu", esc}}, "a unit list"},
+        {[](ConvertRun& run) { run.open(kDistance).press(keys::enter); }, {}, "the value entry names none"},
+        {[](ConvertRun& run) { run.open(kDistance).press(keys::enter).type("1").press(keys::enter); },
+         {{"<SPATIE> vervolg", space}}, "a page of results"},
+        {[](ConvertRun& run) { run.open(kTemperature).press(keys::esc); },
+         {{"↑", up}, {"↓", down}, {"◄─┘ start", enter}, {"<ESC> stop", esc}}, "back in the main menu"},
+        {[](ConvertRun& run) { run.press(keys::esc); }, {}, "the credits, on a cleared screen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        ConvertRun run;
+        c.keys(run);
+        ASSERT_FALSE(run.run().ended());
+        ASSERT_EQ(run.legend().size(), c.named.size());
+        for (std::size_t at = 0; at < c.named.size(); ++at) {
+            const console::LegendKey& shown = run.legend()[at];
+            EXPECT_EQ(run.text(shown.place.row, shown.place.column, shown.place.column + shown.place.width - 1),
+                      c.named[at].words);
+            EXPECT_EQ(shown.key, c.named[at].key) << c.named[at].words;
+        }
+    }
 }
 
 }  // namespace

@@ -47,6 +47,8 @@ public:
     const CellGrid& shownCells() const { return shown_.cells; }
     // The list the program took a choice from as it was last shown, if it took one.
     const std::optional<ScreenList>& shownList() const { return shown_.list; }
+    // The keys the status line named as it was last shown.
+    const std::vector<LegendKey>& shownLegend() const { return shown_.legend; }
     std::uint8_t shownCharacter(int row, int column) const { return shown_.cells.character(row, column); }
     std::uint8_t shownAttribute(int row, int column) const { return shown_.cells.attribute(row, column); }
     // A row's characters as UTF-8, every column, for readable assertions.
