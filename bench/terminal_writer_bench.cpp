@@ -2,7 +2,7 @@
 // the commonest change of the pick lists.
 #include <benchmark/benchmark.h>
 
-#include "console/backends/terminal/screen_writer.hpp"
+#include "console/backends/terminal/output/screen_writer.hpp"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // strict POSIX check (the console_system_strict_posix and console_terminal_strict_posix
 // objects, built by make warnings): the system headers they use come first, then what only
 // Linux and its C library have is taken away, so that a use anywhere but in the Linux forms of
-// console/system/system_compat.cpp and console/backends/terminal/terminal_compat.cpp, which the
+// console/system/system_compat.cpp and console/backends/terminal/session/terminal_compat.cpp, which the
 // check leaves out, does not compile. fexecve is POSIX's, but macOS has none. What the check
 // cannot see are paths (/proc) and tests of values (si_code); those stand in the two
 // compatibility files alone.

@@ -1,7 +1,7 @@
 #pragma once
 // The operating-system layer's calls that Linux has beyond POSIX, each beside its POSIX form,
 // for macOS and the BSDs, as the terminal backend keeps its own
-// (console/backends/terminal/terminal_compat.hpp). The Linux form is taken on Linux, the POSIX
+// (console/backends/terminal/session/terminal_compat.hpp). The Linux form is taken on Linux, the POSIX
 // form everywhere else and in the strict POSIX check (KAM_STRICT_POSIX, see strict_posix.hpp).
 
 #include "console/system/memory_file.hpp"

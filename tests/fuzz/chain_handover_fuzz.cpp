@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "console/backends/headless/headless_backend.hpp"
-#include "console/backends/terminal/terminal_handover.hpp"
+#include "console/backends/terminal/chain/terminal_handover.hpp"
 #include "console/run/chain_handover.hpp"
 #include "console/files/text_files.hpp"
 #include "console/run/program.hpp"

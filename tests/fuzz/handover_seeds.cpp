@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/backends/headless/headless_backend.hpp"
-#include "console/backends/terminal/terminal_handover.hpp"
+#include "console/backends/terminal/chain/terminal_handover.hpp"
 #include "console/run/chain_handover.hpp"
 #include "console/files/text_files.hpp"
 
@@ -42,8 +42,8 @@ int main(int argc, char** argv) {
     console.print("Hallo");
 
     console::TerminalHandover terminal;
-    terminal.alternateScreen = true;
-    terminal.realStandardError = 9;
+    terminal.session.alternateScreen = true;
+    terminal.session.realStandardError = 9;
     console::Frame frame;
     frame.cursorRow = 3;
     frame.cursorColumn = 4;

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "console/backends/terminal/key_decoder.hpp"
+#include "console/backends/terminal/input/key_decoder.hpp"
 #include "console/base/cp437.hpp"
 #include "tests/fuzz/fuzz_checks.hpp"
 #include "tests/fuzz/pc_keys.hpp"

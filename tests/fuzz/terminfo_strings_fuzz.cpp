@@ -19,9 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "console/backends/terminal/key_decoder.hpp"
-#include "console/backends/terminal/terminal_capabilities.hpp"
-#include "console/backends/terminal/width_probe.hpp"
+#include "console/backends/terminal/input/cursor_report.hpp"
+#include "console/backends/terminal/input/key_decoder.hpp"
+#include "console/backends/terminal/probe/terminal_capabilities.hpp"
+#include "console/backends/terminal/probe/width_probe.hpp"
 #include "tests/fuzz/fuzz_checks.hpp"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/base/ascii_glyphs.hpp"
-#include "console/backends/terminal/screen_writer.hpp"
+#include "console/backends/terminal/output/screen_writer.hpp"
 #include "console/base/cp437.hpp"
 #include "virtual_terminal.hpp"
 

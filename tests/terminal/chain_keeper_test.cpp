@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <string>
 
-#include "console/backends/terminal/chain_keeper.hpp"
-#include "console/backends/terminal/standard_error_capture.hpp"
+#include "console/backends/terminal/chain/chain_keeper.hpp"
+#include "console/backends/terminal/session/standard_error_capture.hpp"
 
 namespace console::testing {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console/backends/terminal/harmless_text.hpp"
+#include "console/backends/terminal/output/harmless_text.hpp"
 
 namespace console::testing {
 namespace {

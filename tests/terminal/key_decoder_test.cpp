@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "console/backends/terminal/key_decoder.hpp"
+#include "console/backends/terminal/input/key_decoder.hpp"
 
 namespace console::testing {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "console/backends/terminal/terminal_capabilities.hpp"
+#include "console/backends/terminal/probe/terminal_capabilities.hpp"
 #include "console/system/file_descriptor.hpp"
 
 namespace console::testing {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "console/backends/terminal/chain_keeper.hpp"
+#include "console/backends/terminal/chain/chain_keeper.hpp"
 #include "console/run/backend_runner.hpp"
 
 namespace {

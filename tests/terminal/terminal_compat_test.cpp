@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "console/backends/terminal/terminal_compat.hpp"
+#include "console/backends/terminal/session/terminal_compat.hpp"
 
 namespace console {
 namespace {

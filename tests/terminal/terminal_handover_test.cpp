@@ -3,7 +3,7 @@
 
 #include <stdexcept>
 
-#include "console/backends/terminal/terminal_handover.hpp"
+#include "console/backends/terminal/chain/terminal_handover.hpp"
 #include "console/run/chain_handover.hpp"
 
 namespace console::testing {
@@ -11,10 +11,10 @@ namespace {
 
 TerminalHandover sample() {
     TerminalHandover h;
-    h.found.c_lflag = ICANON | ECHO;
-    h.found.c_cc[VINTR] = 3;
-    h.alternateScreen = true;
-    h.realStandardError = 11;
+    h.session.found.c_lflag = ICANON | ECHO;
+    h.session.found.c_cc[VINTR] = 3;
+    h.session.alternateScreen = true;
+    h.session.realStandardError = 11;
     Frame frame;
     frame.cursorRow = 25;
     frame.cursorColumn = 80;
@@ -34,10 +34,10 @@ TerminalHandover sample() {
 TEST(TerminalHandover, RoundTripsEveryField) {
     const TerminalHandover h = sample();
     const TerminalHandover back = TerminalHandover::deserialize(h.serialize());
-    EXPECT_EQ(back.found.c_lflag, h.found.c_lflag);
-    EXPECT_EQ(back.found.c_cc[VINTR], 3);
-    EXPECT_TRUE(back.alternateScreen);
-    EXPECT_EQ(back.realStandardError, 11);
+    EXPECT_EQ(back.session.found.c_lflag, h.session.found.c_lflag);
+    EXPECT_EQ(back.session.found.c_cc[VINTR], 3);
+    EXPECT_TRUE(back.session.alternateScreen);
+    EXPECT_EQ(back.session.realStandardError, 11);
     ASSERT_TRUE(back.shown.frame.has_value());
     EXPECT_EQ(back.shown.size, (TerminalSize{40, 132}));
     EXPECT_EQ(back.shown.frame->cursorRow, 25);

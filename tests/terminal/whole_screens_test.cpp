@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "console/base/ascii_glyphs.hpp"
-#include "console/backends/terminal/screen_writer.hpp"
+#include "console/backends/terminal/output/screen_writer.hpp"
 #include "tests/convert/convert_run.hpp"
 #include "tests/notice/module_files.hpp"
 #include "tests/support/temp_folder.hpp"

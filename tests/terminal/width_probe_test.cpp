@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "console/backends/terminal/key_decoder.hpp"
-#include "console/backends/terminal/width_probe.hpp"
+#include "console/backends/terminal/input/key_decoder.hpp"
+#include "console/backends/terminal/probe/width_probe.hpp"
 #include "virtual_terminal.hpp"
 
 namespace console::testing {

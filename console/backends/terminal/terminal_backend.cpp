@@ -12,9 +12,9 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "console/backends/terminal/terminal_compat.hpp"
-#include "console/backends/terminal/typed_text.hpp"
-#include "console/backends/terminal/width_probe.hpp"
+#include "console/backends/terminal/session/terminal_compat.hpp"
+#include "console/backends/terminal/session/typed_text.hpp"
+#include "console/backends/terminal/probe/width_probe.hpp"
 #include "console/base/glyph_choice.hpp"
 #include "console/system/file_descriptor.hpp"
 
@@ -418,7 +418,9 @@ void TerminalBackend::play(const Note&, MachineTime) { session_.write(bell_); }
 
 TerminalHandover TerminalBackend::handOver() {
     drawHeldBack();
-    TerminalHandover handover = session_.handOver(writer_.shown());
+    TerminalHandover handover;
+    handover.session = session_.handOver();
+    handover.shown = writer_.shown();
     handover.ambiguousWidth = answers_.width;
     handover.abilities = answers_.abilities;
     handover.escapeTimeout = answers_.escapeTimeout;

@@ -8,12 +8,12 @@
 #include <optional>
 #include <vector>
 
-#include "console/backends/terminal/key_decoder.hpp"
-#include "console/backends/terminal/screen_writer.hpp"
-#include "console/backends/terminal/terminal_capabilities.hpp"
-#include "console/backends/terminal/terminal_module_starter.hpp"
-#include "console/backends/terminal/terminal_session.hpp"
-#include "console/backends/terminal/width_probe.hpp"
+#include "console/backends/terminal/input/key_decoder.hpp"
+#include "console/backends/terminal/output/screen_writer.hpp"
+#include "console/backends/terminal/probe/terminal_capabilities.hpp"
+#include "console/backends/terminal/chain/terminal_module_starter.hpp"
+#include "console/backends/terminal/session/terminal_session.hpp"
+#include "console/backends/terminal/probe/width_probe.hpp"
 #include "console/base/platform.hpp"
 
 namespace console {

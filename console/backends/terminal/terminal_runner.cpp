@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "console/backends/terminal/terminal_compat.hpp"
+#include "console/backends/terminal/session/terminal_compat.hpp"
 #include "console/backends/terminal/terminal_backend.hpp"
 #include "console/run/command_line.hpp"
 #include "console/run/program_ending.hpp"
@@ -46,7 +46,7 @@ int run(const ChainHandover* handover, const TerminalHandover* inherited, const 
 
     std::optional<TerminalSession> session;
     const ProgramOutcome outcome = outcomeOutsideTheBody([&] {
-        session.emplace(caps, inherited);
+        session.emplace(caps, inherited ? &inherited->session : nullptr);
         TerminalBackend backend(*session, caps, inherited);
         const ProgramOutcome ended = handover ? runChainedProgram(backend.platform(), *handover, body)
                                               : runProgram(backend.platform(), body);

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/backends/terminal/colour_map.hpp"
-#include "console/backends/terminal/key_decoder.hpp"
+#include "console/backends/terminal/output/colour_map.hpp"
+#include "console/backends/terminal/input/key_decoder.hpp"
 
 namespace console {
 

@@ -19,16 +19,13 @@
 #include <span>
 #include <vector>
 
-#include <termios.h>
-
-#include "console/backends/terminal/screen_writer.hpp"
+#include "console/backends/terminal/output/screen_writer.hpp"
+#include "console/backends/terminal/session/session_handover.hpp"
 
 namespace console {
 
 struct TerminalHandover {
-    termios found{};                // the terminal settings before the first program started
-    bool alternateScreen = false;   // whether the screen is up on the terminal's alternate screen
-    int realStandardError = -1;     // the descriptor the real standard error is kept on, or -1
+    SessionHandover session;        // the terminal as found, its screen and its standard error
     ShownScreen shown;              // what the terminal shows
     AmbiguousWidth ambiguousWidth = AmbiguousWidth::unknown;  // as the first program asked it
     TerminalAbilities abilities;

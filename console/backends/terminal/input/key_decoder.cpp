@@ -1,8 +1,8 @@
-#include "console/backends/terminal/key_decoder.hpp"
+#include "console/backends/terminal/input/key_decoder.hpp"
 
 #include <algorithm>
 
-#include "console/backends/terminal/width_probe.hpp"
+#include "console/backends/terminal/input/cursor_report.hpp"
 #include "console/base/cp437.hpp"
 
 namespace console {

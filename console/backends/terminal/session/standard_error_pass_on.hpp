@@ -9,7 +9,7 @@
 
 #include <cstddef>
 
-#include "console/backends/terminal/harmless_text.hpp"
+#include "console/backends/terminal/output/harmless_text.hpp"
 
 namespace console {
 

@@ -12,8 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "console/backends/terminal/standard_error_pass_on.hpp"
-#include "console/backends/terminal/terminal_compat.hpp"
+#include "console/backends/terminal/session/standard_error_pass_on.hpp"
+#include "console/backends/terminal/session/terminal_compat.hpp"
 #include "console/system/file_descriptor.hpp"
 
 namespace console {

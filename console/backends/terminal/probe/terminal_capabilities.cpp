@@ -1,4 +1,4 @@
-#include "console/backends/terminal/terminal_capabilities.hpp"
+#include "console/backends/terminal/probe/terminal_capabilities.hpp"
 
 #include <algorithm>
 #include <clocale>

@@ -1,4 +1,4 @@
-#include "console/backends/terminal/terminal_compat.hpp"
+#include "console/backends/terminal/session/terminal_compat.hpp"
 
 #include <fcntl.h>
 #include <sys/ioctl.h>

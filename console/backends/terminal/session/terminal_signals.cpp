@@ -1,4 +1,4 @@
-#include "console/backends/terminal/terminal_signals.hpp"
+#include "console/backends/terminal/session/terminal_signals.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "console/backends/terminal/standard_error_capture.hpp"
-#include "console/backends/terminal/typed_text.hpp"
+#include "console/backends/terminal/session/standard_error_capture.hpp"
+#include "console/backends/terminal/session/typed_text.hpp"
 
 namespace console {
 

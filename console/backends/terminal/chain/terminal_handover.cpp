@@ -1,10 +1,10 @@
-#include "console/backends/terminal/terminal_handover.hpp"
+#include "console/backends/terminal/chain/terminal_handover.hpp"
 
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
-#include "console/backends/terminal/key_decoder.hpp"
+#include "console/backends/terminal/input/key_decoder.hpp"
 #include "console/base/byte_layout.hpp"
 #include "console/base/handover_layouts.hpp"
 #include "console/base/standard_library.hpp"
@@ -27,9 +27,9 @@ std::vector<std::uint8_t> TerminalHandover::serialize() const {
     ByteWriter out;
     out.raw(kSignature);
     out.u16(sizeof(termios));
-    out.raw(std::span(reinterpret_cast<const std::uint8_t*>(&found), sizeof found));
-    out.u8(alternateScreen);
-    out.i32(realStandardError);
+    out.raw(std::span(reinterpret_cast<const std::uint8_t*>(&session.found), sizeof session.found));
+    out.u8(session.alternateScreen);
+    out.i32(session.realStandardError);
     out.u8(shown.frame.has_value());
     out.u16(static_cast<std::uint16_t>(shown.size.rows));
     out.u16(static_cast<std::uint16_t>(shown.size.columns));
@@ -58,10 +58,10 @@ TerminalHandover TerminalHandover::deserialize(std::span<const std::uint8_t> byt
         throw std::invalid_argument("terminal handover: not a handover of this layout");
     if (in.u16() != sizeof(termios)) throw std::invalid_argument("terminal handover: other terminal settings layout");
     TerminalHandover h;
-    const auto settings = in.raw(sizeof h.found);
-    std::memcpy(&h.found, settings.data(), sizeof h.found);
-    h.alternateScreen = within(in.u8(), 0, 1) != 0;
-    h.realStandardError = within(in.i32(), -1, 1 << 20);
+    const auto settings = in.raw(sizeof h.session.found);
+    std::memcpy(&h.session.found, settings.data(), sizeof h.session.found);
+    h.session.alternateScreen = within(in.u8(), 0, 1) != 0;
+    h.session.realStandardError = within(in.i32(), -1, 1 << 20);
     const bool known = within(in.u8(), 0, 1) != 0;
     h.shown.size.rows = within(in.u16(), 1, 0xFFFF);
     h.shown.size.columns = within(in.u16(), 1, 0xFFFF);

@@ -8,8 +8,8 @@
 #include <chrono>
 #include <string_view>
 
-#include "console/backends/terminal/terminal_capabilities.hpp"
-#include "console/backends/terminal/terminal_handover.hpp"
+#include "console/backends/terminal/probe/terminal_capabilities.hpp"
+#include "console/backends/terminal/session/session_handover.hpp"
 
 namespace console {
 
@@ -19,7 +19,7 @@ public:
     // taken over from the program that chained here: its settings found at the start and its
     // alternate screen carry on. Raises the file error (67: too many files) when what it
     // needs cannot be had; the terminal is untouched then.
-    TerminalSession(const TerminalCapabilities& caps, const TerminalHandover* inherited);
+    TerminalSession(const TerminalCapabilities& caps, const SessionHandover* inherited);
     // Whether the sequences that set the screen up and give it back fit where the signal
     // handlers keep them; a session is only set up for a terminal whose do, never with half
     // a sequence.
@@ -53,7 +53,7 @@ public:
 
     // What a program chained to from here needs. The terminal stays as it is, and the real
     // standard error stays open across the start.
-    TerminalHandover handOver(const ShownScreen& shown);
+    SessionHandover handOver();
     // Whether this program is the first of a chain, which leaves the keeper behind.
     bool firstOfChain() const { return !chained_; }
     // Whether bytes may be put back into the terminal's input, asked once at the start.

@@ -1,6 +1,6 @@
-#include "console/backends/terminal/terminal_module_starter.hpp"
+#include "console/backends/terminal/chain/terminal_module_starter.hpp"
 
-#include "console/backends/terminal/chain_keeper.hpp"
+#include "console/backends/terminal/chain/chain_keeper.hpp"
 #include "console/system/module_start.hpp"
 
 namespace console {

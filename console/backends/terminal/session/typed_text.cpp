@@ -1,4 +1,4 @@
-#include "console/backends/terminal/typed_text.hpp"
+#include "console/backends/terminal/session/typed_text.hpp"
 
 #include <sys/ioctl.h>
 
@@ -7,8 +7,9 @@
 #include <optional>
 #include <span>
 
-#include "console/backends/terminal/key_decoder.hpp"
-#include "console/backends/terminal/width_probe.hpp"
+#include "console/backends/terminal/input/cursor_report.hpp"
+#include "console/backends/terminal/input/key_decoder.hpp"
+#include "console/backends/terminal/probe/width_probe.hpp"
 #include "console/base/cp437.hpp"
 
 namespace console {

@@ -1,4 +1,4 @@
-#include "console/backends/terminal/chain_keeper.hpp"
+#include "console/backends/terminal/chain/chain_keeper.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -13,9 +13,9 @@
 #include <cstdio>
 #include <iterator>
 
-#include "console/backends/terminal/standard_error_capture.hpp"
-#include "console/backends/terminal/terminal_compat.hpp"
-#include "console/backends/terminal/terminal_signals.hpp"
+#include "console/backends/terminal/session/standard_error_capture.hpp"
+#include "console/backends/terminal/session/terminal_compat.hpp"
+#include "console/backends/terminal/session/terminal_signals.hpp"
 #include "console/system/open_file.hpp"
 
 namespace console {

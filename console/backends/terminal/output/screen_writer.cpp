@@ -1,4 +1,4 @@
-#include "console/backends/terminal/screen_writer.hpp"
+#include "console/backends/terminal/output/screen_writer.hpp"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "console/backends/terminal/terminal_session.hpp"
+#include "console/backends/terminal/session/terminal_session.hpp"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -11,9 +11,9 @@
 #include <stdexcept>
 #include <utility>
 
-#include "console/backends/terminal/terminal_compat.hpp"
-#include "console/backends/terminal/terminal_signals.hpp"
-#include "console/backends/terminal/width_probe.hpp"
+#include "console/backends/terminal/session/terminal_compat.hpp"
+#include "console/backends/terminal/session/terminal_signals.hpp"
+#include "console/backends/terminal/probe/width_probe.hpp"
 #include "console/base/error.hpp"
 #include "console/files/text_files.hpp"
 #include "console/run/command_line.hpp"
@@ -90,7 +90,7 @@ FileDescriptor openOwnOutput() {
 
 // Standard error goes to an anonymous file while the screen is up; a file rather than a
 // pipe, so that a writer can never block on it.
-void captureStandardError(const TerminalHandover* inherited) {
+void captureStandardError(const SessionHandover* inherited) {
     if (inherited && inherited->realStandardError >= 0) {
         // Standard error is still the capture file of the program that chained here.
         shared.realStderr.reset(inherited->realStandardError);
@@ -117,7 +117,7 @@ void captureStandardError(const TerminalHandover* inherited) {
 }
 }  // namespace
 
-TerminalSession::TerminalSession(const TerminalCapabilities& caps, const TerminalHandover* inherited)
+TerminalSession::TerminalSession(const TerminalCapabilities& caps, const SessionHandover* inherited)
     : chained_(inherited != nullptr) {
     if (sessionLives) throw std::logic_error("a terminal session already lives");
     if (!sequencesFit(caps)) throw std::logic_error("the terminal's screen sequences do not fit");
@@ -250,12 +250,11 @@ void TerminalSession::awaitAnswers(int count, std::chrono::microseconds askedAgo
     shared.answersAwaited = count;
 }
 
-TerminalHandover TerminalSession::handOver(const ShownScreen& shown) {
-    TerminalHandover handover;
+SessionHandover TerminalSession::handOver() {
+    SessionHandover handover;
     handover.found = shared.found;
     handover.alternateScreen = alternateScreen_;
     handover.realStandardError = shared.realStderr.get();
-    handover.shown = shown;
     // The next program finds the real standard error on this descriptor.
     if (shared.realStderr.valid()) ::fcntl(shared.realStderr.get(), F_SETFD, 0);
     return handover;

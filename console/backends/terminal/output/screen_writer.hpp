@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "console/backends/terminal/colour_map.hpp"
+#include "console/backends/terminal/output/colour_map.hpp"
 #include "console/base/platform.hpp"
 #include "console/base/too_small_request.hpp"
 

@@ -1,10 +1,10 @@
-#include "console/backends/terminal/standard_error_pass_on.hpp"
+#include "console/backends/terminal/session/standard_error_pass_on.hpp"
 
 #include <unistd.h>
 
 #include <algorithm>
 
-#include "console/backends/terminal/terminal_signals.hpp"
+#include "console/backends/terminal/session/terminal_signals.hpp"
 
 namespace console {
 

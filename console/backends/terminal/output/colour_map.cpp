@@ -1,4 +1,4 @@
-#include "console/backends/terminal/colour_map.hpp"
+#include "console/backends/terminal/output/colour_map.hpp"
 
 #include <array>
 

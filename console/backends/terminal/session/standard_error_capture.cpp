@@ -1,4 +1,4 @@
-#include "console/backends/terminal/standard_error_capture.hpp"
+#include "console/backends/terminal/session/standard_error_capture.hpp"
 
 #include <algorithm>
 #include <cstring>

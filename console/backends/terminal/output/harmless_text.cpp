@@ -1,4 +1,4 @@
-#include "console/backends/terminal/harmless_text.hpp"
+#include "console/backends/terminal/output/harmless_text.hpp"
 
 #include <cstring>
 

@@ -7,14 +7,13 @@
 // takes them out, so that none reaches the program.
 
 #include <chrono>
-#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "console/backends/terminal/screen_writer.hpp"
+#include "console/backends/terminal/output/screen_writer.hpp"
 
 namespace console {
 
@@ -45,14 +44,5 @@ struct TerminalAnswers {
     std::chrono::milliseconds escapeTimeout{25};  // from the round trip the question took
     std::vector<int> columns;                     // the reports' columns so far, in order
 };
-
-// A cursor position report, ESC [ row ; column R, found in bytes from the terminal.
-struct CursorReport {
-    std::size_t begin = 0;  // where it starts in the bytes
-    std::size_t end = 0;    // one past its last byte
-    int row = 0;
-    int column = 0;
-};
-std::optional<CursorReport> findCursorReport(std::span<const std::uint8_t> bytes);
 
 }  // namespace console
