@@ -3,7 +3,8 @@
 it, in the order console/CMakeLists.txt adds them, and nothing but a backend includes a
 backend. A backend's own folders are layers too, in the order its CMakeLists.txt adds them:
 each includes only the backend's folders below it, never the backend's top, which stands
-above them all. Prints what includes what, and every include that goes the wrong way."""
+above them all. The backend core stands below every backend and includes none. Prints what
+includes what, and every include that goes the wrong way."""
 import pathlib
 import re
 import sys
@@ -17,6 +18,7 @@ def layers_in(folder):
 
 layers = layers_in(console)
 rank = {layer: index for index, layer in enumerate(layers)}
+core = "backends/core"
 include = re.compile(r'^\s*#\s*include\s+"console/([^"]+)"', re.M)
 
 # Each backend's own layers, by name.
@@ -55,6 +57,8 @@ for source, targets in sorted(graph.items()):
             backend = backend_of(source)
             if not target.startswith("backends/"):
                 continue  # a backend stands on every layer of the console
+            if target == core and backend != core:
+                continue  # and on the backend core
             if backend_of(target) != backend:
                 wrong.append(f"{source} includes another backend, {target}")
             elif source == backend:

@@ -7,9 +7,9 @@
 
 namespace console {
 
-HeadlessBackend::HeadlessBackend(DisplayFacts facts) : facts_(std::move(facts)) {}
+HeadlessBackend::HeadlessBackend(DisplayFacts facts) : BackendCore(*this, *this), facts_(std::move(facts)) {}
 
-Platform HeadlessBackend::platform() { return Platform{*this, *this, *this, *this, facts_, this}; }
+Platform HeadlessBackend::platform() { return BackendCore::platform(facts_, this); }
 
 void HeadlessBackend::startModule(const ModuleStart& start) {
     if (lookAtStart_) return lookAtStart_(start);
@@ -32,26 +32,32 @@ void HeadlessBackend::typeExtended(std::uint8_t scanCode) { addKey(now_, KeyCode
 void HeadlessBackend::typeKeyAt(MachineTime at, KeyCode key) { addKey(at, key); }
 void HeadlessBackend::pressBreakAt(MachineTime at) { breaks_.push_back(at); }
 
+const Frame& HeadlessBackend::shown() const {
+    static const Frame blank;
+    return lastFrame() ? *lastFrame() : blank;
+}
+
 std::string HeadlessBackend::shownText(int row, int firstColumn, int lastColumn) const {
-    return cp437ToUtf8(shown_.cells.characters(row, firstColumn, lastColumn));
+    return cp437ToUtf8(shown().cells.characters(row, firstColumn, lastColumn));
 }
 
 std::string HeadlessBackend::shownRow(int row) const { return shownText(row, 1, kColumns); }
 
-void HeadlessBackend::present(const Frame& frame) { shown_ = frame; }
-
-std::optional<KeyCode> HeadlessBackend::takeKey() {
-    if (keys_.empty() || keys_.front().at > now_) return std::nullopt;
-    const KeyCode key = keys_.front().key;
+std::optional<MachineTime> HeadlessBackend::readKey(ArrivedInput& arrived) {
+    if (!inputWaiting()) return std::nullopt;
+    arrived.key(keys_.front().key);
     keys_.pop_front();
     lastActivity_ = now_;
-    return key;
+    return std::nullopt;
 }
 
-bool HeadlessBackend::keyWaiting() { return !keys_.empty() && keys_.front().at <= now_; }
+bool HeadlessBackend::inputWaiting() { return !keys_.empty() && keys_.front().at <= now_; }
 
-void HeadlessBackend::waitForKey(MachineTime until) {
-    if (keyWaiting()) return;
+bool HeadlessBackend::block(MachineTime until, bool forInput) {
+    if (!forInput) {
+        now_ = std::max(now_, until);
+        return true;
+    }
     if (keys_.empty() && breaks_.empty() && now_ - lastActivity_ > idleLimit_) throw KeysExhausted();
     MachineTime wakeUp = until;
     if (!keys_.empty()) wakeUp = std::min(wakeUp, keys_.front().at);
@@ -63,21 +69,20 @@ void HeadlessBackend::waitForKey(MachineTime until) {
         throw KeysExhausted();
     }
     now_ = std::max(now_, wakeUp);
+    return true;
 }
 
-bool HeadlessBackend::takeBreak() {
+bool HeadlessBackend::takeBreakKey() {
     auto due = std::find_if(breaks_.begin(), breaks_.end(), [&](MachineTime at) { return at <= now_; });
     if (due == breaks_.end()) return false;
     breaks_.erase(due);
     return true;
 }
 
-void HeadlessBackend::discardKeys() {
-    while (!keys_.empty() && keys_.front().at <= now_) keys_.pop_front();
+void HeadlessBackend::discardInput(ArrivedInput&) {
+    while (inputWaiting()) keys_.pop_front();
 }
 
-void HeadlessBackend::sleepUntil(MachineTime time) { now_ = std::max(now_, time); }
-
-void HeadlessBackend::play(const Note& note, MachineTime at) { notes_.push_back(PlayedNote{note, at}); }
+void HeadlessBackend::sound(const Note& note, MachineTime at) { notes_.push_back(PlayedNote{note, at}); }
 
 }  // namespace console

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/base/platform.hpp"
+#include "console/backends/core/backend_core.hpp"
 
 namespace console {
 
@@ -21,7 +21,8 @@ struct KeysExhausted : std::runtime_error {
     KeysExhausted() : std::runtime_error("the program waits for a key the script does not give") {}
 };
 
-class HeadlessBackend final : public Display, public KeySource, public TickClock, public Speaker, public ModuleStarter {
+// The ports come before the core, which stands on them.
+class HeadlessBackend final : private ScreenPort, private InputPort, public BackendCore, public ModuleStarter {
 public:
     struct PlayedNote {
         Note note;
@@ -44,13 +45,13 @@ public:
     void setTime(MachineTime time) { now_ = time; }
 
     // --- What was shown and heard
-    const CellGrid& shownCells() const { return shown_.cells; }
+    const CellGrid& shownCells() const { return shown().cells; }
     // The list the program took a choice from as it was last shown, if it took one.
-    const std::optional<ScreenList>& shownList() const { return shown_.list; }
+    const std::optional<ScreenList>& shownList() const { return shown().list; }
     // The keys the status line named as it was last shown.
-    const std::vector<LegendKey>& shownLegend() const { return shown_.legend; }
-    std::uint8_t shownCharacter(int row, int column) const { return shown_.cells.character(row, column); }
-    std::uint8_t shownAttribute(int row, int column) const { return shown_.cells.attribute(row, column); }
+    const std::vector<LegendKey>& shownLegend() const { return shown().legend; }
+    std::uint8_t shownCharacter(int row, int column) const { return shown().cells.character(row, column); }
+    std::uint8_t shownAttribute(int row, int column) const { return shown().cells.attribute(row, column); }
     // A row's characters as UTF-8, every column, for readable assertions.
     std::string shownRow(int row) const;
     // Columns first to last of a row, as UTF-8.
@@ -63,16 +64,6 @@ public:
     // chaining program then ends.
     void onModuleStart(std::function<void(const ModuleStart&)> look) { lookAtStart_ = std::move(look); }
 
-    // --- Platform
-    void present(const Frame& frame) override;
-    std::optional<KeyCode> takeKey() override;
-    bool keyWaiting() override;
-    void waitForKey(MachineTime until) override;
-    bool takeBreak() override;
-    void discardKeys() override;
-    MachineTime now() override { return now_; }
-    void sleepUntil(MachineTime time) override;
-    void play(const Note& note, MachineTime at) override;
     void startModule(const ModuleStart& start) override;
 
 private:
@@ -81,6 +72,17 @@ private:
         KeyCode key;
     };
     void addKey(MachineTime at, KeyCode key);
+    const Frame& shown() const;
+
+    // The script's keys are handed over one at a time, as the program takes them; a wait
+    // for a key jumps the clock to the next key, break or time, whichever is first.
+    std::optional<MachineTime> readKey(ArrivedInput& arrived) override;
+    bool inputWaiting() override;
+    bool block(MachineTime until, bool forInput) override;
+    bool takeBreakKey() override;
+    void discardInput(ArrivedInput& arrived) override;
+    MachineTime time() override { return now_; }
+    void sound(const Note& note, MachineTime at) override;
 
     DisplayFacts facts_;
     MachineTime now_{0};
@@ -88,7 +90,6 @@ private:
     MachineTime idleLimit_ = std::chrono::minutes(10);
     std::deque<ScriptedKey> keys_;
     std::vector<MachineTime> breaks_;
-    Frame shown_;
     std::vector<PlayedNote> notes_;
     std::function<void(const ModuleStart&)> lookAtStart_;
 };

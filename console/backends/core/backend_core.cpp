@@ -1,0 +1,130 @@
+#include "console/backends/core/backend_core.hpp"
+
+#include <utility>
+
+namespace console {
+
+Platform BackendCore::platform(DisplayFacts facts, ModuleStarter* modules) {
+    return Platform{*this, *this, *this, *this, std::move(facts), modules};
+}
+
+ViewSize BackendCore::size() {
+    if (!size_) size_ = screen_.viewSize();
+    return *size_;
+}
+
+bool BackendCore::takeIn() {
+    input_.pump(arrived_);
+    if (!std::exchange(arrived_.resized_, false)) return false;
+    size_ = screen_.viewSize();
+    screen_.forgetShown();
+    showingTooSmall_ = false;
+    return true;
+}
+
+void BackendCore::handleInput() {
+    if (takeIn()) draw();
+    waitWhileTooSmall();
+}
+
+bool BackendCore::keysArrived() { return !arrived_.keys_.empty() || input_.inputWaiting(); }
+
+bool BackendCore::draw() {
+    if (!frame_) return true;
+    const ViewSize window = size();
+    if (!window.fits()) {
+        if (!showingTooSmall_) screen_.drawTooSmall(window);
+        showingTooSmall_ = true;
+        return false;
+    }
+    showingTooSmall_ = false;
+    screen_.drawFrame(*frame_, window);
+    return true;
+}
+
+void BackendCore::waitWhileTooSmall() {
+    if (!showingTooSmall_ || gaveWayToBreak_) return;
+    while (!draw()) {
+        if (breakPending()) {
+            gaveWayToBreak_ = true;
+            return;
+        }
+        input_.block(MachineTime::max(), false);
+        takeIn();
+    }
+    // Typed at a screen nobody could see.
+    discardKeys();
+}
+
+void BackendCore::present(const Frame& frame) {
+    frame_ = frame;
+    handleInput();
+    heldBack_ = screen_.holdsBackForTypedKeys() && keysArrived();
+    if (heldBack_) return;
+    if (!draw()) waitWhileTooSmall();
+}
+
+void BackendCore::drawHeldBack() {
+    if (!std::exchange(heldBack_, false)) return;
+    if (!draw()) waitWhileTooSmall();
+}
+
+void BackendCore::redraw() {
+    if (heldBack_) return;
+    showingTooSmall_ = false;
+    draw();
+}
+
+std::optional<KeyCode> BackendCore::takeKey() {
+    handleInput();
+    while (arrived_.keys_.empty()) {
+        const std::optional<MachineTime> rest = input_.readKey(arrived_);
+        if (!arrived_.keys_.empty() || !rest) break;
+        drawHeldBack();
+        input_.block(*rest, true);
+    }
+    if (arrived_.keys_.empty()) return std::nullopt;
+    const KeyCode key = arrived_.keys_.front();
+    arrived_.keys_.pop_front();
+    return key;
+}
+
+bool BackendCore::keyWaiting() {
+    handleInput();
+    return keysArrived();
+}
+
+void BackendCore::waitForKey(MachineTime until) {
+    while (!keyWaiting() && now() < until) {
+        drawHeldBack();
+        if (input_.block(until, true)) return;
+    }
+}
+
+void BackendCore::sleepUntil(MachineTime time) {
+    for (;;) {
+        handleInput();
+        drawHeldBack();
+        if (now() >= time) return;
+        input_.block(time, false);
+    }
+}
+
+bool BackendCore::breakPending() {
+    if (!breakSeen_) breakSeen_ = input_.takeBreakKey();
+    return breakSeen_;
+}
+
+bool BackendCore::takeBreak() { return std::exchange(breakSeen_, false) || input_.takeBreakKey(); }
+
+void BackendCore::discardKeys() {
+    input_.discardInput(arrived_);
+    arrived_.keys_.clear();
+}
+
+std::deque<KeyCode> BackendCore::takeArrivedKeys() {
+    input_.pump(arrived_);
+    return std::exchange(arrived_.keys_, {});
+}
+
+}  // namespace console

@@ -1,0 +1,57 @@
+#pragma once
+// What a backend takes in, as the backend core asks for it: keys, the news of a resize and
+// the break key, the waits, and the clock they wait by. A port hands keys over as they
+// arrive where it can (a console's input events), or one at a time as the program takes
+// them where they must stay where they are until then (a terminal's bytes, which a program
+// that never reads them leaves to what runs next; a page's buffer, which outlives a chain).
+
+#include <chrono>
+#include <deque>
+#include <optional>
+
+#include "console/base/platform.hpp"
+
+namespace console {
+
+// What a port has handed over and the program has not taken yet.
+class ArrivedInput {
+public:
+    void key(KeyCode key) { keys_.push_back(key); }
+    // The window's size changed, or what it shows may be gone (a terminal resumed).
+    void resize() { resized_ = true; }
+
+private:
+    friend class BackendCore;
+    std::deque<KeyCode> keys_;
+    bool resized_ = false;
+};
+
+class InputPort {
+public:
+    virtual ~InputPort() = default;
+    // Hands over what has arrived, reading nothing that should stay where it is.
+    virtual void pump(ArrivedInput&) {}
+    // The program takes a key and none has been handed over: hands over the next if input
+    // makes one. Gives the time until which the rest of what came may still come (an Esc
+    // that may begin a sequence), for the core to wait until then and ask again.
+    virtual std::optional<MachineTime> readKey(ArrivedInput&) { return std::nullopt; }
+    // Whether input waits that may make a key, left where it is.
+    virtual bool inputWaiting() { return false; }
+    // Waits until the time or, with forInput, until input comes; a port wakes for its own
+    // events too. True where the wait ends only on something the program sees (a key, a
+    // break, the time), so that the core does not wait again before the program looks.
+    virtual bool block(MachineTime until, bool forInput) = 0;
+    // Whether Ctrl+Break was pressed since the last call.
+    virtual bool takeBreakKey() { return false; }
+    // Throws away the input that waits; what else comes with it goes to arrived.
+    virtual void discardInput(ArrivedInput&) {}
+    // The machine time: by default the monotonic clock's since the port was made.
+    virtual MachineTime time() {
+        return std::chrono::duration_cast<MachineTime>(std::chrono::steady_clock::now() - epoch_);
+    }
+
+private:
+    const std::chrono::steady_clock::time_point epoch_ = std::chrono::steady_clock::now();
+};
+
+}  // namespace console
