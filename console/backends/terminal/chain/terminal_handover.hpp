@@ -19,6 +19,7 @@
 #include <span>
 #include <vector>
 
+#include "console/backends/terminal/input/key_decoder.hpp"
 #include "console/backends/terminal/output/screen_writer.hpp"
 #include "console/backends/terminal/session/session_handover.hpp"
 
@@ -29,7 +30,7 @@ struct TerminalHandover {
     ShownScreen shown;              // what the terminal shows
     AmbiguousWidth ambiguousWidth = AmbiguousWidth::unknown;  // as the first program asked it
     TerminalAbilities abilities;
-    std::chrono::milliseconds escapeTimeout{25};  // from the round trip the question took
+    std::chrono::milliseconds escapeTimeout = KeyDecoder::kEscapeTimeout;  // from the question's round trip
     int answersAwaited = 0;                       // answers to the question still on their way
     std::chrono::milliseconds sinceAsked{0};      // how long ago the question was asked
     std::vector<int> answeredColumns;             // the columns of the answers so far, in order

@@ -76,7 +76,7 @@ void KeyDecoder::feed(std::span<const std::uint8_t> bytes, MachineTime now) {
 MachineTime KeyDecoder::escapeTimeoutFor(MachineTime roundTrip) { return clampedEscapeTimeout(2 * roundTrip); }
 
 MachineTime KeyDecoder::clampedEscapeTimeout(MachineTime wait) {
-    return std::clamp(wait, kEscapeTimeout, kLongestEscapeTimeout);
+    return std::clamp(wait, MachineTime(kEscapeTimeout), MachineTime(kLongestEscapeTimeout));
 }
 
 std::size_t statusReportAt(std::span<const std::uint8_t> bytes) {

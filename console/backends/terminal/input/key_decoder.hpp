@@ -40,8 +40,8 @@ public:
     // An Esc with nothing after it for this long is the Esc key itself, not the start of a
     // sequence: short enough that a lone Esc reaches the program well within 50 ms. Over a
     // slow line the wait is made longer (setEscapeTimeout), up to kLongestEscapeTimeout.
-    static constexpr MachineTime kEscapeTimeout = std::chrono::milliseconds(25);
-    static constexpr MachineTime kLongestEscapeTimeout = std::chrono::milliseconds(500);
+    static constexpr std::chrono::milliseconds kEscapeTimeout{25};
+    static constexpr std::chrono::milliseconds kLongestEscapeTimeout{500};
     // No key sequence is longer; the bytes of a longer one are dropped as they come, so that
     // a flood of parameter bytes costs time in proportion to its length.
     static constexpr std::size_t kLongestSequence = 32;

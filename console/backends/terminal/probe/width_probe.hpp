@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/backends/terminal/input/key_decoder.hpp"
 #include "console/backends/terminal/output/screen_writer.hpp"
 
 namespace console {
@@ -41,8 +42,8 @@ TerminalFindings findingsFrom(std::span<const int> columns);
 struct TerminalAnswers {
     AmbiguousWidth width = AmbiguousWidth::unknown;  // unknown: drawn as narrow
     TerminalAbilities abilities;
-    std::chrono::milliseconds escapeTimeout{25};  // from the round trip the question took
-    std::vector<int> columns;                     // the reports' columns so far, in order
+    std::chrono::milliseconds escapeTimeout = KeyDecoder::kEscapeTimeout;  // from the question's round trip
+    std::vector<int> columns;  // the reports' columns so far, in order
 };
 
 }  // namespace console
