@@ -14,9 +14,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::vector<int> columnsOf(const std::vector<CursorPosition>& reports) {
+std::vector<int> columnsOf(const std::vector<CursorReport>& reports) {
     std::vector<int> columns;
-    for (const CursorPosition& report : reports)
+    for (const CursorReport& report : reports)
         if (report.row == kQuestionRow) columns.push_back(report.column);
     return columns;
 }

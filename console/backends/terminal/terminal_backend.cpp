@@ -110,7 +110,7 @@ void TerminalBackend::takeInput() {
 
 void TerminalBackend::takeAnswers() {
     bool found = false;
-    for (const CursorPosition& report : decoder_.takeReports()) {
+    for (const CursorReport& report : decoder_.takeReports()) {
         if (answersAwaited_ == 0 || report.row != kQuestionRow) continue;  // a late or stray report
         if (answers_.columns.empty()) takeRoundTrip(report.at - askedAt_);
         answers_.columns.push_back(report.column);

@@ -12,7 +12,7 @@ int number(std::span<const std::uint8_t> bytes, std::size_t& at) {
 }
 }  // namespace
 
-std::optional<CursorReport> findCursorReport(std::span<const std::uint8_t> bytes) {
+std::optional<FoundCursorReport> findCursorReport(std::span<const std::uint8_t> bytes) {
     for (std::size_t begin = 0; begin + 1 < bytes.size(); ++begin) {
         if (bytes[begin] != 0x1B || bytes[begin + 1] != '[') continue;
         std::size_t at = begin + 2;
@@ -21,7 +21,7 @@ std::optional<CursorReport> findCursorReport(std::span<const std::uint8_t> bytes
         ++at;
         const int column = number(bytes, at);
         if (column < 0 || at >= bytes.size() || bytes[at] != 'R') continue;
-        return CursorReport{begin, at + 1, row, column};
+        return FoundCursorReport{begin, at + 1, CursorReport{row, column}};
     }
     return std::nullopt;
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "console/backends/terminal/input/cursor_report.hpp"
 #include "console/base/cp437.hpp"
 
 namespace console {
@@ -99,10 +98,12 @@ void KeyDecoder::takeOutReports(MachineTime now) {
     const std::vector<std::uint8_t> bytes(bytes_.begin(), bytes_.end());
     std::vector<std::uint8_t> kept;
     std::size_t from = 0;
-    while (const std::optional<CursorReport> report = findCursorReport(std::span(bytes).subspan(from))) {
-        const std::size_t begin = from + report->begin, end = from + report->end;
+    while (const std::optional<FoundCursorReport> found = findCursorReport(std::span(bytes).subspan(from))) {
+        const std::size_t begin = from + found->begin, end = from + found->end;
+        CursorReport report = found->report;
+        report.at = now;
         kept.insert(kept.end(), bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.begin() + static_cast<std::ptrdiff_t>(begin));
-        if (report->row != 1) reports_.push_back(CursorPosition{report->row, report->column, now});
+        if (report.row != 1) reports_.push_back(report);
         else kept.insert(kept.end(), bytes.begin() + static_cast<std::ptrdiff_t>(begin), bytes.begin() + static_cast<std::ptrdiff_t>(end));
         from = end;
     }

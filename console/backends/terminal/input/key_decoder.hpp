@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/backends/terminal/input/cursor_report.hpp"
 #include "console/base/platform.hpp"
 
 namespace console {
@@ -21,14 +22,6 @@ namespace console {
 struct KeySequence {
     std::string bytes;
     KeyCode key;
-};
-
-// A cursor position report the terminal sent, ESC [ row ; column R, and when it came.
-struct CursorPosition {
-    int row = 0;
-    int column = 0;
-    MachineTime at{0};
-    friend bool operator==(const CursorPosition&, const CursorPosition&) = default;
 };
 
 // The length of a device status report at the start of the bytes, ESC [ digits n, or 0: the
@@ -77,7 +70,7 @@ public:
     MachineTime escapeTimeout() const { return escapeTimeout_; }
     // The cursor position reports among the bytes fed, taken out as they come, wherever they
     // stand among keys; never one from row 1, which is F3 with a modifier key.
-    std::vector<CursorPosition> takeReports() { return std::exchange(reports_, {}); }
+    std::vector<CursorReport> takeReports() { return std::exchange(reports_, {}); }
     // When the device status reports (ESC [ n n, the answer to ESC [ 5 n) among the bytes
     // fed came, taken out as they come.
     std::vector<MachineTime> takeStatusReports() { return std::exchange(statusReports_, {}); }
@@ -104,7 +97,7 @@ private:
     std::deque<std::uint8_t> bytes_;
     MachineTime lastFeed_{0};
     MachineTime escapeTimeout_ = kEscapeTimeout;
-    std::vector<CursorPosition> reports_;
+    std::vector<CursorReport> reports_;
     std::vector<MachineTime> statusReports_;
     // The rest of an overlong sequence is still coming: its parameter and intermediate bytes
     // and its final byte are dropped.

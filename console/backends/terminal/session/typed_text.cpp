@@ -24,8 +24,8 @@ std::size_t answerAt(const std::uint8_t* bytes, std::size_t size) {
     if (size < 4 || bytes[0] != 0x1B || bytes[1] != '[') return 0;
     const std::span<const std::uint8_t> from(bytes, size);
     if (const std::size_t status = statusReportAt(from)) return status;
-    const std::optional<CursorReport> report = findCursorReport(from.first(std::min(size, kLongestReport)));
-    return report && report->begin == 0 && report->row == kQuestionRow ? report->end : 0;
+    const std::optional<FoundCursorReport> found = findCursorReport(from.first(std::min(size, kLongestReport)));
+    return found && found->begin == 0 && found->report.row == kQuestionRow ? found->end : 0;
 }
 
 // The length of one typed character of text at the start of the bytes, or 0: a whole UTF-8
