@@ -21,12 +21,12 @@ TerminalHandover sample() {
     frame.border = 9;
     for (std::size_t i = 0; i < CellGrid::kByteCount; ++i) frame.cells.bytes()[i] = static_cast<std::uint8_t>(i * 13);
     h.shown = ShownScreen{frame, TerminalSize{40, 132}};
-    h.ambiguousWidth = AmbiguousWidth::wide;
-    h.abilities = TerminalAbilities{true, false, true};
-    h.escapeTimeout = std::chrono::milliseconds(140);
+    h.answers.width = AmbiguousWidth::wide;
+    h.answers.abilities = TerminalAbilities{true, false, true};
+    h.answers.escapeTimeout = std::chrono::milliseconds(140);
     h.answersAwaited = 2;
     h.sinceAsked = std::chrono::milliseconds(2500);
-    h.answeredColumns = {3};
+    h.answers.columns = {3};
     h.typedAhead = {'x', 0x1B, '[', 'B'};
     return h;
 }
@@ -44,12 +44,12 @@ TEST(TerminalHandover, RoundTripsEveryField) {
     EXPECT_EQ(back.shown.frame->cursorColumn, 80);
     EXPECT_EQ(back.shown.frame->border, 9);
     EXPECT_EQ(back.shown.frame->cells, h.shown.frame->cells);
-    EXPECT_EQ(back.ambiguousWidth, AmbiguousWidth::wide) << "a chained module does not ask again";
-    EXPECT_EQ(back.abilities, (TerminalAbilities{true, false, true}));
-    EXPECT_EQ(back.escapeTimeout, std::chrono::milliseconds(140)) << "the Esc wait of a slow line goes on";
+    EXPECT_EQ(back.answers.width, AmbiguousWidth::wide) << "a chained module does not ask again";
+    EXPECT_EQ(back.answers.abilities, (TerminalAbilities{true, false, true}));
+    EXPECT_EQ(back.answers.escapeTimeout, std::chrono::milliseconds(140)) << "the Esc wait of a slow line goes on";
     EXPECT_EQ(back.answersAwaited, 2) << "the module takes the answers still on their way";
     EXPECT_EQ(back.sinceAsked, std::chrono::milliseconds(2500));
-    EXPECT_EQ(back.answeredColumns, std::vector<int>{3});
+    EXPECT_EQ(back.answers.columns, std::vector<int>{3});
     EXPECT_EQ(back.typedAhead, h.typedAhead) << "keys read while the answer was awaited reach the module";
 }
 
@@ -58,8 +58,8 @@ TEST(TerminalHandover, TheEscWaitHandedOverIsCappedLikeAMeasuredOne) {
     for (const auto& [given, taken] : {std::pair{10000, 500}, std::pair{501, 500}, std::pair{500, 500},
                                        std::pair{1, 25}, std::pair{140, 140}}) {
         TerminalHandover h = sample();
-        h.escapeTimeout = std::chrono::milliseconds(given);
-        EXPECT_EQ(TerminalHandover::deserialize(h.serialize()).escapeTimeout, std::chrono::milliseconds(taken))
+        h.answers.escapeTimeout = std::chrono::milliseconds(given);
+        EXPECT_EQ(TerminalHandover::deserialize(h.serialize()).answers.escapeTimeout, std::chrono::milliseconds(taken))
             << given << " ms handed over";
     }
 }
@@ -67,7 +67,7 @@ TEST(TerminalHandover, TheEscWaitHandedOverIsCappedLikeAMeasuredOne) {
 // A module refuses a hand-over longer than the longest a chain makes; every genuine one fits.
 TEST(TerminalHandover, FitsTheLongestHandOver) {
     TerminalHandover longest = sample();
-    longest.answeredColumns = {3, 5, 7};
+    longest.answers.columns = {3, 5, 7};
     longest.typedAhead.assign(TerminalHandover::kLongestTypedAhead, 'x');
     EXPECT_LE(longest.serialize().size(), kLongestBackendPart);
     EXPECT_EQ(ConsoleState{}.serialize().size(), ConsoleState::kSerializedSize);

@@ -60,12 +60,9 @@ TerminalBackend::TerminalBackend(TerminalSession& session, const TerminalCapabil
     utf8_ = glyphs == GlyphChoice::unicode || (caps.utf8 && glyphs != GlyphChoice::ascii);
     unicodeForced_ = glyphs == GlyphChoice::unicode;
     if (inherited) {
-        answers_.width = inherited->ambiguousWidth;
-        answers_.abilities = inherited->abilities;
-        answers_.escapeTimeout = inherited->escapeTimeout;
-        decoder_.setEscapeTimeout(answers_.escapeTimeout);
         // The answers the chaining program still awaited come here, after the keys it read.
-        answers_.columns = inherited->answeredColumns;
+        answers_ = inherited->answers;
+        decoder_.setEscapeTimeout(answers_.escapeTimeout);
         answersAwaited_ = inherited->answersAwaited;
         askedAt_ = now() - inherited->sinceAsked;
         publishAwaited();
@@ -421,12 +418,9 @@ TerminalHandover TerminalBackend::handOver() {
     TerminalHandover handover;
     handover.session = session_.handOver();
     handover.shown = writer_.shown();
-    handover.ambiguousWidth = answers_.width;
-    handover.abilities = answers_.abilities;
-    handover.escapeTimeout = answers_.escapeTimeout;
+    handover.answers = answers_;
     handover.answersAwaited = answersAwaited_;
     handover.sinceAsked = std::chrono::duration_cast<std::chrono::milliseconds>(now() - askedAt_);
-    handover.answeredColumns = answers_.columns;
     // Kept as well, for the end that follows should the module fail to start.
     handover.typedAhead = decoder_.takeBytes();
     decoder_.feed(handover.typedAhead, now());

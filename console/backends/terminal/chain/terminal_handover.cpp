@@ -40,13 +40,14 @@ std::vector<std::uint8_t> TerminalHandover::serialize() const {
     out.u8(static_cast<std::uint8_t>(frame.border));
     out.u8(frame.monochrome);
     out.raw(frame.cells.bytes());
-    out.u8(static_cast<std::uint8_t>(ambiguousWidth));
+    out.u8(static_cast<std::uint8_t>(answers.width));
+    const TerminalAbilities& abilities = answers.abilities;
     out.u8(static_cast<std::uint8_t>(abilities.repeatAscii | abilities.repeatOthers << 1 | abilities.erase << 2));
-    out.u16(static_cast<std::uint16_t>(escapeTimeout.count()));
+    out.u16(static_cast<std::uint16_t>(answers.escapeTimeout.count()));
     out.u8(static_cast<std::uint8_t>(answersAwaited));
     out.u16(static_cast<std::uint16_t>(std::min<std::int64_t>(sinceAsked.count(), 0xFFFF)));
-    out.u8(static_cast<std::uint8_t>(answeredColumns.size()));
-    for (const int column : answeredColumns) out.u16(static_cast<std::uint16_t>(column));
+    out.u8(static_cast<std::uint8_t>(answers.columns.size()));
+    for (const int column : answers.columns) out.u16(static_cast<std::uint16_t>(column));
     out.u16(static_cast<std::uint16_t>(typedAhead.size()));
     out.raw(typedAhead);
     return out.take();
@@ -74,16 +75,16 @@ TerminalHandover TerminalHandover::deserialize(std::span<const std::uint8_t> byt
     // A screen that is not known goes as a blank one: cells there are not this layout.
     if (known) h.shown.frame = frame;
     else if (frame != Frame{}) throw std::invalid_argument("terminal handover: a screen not known, yet drawn");
-    h.ambiguousWidth = static_cast<AmbiguousWidth>(within(in.u8(), 0, static_cast<int>(AmbiguousWidth::wide)));
+    h.answers.width = static_cast<AmbiguousWidth>(within(in.u8(), 0, static_cast<int>(AmbiguousWidth::wide)));
     const int abilities = within(in.u8(), 0, 7);
-    h.abilities = TerminalAbilities{(abilities & 1) != 0, (abilities & 2) != 0, (abilities & 4) != 0};
+    h.answers.abilities = TerminalAbilities{(abilities & 1) != 0, (abilities & 2) != 0, (abilities & 4) != 0};
     // Capped like a measured one, whatever the bytes say.
-    h.escapeTimeout = std::chrono::duration_cast<std::chrono::milliseconds>(
+    h.answers.escapeTimeout = std::chrono::duration_cast<std::chrono::milliseconds>(
         KeyDecoder::clampedEscapeTimeout(std::chrono::milliseconds(within(in.u16(), 1, 0xFFFF))));
     h.answersAwaited = within(in.u8(), 0, kMostAnswersAwaited);
     h.sinceAsked = std::chrono::milliseconds(in.u16());
     const int answered = within(in.u8(), 0, kMostAnswersAwaited);
-    for (int k = 0; k < answered; ++k) h.answeredColumns.push_back(within(in.u16(), 1, 0xFFFF));
+    for (int k = 0; k < answered; ++k) h.answers.columns.push_back(within(in.u16(), 1, 0xFFFF));
     const auto typed = in.raw(static_cast<std::size_t>(within(in.u16(), 0, static_cast<int>(kLongestTypedAhead))));
     h.typedAhead.assign(typed.begin(), typed.end());
     if (!in.atEnd()) throw std::invalid_argument("terminal handover: trailing bytes");

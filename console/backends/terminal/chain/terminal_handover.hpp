@@ -19,22 +19,19 @@
 #include <span>
 #include <vector>
 
-#include "console/backends/terminal/input/key_decoder.hpp"
 #include "console/backends/terminal/output/screen_writer.hpp"
+#include "console/backends/terminal/probe/width_probe.hpp"
 #include "console/backends/terminal/session/session_handover.hpp"
 
 namespace console {
 
 struct TerminalHandover {
-    SessionHandover session;        // the terminal as found, its screen and its standard error
-    ShownScreen shown;              // what the terminal shows
-    AmbiguousWidth ambiguousWidth = AmbiguousWidth::unknown;  // as the first program asked it
-    TerminalAbilities abilities;
-    std::chrono::milliseconds escapeTimeout = KeyDecoder::kEscapeTimeout;  // from the question's round trip
-    int answersAwaited = 0;                       // answers to the question still on their way
-    std::chrono::milliseconds sinceAsked{0};      // how long ago the question was asked
-    std::vector<int> answeredColumns;             // the columns of the answers so far, in order
-    std::vector<std::uint8_t> typedAhead;         // read, not yet keys, in the order they came
+    SessionHandover session;                  // the settings found, the screen, standard error
+    ShownScreen shown;                        // what the terminal shows
+    TerminalAnswers answers;                  // what the first program's question found so far
+    int answersAwaited = 0;                   // answers to the question still on their way
+    std::chrono::milliseconds sinceAsked{0};  // how long ago the question was asked
+    std::vector<std::uint8_t> typedAhead;     // read, not yet keys, in the order they came
 
     // The most bytes typed ahead that a hand-over holds; the reading stops there.
     static constexpr std::size_t kLongestTypedAhead = 4096;
