@@ -7,6 +7,7 @@
 
 #include "console/backends/windows/console_keys.hpp"
 #include "console/base/pc_palette.hpp"
+#include "console/base/too_small_request.hpp"
 #include "console/system/module_beside.hpp"
 
 namespace console {
@@ -140,7 +141,6 @@ void ConsoleSession::restore() {
 }
 
 bool ConsoleSession::takeBreak() { return breakPressed.exchange(false); }
-bool ConsoleSession::breakPending() const { return breakPressed.load(); }
 bool ConsoleSession::closing() const { return consoleClosing.load(); }
 
 void ConsoleSession::endOnClose() {
@@ -189,17 +189,13 @@ void ToneSpeaker::run() {
 }
 
 ConsoleWindowBackend::ConsoleWindowBackend(ConsoleSession& session)
-    : session_(session),
-      glyphs_(consoleGlyphsFor(GetConsoleOutputCP(), glyphChoice())),
-      size_(querySize()),
-      epoch_(std::chrono::steady_clock::now()) {}
+    : BackendCore(*this, *this), session_(session), glyphs_(consoleGlyphsFor(GetConsoleOutputCP(), glyphChoice())) {}
 
-Platform ConsoleWindowBackend::platform() { return Platform{*this, *this, *this, *this, DisplayFacts{}, this}; }
+Platform ConsoleWindowBackend::platform() { return BackendCore::platform(DisplayFacts{}, this); }
 
 void ConsoleWindowBackend::giveKeysBack() {
-    pumpInput();
     std::vector<INPUT_RECORD> records;
-    for (const KeyCode& key : keys_) {
+    for (const KeyCode& key : takeArrivedKeys()) {
         const ConsoleKeyEvent event = consoleKeyEventOf(key);
         INPUT_RECORD record{};
         record.EventType = KEY_EVENT;
@@ -210,7 +206,6 @@ void ConsoleWindowBackend::giveKeysBack() {
         record.Event.KeyEvent.dwControlKeyState = event.controlState;
         records.push_back(record);
     }
-    keys_.clear();
     DWORD written = 0;
     if (!records.empty())
         WriteConsoleInputW(session_.input(), records.data(), static_cast<DWORD>(records.size()), &written);
@@ -225,22 +220,24 @@ void ConsoleWindowBackend::startModule(const ModuleStart& start) {
     std::_Exit(status);
 }
 
-ViewSize ConsoleWindowBackend::querySize() const {
+ViewSize ConsoleWindowBackend::viewSize() {
     CONSOLE_SCREEN_BUFFER_INFO info{};
     if (!GetConsoleScreenBufferInfo(session_.buffer(), &info)) return ViewSize{};
     return ViewSize{info.srWindow.Bottom - info.srWindow.Top + 1, info.srWindow.Right - info.srWindow.Left + 1};
 }
 
-void ConsoleWindowBackend::pumpInput() {
+void ConsoleWindowBackend::pump(ArrivedInput& arrived) {
+    if (session_.closing()) session_.endOnClose();
     INPUT_RECORD records[64];
     DWORD waiting = 0;
+    bool resized = false;
     while (GetNumberOfConsoleInputEvents(session_.input(), &waiting) && waiting > 0) {
         DWORD read = 0;
-        if (!ReadConsoleInputW(session_.input(), records, 64, &read) || read == 0) return;
+        if (!ReadConsoleInputW(session_.input(), records, 64, &read) || read == 0) break;
         for (DWORD i = 0; i < read; ++i) {
             const INPUT_RECORD& record = records[i];
             if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
-                resized_ = true;
+                resized = true;
                 continue;
             }
             if (record.EventType != KEY_EVENT) continue;
@@ -249,51 +246,39 @@ void ConsoleWindowBackend::pumpInput() {
                                                       static_cast<char16_t>(key.uChar.UnicodeChar),
                                                       key.dwControlKeyState});
             if (!code) continue;
-            for (WORD repeat = 0; repeat < std::max<WORD>(key.wRepeatCount, 1); ++repeat) keys_.push_back(*code);
+            for (WORD repeat = 0; repeat < std::max<WORD>(key.wRepeatCount, 1); ++repeat) arrived.key(*code);
         }
     }
+    if (!resized) return;
+    const ViewSize size = viewSize();
+    SetConsoleScreenBufferSize(session_.buffer(), COORD{static_cast<SHORT>(size.columns), static_cast<SHORT>(size.rows)});
+    arrived.resize();
 }
 
-void ConsoleWindowBackend::handleResize() {
-    if (session_.closing()) session_.endOnClose();
-    pumpInput();
-    if (!resized_) return;
-    resized_ = false;
-    // The buffer follows the window, so that nothing scrolls; everything is drawn again.
-    size_ = querySize();
-    SetConsoleScreenBufferSize(session_.buffer(), COORD{static_cast<SHORT>(size_.columns), static_cast<SHORT>(size_.rows)});
-    size_ = querySize();
+void ConsoleWindowBackend::discardInput(ArrivedInput& arrived) { pump(arrived); }
+
+void ConsoleWindowBackend::forgetShown() {
     shown_.clear();
     shownCursor_.reset();
-    showingTooSmall_ = false;
-    draw();
 }
 
-void ConsoleWindowBackend::drawTooSmall() {
-    shown_.clear();
-    shownCursor_.reset();
-    const DWORD cells = static_cast<DWORD>(std::max(size_.rows, 0) * std::max(size_.columns, 0));
+void ConsoleWindowBackend::drawTooSmall(ViewSize size) {
+    forgetShown();
+    const DWORD cells = static_cast<DWORD>(std::max(size.rows, 0) * std::max(size.columns, 0));
     DWORD written = 0;
     FillConsoleOutputCharacterW(session_.buffer(), L' ', cells, COORD{0, 0}, &written);
     FillConsoleOutputAttribute(session_.buffer(), 0x07, cells, COORD{0, 0}, &written);
-    const std::vector<std::string> lines = tooSmallRequest(size_, size_);
+    const std::vector<std::string> lines = tooSmallRequest(size, size);
     for (std::size_t line = 0; line < lines.size(); ++line) {
         // The request is ASCII.
         const std::wstring text(lines[line].begin(), lines[line].end());
         WriteConsoleOutputCharacterW(session_.buffer(), text.c_str(), static_cast<DWORD>(text.size()),
                                      COORD{0, static_cast<SHORT>(line)}, &written);
     }
-    showingTooSmall_ = true;
 }
 
-bool ConsoleWindowBackend::draw() {
-    if (!frame_) return true;
-    if (!size_.fits()) {
-        if (!showingTooSmall_) drawTooSmall();
-        return false;
-    }
-    showingTooSmall_ = false;
-    const std::vector<ConsoleRow> rows = consoleRowsOf(*frame_, glyphs_);
+void ConsoleWindowBackend::drawFrame(const Frame& frame, ViewSize) {
+    const std::vector<ConsoleRow> rows = consoleRowsOf(frame, glyphs_);
     for (int row = 0; row < kRows; ++row) {
         const auto index = static_cast<std::size_t>(row);
         if (!shown_.empty() && shown_[index] == rows[index]) continue;
@@ -307,82 +292,24 @@ bool ConsoleWindowBackend::draw() {
         WriteConsoleOutputW(session_.buffer(), cells, COORD{kColumns, 1}, COORD{0, 0}, &area);
     }
     shown_ = rows;
-    const std::pair cursor{frame_->cursorRow, frame_->cursorColumn};
+    const std::pair cursor{frame.cursorRow, frame.cursorColumn};
     if (shownCursor_ != cursor) {
         SetConsoleCursorPosition(session_.buffer(),
                                  COORD{static_cast<SHORT>(cursor.second - 1), static_cast<SHORT>(cursor.first - 1)});
         shownCursor_ = cursor;
     }
-    return true;
 }
 
-void ConsoleWindowBackend::waitWhileTooSmall() {
-    if (!showingTooSmall_ || gaveWayToBreak_) return;
-    while (!draw()) {
-        if (session_.breakPending()) {
-            gaveWayToBreak_ = true;
-            return;
-        }
-        block(MachineTime::max());
-        handleResize();
-    }
-    // Typed at a screen nobody could see.
-    discardKeys();
-}
-
-void ConsoleWindowBackend::present(const Frame& frame) {
-    frame_ = frame;
-    handleResize();
-    if (!draw()) waitWhileTooSmall();
-}
-
-void ConsoleWindowBackend::block(MachineTime until) {
+bool ConsoleWindowBackend::block(MachineTime until, bool) {
     // Input that waits has been taken in by now, so the console's input is signalled only by
     // what comes next.
     const HANDLE handles[2] = {session_.wakeEvent(), session_.input()};
-    WaitForMultipleObjects(2, handles, FALSE, millisecondsUntil(now(), until));
+    WaitForMultipleObjects(2, handles, FALSE, millisecondsUntil(time(), until));
+    return false;
 }
 
-std::optional<KeyCode> ConsoleWindowBackend::takeKey() {
-    handleResize();
-    if (keys_.empty()) return std::nullopt;
-    const KeyCode key = keys_.front();
-    keys_.pop_front();
-    return key;
-}
+bool ConsoleWindowBackend::takeBreakKey() { return session_.takeBreak(); }
 
-bool ConsoleWindowBackend::keyWaiting() {
-    handleResize();
-    return !keys_.empty();
-}
-
-void ConsoleWindowBackend::waitForKey(MachineTime until) {
-    for (;;) {
-        if (keyWaiting()) return;
-        if (now() >= until) return;
-        block(until);
-    }
-}
-
-bool ConsoleWindowBackend::takeBreak() { return session_.takeBreak(); }
-
-void ConsoleWindowBackend::discardKeys() {
-    pumpInput();
-    keys_.clear();
-}
-
-MachineTime ConsoleWindowBackend::now() {
-    return std::chrono::duration_cast<MachineTime>(std::chrono::steady_clock::now() - epoch_);
-}
-
-void ConsoleWindowBackend::sleepUntil(MachineTime time) {
-    for (;;) {
-        handleResize();
-        if (now() >= time) return;
-        block(time);
-    }
-}
-
-void ConsoleWindowBackend::play(const Note& note, MachineTime) { tones_.play(note); }
+void ConsoleWindowBackend::sound(const Note& note, MachineTime) { tones_.play(note); }
 
 }  // namespace console

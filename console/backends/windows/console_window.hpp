@@ -22,9 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include "console/backends/core/backend_core.hpp"
 #include "console/backends/windows/console_cells.hpp"
-#include "console/base/platform.hpp"
-#include "console/base/too_small_request.hpp"
 
 namespace console {
 
@@ -48,7 +47,6 @@ public:
     // wakes every wait.
     HANDLE wakeEvent() const { return wake_; }
     bool takeBreak();
-    bool breakPending() const;
     // The console is closing or the user logs off: everything is given back and the process
     // ends.
     [[noreturn]] void endOnClose();
@@ -83,11 +81,7 @@ private:
     std::thread player_;
 };
 
-class ConsoleWindowBackend final : public Display,
-                                   public KeySource,
-                                   public TickClock,
-                                   public Speaker,
-                                   public ModuleStarter {
+class ConsoleWindowBackend final : private ScreenPort, private InputPort, public BackendCore, public ModuleStarter {
 public:
     // The session must outlive the backend.
     explicit ConsoleWindowBackend(ConsoleSession& session);
@@ -99,45 +93,29 @@ public:
     // not yet taken go back to the console for the module.
     void startModule(const ModuleStart& start) override;
 
-    void present(const Frame& frame) override;
-    std::optional<KeyCode> takeKey() override;
-    bool keyWaiting() override;
-    void waitForKey(MachineTime until) override;
-    bool takeBreak() override;
-    void discardKeys() override;
-    MachineTime now() override;
-    void sleepUntil(MachineTime time) override;
-    void play(const Note& note, MachineTime at) override;
-
 private:
-    // Moves every input event the console holds into the backend: keys into the queue, a new
-    // window size into the size. The console's input is then no longer signalled, so that a
-    // wait for time alone is not woken by keys that wait.
-    void pumpInput();
-    ViewSize querySize() const;
-    // Draws the last frame; false when the window is too small for it (the request is shown).
-    bool draw();
-    void drawTooSmall();
-    void handleResize();
-    // While the window is too small the program waits, its state untouched; keys typed
-    // meanwhile are dropped, and a Ctrl+Break lets it go on undrawn.
-    void waitWhileTooSmall();
-    void block(MachineTime until);
+    ViewSize viewSize() override;
+    // Writes only the rows that changed.
+    void drawFrame(const Frame& frame, ViewSize size) override;
+    void drawTooSmall(ViewSize size) override;
+    void forgetShown() override;
+    void sound(const Note& note, MachineTime at) override;
+    // Hands over every input event the console holds: its keys, and a new window size, which
+    // the buffer follows, so that nothing scrolls. The console's input is then no longer
+    // signalled, so that a wait for time alone is not woken by keys that wait.
+    void pump(ArrivedInput& arrived) override;
+    // Waits for the console's input, the break event and the time.
+    bool block(MachineTime until, bool forInput) override;
+    bool takeBreakKey() override;
+    void discardInput(ArrivedInput& arrived) override;
     // The keys taken in but not by the program, back into the console's input.
     void giveKeysBack();
 
     ConsoleSession& session_;
     ToneSpeaker tones_;
     const ConsoleGlyphs glyphs_;
-    std::deque<KeyCode> keys_;
-    std::optional<Frame> frame_;
     std::vector<ConsoleRow> shown_;  // empty: nothing known, the next frame is drawn whole
     std::optional<std::pair<int, int>> shownCursor_;
-    ViewSize size_;
-    bool resized_ = false;
-    bool showingTooSmall_ = false;
-    bool gaveWayToBreak_ = false;
-    std::chrono::steady_clock::time_point epoch_;
 };
 
 }  // namespace console
