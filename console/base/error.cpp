@@ -1,9 +1,10 @@
 #include "console/base/error.hpp"
 
-#include <cmath>
 #include <cstdint>
 #include <string_view>
 #include <utility>
+
+#include "console/base/rounding.hpp"
 
 namespace console {
 
@@ -37,8 +38,10 @@ void raiseError(int number, std::string cause, RaiseSite where) { throw Error(nu
 Error outOfMemoryError(RaiseSite where) { return Error(error::kOutOfMemory, placeNumber(where)); }
 
 int wordArgument(double value, RaiseSite where) {
-    const double rounded = std::nearbyint(value);
-    if (!(rounded >= -32768 && rounded <= 65535)) raiseError(error::kOverflow, where);
+    // Beyond these the rounded value is out of range anyway (and NaN is caught here).
+    if (!(value > -32769 && value < 65536)) raiseError(error::kOverflow, where);
+    const std::int64_t rounded = roundHalfToEven(value);
+    if (rounded < -32768 || rounded > 65535) raiseError(error::kOverflow, where);
     return static_cast<int>(rounded);
 }
 

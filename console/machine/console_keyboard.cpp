@@ -1,7 +1,8 @@
 // The keyboard, the tick-counted pause and the beep queue that plays in the background.
 #include <algorithm>
-#include <cmath>
+#include <cstdint>
 
+#include "console/base/rounding.hpp"
 #include "console/machine/console.hpp"
 
 namespace console {
@@ -97,7 +98,7 @@ std::uint32_t Console::tickCount() {
 
 void Console::pause(double seconds) {
     if (!(seconds >= 0 && seconds <= 86400)) raiseError(error::kIllegalArgument);
-    long count = std::lround(seconds * kTicksPerSecond);
+    std::int64_t count = roundHalfAwayFromZero(seconds * kTicksPerSecond);
     present();
     clockRead_ = true;  // the program sees the time pass
     while (count > 0) {
@@ -110,7 +111,7 @@ void Console::pause(double seconds) {
         }
         // Every tick that passed counts, also those a late wake-up slept through (a page in a
         // hidden tab, whose timers the browser slows), as the timer's interrupt counted them.
-        count -= static_cast<long>(now - tick);
+        count -= static_cast<std::int64_t>(now - tick);
     }
 }
 

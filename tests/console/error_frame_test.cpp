@@ -296,10 +296,19 @@ TEST(StatementEndTest, FloatingPointFaultsRaiseAtTheStatementEnd) {
 TEST(WordArgumentTest, RoundsAndChecksTheSixteenBitRange) {
     EXPECT_EQ(wordArgument(65535.4), 65535);
     EXPECT_EQ(wordArgument(-32768.4), -32768);
+    // Halves to the even neighbour, as the processor rounds.
     EXPECT_EQ(wordArgument(2.5), 2);
+    EXPECT_EQ(wordArgument(3.5), 4);
+    EXPECT_EQ(wordArgument(-2.5), -2);
+    EXPECT_EQ(wordArgument(-3.5), -4);
+    EXPECT_EQ(wordArgument(-32768.5), -32768);
+    EXPECT_EQ(wordArgument(-0.7), -1);
+    expectError(6, [] { wordArgument(65535.5); });
     expectError(6, [] { wordArgument(65535.6); });
     expectError(6, [] { wordArgument(-32768.6); });
     expectError(6, [] { wordArgument(std::nan("")); });
+    expectError(6, [] { wordArgument(1e300); });
+    expectError(6, [] { wordArgument(-1e300); });
 }
 
 }  // namespace
