@@ -336,6 +336,9 @@ def main():
         sys.exit(__doc__)
     build, output = os.path.abspath(sys.argv[1]), sys.argv[2]
     peer = len(sys.argv) == 3
+    # A file written just now (a fresh build) counts as the program's own dirty memory in
+    # smaps until it is written back.
+    os.sync()
     figures = Figures()
     measure_notice(figures, build)
     measure_convert(figures, build, peer)

@@ -107,7 +107,6 @@ class PtySession:
         # Standard error goes to a file that standard_error() reads, to the terminal itself, or
         # to a pipe that nobody reads.
         self.unread = None
-        self.started = time.monotonic()
         with open(self.error_path, "wb") as error_file:
             if errors == "terminal":
                 error_to = self.slave
@@ -119,6 +118,9 @@ class PtySession:
                 argv, cwd=folder, env=environment, stdin=self.slave, stdout=self.slave,
                 stderr=error_to, start_new_session=True, preexec_fn=in_child,
                 restore_signals=True, user=user)
+            # Popen returns once the program is executed (the pipe it waits on closes at the
+            # exec): times count from there, not from the fork, whose cost is Python's.
+            self.started = time.monotonic()
         if self.unread is not None:
             os.close(error_to)
         self.pid = self.process.pid
