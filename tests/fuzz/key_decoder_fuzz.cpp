@@ -1,26 +1,31 @@
 // The terminal key decoder on any byte stream, cut into reads anywhere and fed at any times.
 //
-// The first input byte picks one of two runs, and the terminal description whose key
-// strings the decoder knows as well (none, an xterm's, the Linux console's).
+// The first input byte picks one of two runs, the terminal description whose key strings the
+// decoder knows as well (none, an xterm's, the Linux console's), and whether the terminal was
+// asked to report the mouse.
 //
 // Any bytes: no crash; every key the decoder gives is a key a PC keyboard has (an ordinary
-// character, or 0 and the scan code of a key the decoder knows); never more keys than bytes;
+// character, or 0 and the scan code of a key the decoder knows), every pointer event is on the
+// 80 x 25 screen, and none comes unless the mouse was asked for; never more of them than bytes;
 // once the escape timeout has passed after the last byte, nothing is left waiting. Bytes
 // with no Esc and none above 7Fh are each their own key, however they are cut into reads.
 //
 // Typed keys: the stream is a series of keys as terminals send them (plain characters, the
 // UTF-8 of each character the PC can type, the CSI and SS3 sequences with and without
-// modifiers, the Linux console's F1 to F5, the key strings of the terminal description) and
-// bytes that are no key (overlong UTF-8 forms), each key's bytes cut into reads anywhere and
+// modifiers, the Linux console's F1 to F5, the key strings of the terminal description), with
+// the mouse asked for its reports in both forms (presses, releases, the wheel, motion, other
+// buttons, places beyond the screen), and bytes that are no key (overlong UTF-8 forms), each
+// key's bytes cut into reads anywhere and
 // keys following each other in one read or in reads apart. An Esc key is followed by a pause longer than the escape timeout, as a typist's is;
-// without it Esc and the next key are one sequence on any terminal. The keys decoded are
-// exactly the keys typed, in their order: no key lost, none added, none changed.
+// without it Esc and the next key are one sequence on any terminal. The keys and pointer
+// events decoded are exactly those typed, in their order: none lost, none added, none changed.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "console/backends/terminal/input/key_decoder.hpp"
@@ -32,6 +37,9 @@ namespace {
 
 using console::KeyCode;
 using console::KeyDecoder;
+using console::PointerAction;
+using console::PointerEvent;
+using console::TerminalInput;
 using console::MachineTime;
 using console::fuzz::aKeyOfThePc;
 using console::fuzz::check;
@@ -45,7 +53,7 @@ KeyCode extended(std::uint8_t scanCode) { return KeyCode{0, scanCode}; }
 
 struct TypedKey {
     std::string bytes;
-    std::optional<KeyCode> key;  // nothing for bytes that are no key
+    std::optional<TerminalInput> input;  // nothing for bytes that are no key
 };
 
 // The key strings of two terminal descriptions, as the terminal backend reads them.
@@ -117,23 +125,66 @@ std::vector<TypedKey> keyAlphabet(const std::vector<console::KeySequence>& descr
     return keys;
 }
 
-std::string describe(const std::vector<KeyCode>& keys) {
+// The mouse's reports as a terminal asked for them sends them, in both forms, with the pointer
+// event each stands for, or nothing.
+void addMouseReports(std::vector<TypedKey>& keys) {
+    struct Report {
+        int button, column, row;
+        bool pressed;
+        std::optional<PointerEvent> event;
+    };
+    const Report reports[] = {
+        {0, 1, 1, true, PointerEvent{1, 1, PointerAction::press}},
+        {0, 80, 25, true, PointerEvent{25, 80, PointerAction::press}},
+        {16, 40, 12, true, PointerEvent{12, 40, PointerAction::press}},  // with Ctrl
+        {64, 3, 7, true, PointerEvent{7, 3, PointerAction::wheelUp}},
+        {65, 79, 24, true, PointerEvent{24, 79, PointerAction::wheelDown}},
+        {0, 5, 5, false, std::nullopt},    // a release
+        {1, 5, 5, true, std::nullopt},     // the middle button
+        {2, 5, 5, true, std::nullopt},     // the right button
+        {32, 5, 5, true, std::nullopt},    // motion
+        {66, 5, 5, true, std::nullopt},    // the wheel sideways
+        {0, 81, 5, true, std::nullopt},    // beyond the screen
+        {0, 5, 26, true, std::nullopt},
+        {64, 150, 60, true, std::nullopt},
+    };
+    for (const Report& report : reports) {
+        keys.push_back({"\x1b[<" + std::to_string(report.button) + ";" + std::to_string(report.column) + ";" +
+                            std::to_string(report.row) + (report.pressed ? "M" : "m"),
+                        report.event ? std::optional<TerminalInput>(*report.event) : std::nullopt});
+        // The older form knows no release of a button, only a button 3; every place goes as a byte.
+        const int button = report.pressed ? report.button : 3;
+        keys.push_back({std::string("\x1b[M") + static_cast<char>(button + 32) + static_cast<char>(report.column + 32) +
+                            static_cast<char>(report.row + 32),
+                        report.event ? std::optional<TerminalInput>(*report.event) : std::nullopt});
+    }
+}
+
+std::string describe(const std::vector<TerminalInput>& inputs) {
     std::string text;
-    for (const KeyCode key : keys) text += std::to_string(key.character) + ":" + std::to_string(key.scan) + " ";
+    for (const TerminalInput& input : inputs) {
+        if (const KeyCode* key = std::get_if<KeyCode>(&input)) {
+            text += std::to_string(key->character) + ":" + std::to_string(key->scan) + " ";
+        } else {
+            const PointerEvent& event = std::get<PointerEvent>(input);
+            text += "pointer" + std::to_string(static_cast<int>(event.action)) + "@" + std::to_string(event.row) + "," +
+                    std::to_string(event.column) + " ";
+        }
+    }
     return text;
 }
 
 struct Run {
     KeyDecoder decoder;
     MachineTime now{1000000};
-    std::vector<KeyCode> keys;
+    std::vector<TerminalInput> inputs;
 
-    explicit Run(std::vector<console::KeySequence> described) : decoder(std::move(described)) {}
+    Run(std::vector<console::KeySequence> described, bool mouse) : decoder(std::move(described), mouse) {}
     void feed(const std::string& bytes) {
         decoder.feed({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, now);
     }
     void takeAll() {
-        while (auto key = decoder.take(now)) keys.push_back(*key);
+        while (auto input = decoder.takeInput(now)) inputs.push_back(*input);
     }
     void finish() {
         now += KeyDecoder::kEscapeTimeout;
@@ -142,8 +193,8 @@ struct Run {
     }
 };
 
-void anyBytes(FuzzedDataProvider& input, std::vector<console::KeySequence> described) {
-    Run run(std::move(described));
+void anyBytes(FuzzedDataProvider& input, std::vector<console::KeySequence> described, bool mouse) {
+    Run run(std::move(described), mouse);
     std::string all;
     while (input.remaining_bytes() > 0) {
         const std::string read = input.ConsumeBytesAsString(input.ConsumeIntegralInRange<std::size_t>(0, 64));
@@ -153,27 +204,37 @@ void anyBytes(FuzzedDataProvider& input, std::vector<console::KeySequence> descr
         if (input.ConsumeBool()) run.takeAll();
     }
     run.finish();
-    for (const KeyCode key : run.keys) check(aKeyOfThePc(key), "only keys a PC keyboard has", describe(run.keys));
-    check(run.keys.size() <= all.size(), "never more keys than bytes", describe(run.keys));
+    for (const TerminalInput& decoded : run.inputs) {
+        if (const KeyCode* key = std::get_if<KeyCode>(&decoded)) {
+            check(aKeyOfThePc(*key), "only keys a PC keyboard has", describe(run.inputs));
+            continue;
+        }
+        const PointerEvent& event = std::get<PointerEvent>(decoded);
+        check(mouse, "no pointer event unless the mouse was asked for", describe(run.inputs));
+        check(event.row >= 1 && event.row <= console::kRows && event.column >= 1 && event.column <= console::kColumns,
+              "every pointer event on the screen", describe(run.inputs));
+    }
+    check(run.inputs.size() <= all.size(), "never more keys than bytes", describe(run.inputs));
     const bool plain = std::none_of(all.begin(), all.end(), [](char c) {
         return static_cast<std::uint8_t>(c) == kEsc || static_cast<std::uint8_t>(c) >= 0x80;
     });
     if (!plain) return;
-    check(run.keys.size() == all.size(), "each plain byte is a key", describe(run.keys));
+    check(run.inputs.size() == all.size(), "each plain byte is a key", describe(run.inputs));
     for (std::size_t i = 0; i < all.size(); ++i) {
         const auto byte = static_cast<std::uint8_t>(all[i]);
         const KeyCode expected = byte == 0 ? extended(scan::kCtrlAt) : ordinary(byte == 0x7F ? 8 : byte);
-        check(run.keys[i] == expected, "each plain byte is its own key", describe(run.keys));
+        check(run.inputs[i] == TerminalInput(expected), "each plain byte is its own key", describe(run.inputs));
     }
 }
 
-void typedKeys(FuzzedDataProvider& input, std::vector<console::KeySequence> described) {
-    const std::vector<TypedKey> alphabet = keyAlphabet(described);
-    Run run(std::move(described));
-    std::vector<KeyCode> typed;
+void typedKeys(FuzzedDataProvider& input, std::vector<console::KeySequence> described, bool mouse) {
+    std::vector<TypedKey> alphabet = keyAlphabet(described);
+    if (mouse) addMouseReports(alphabet);
+    Run run(std::move(described), mouse);
+    std::vector<TerminalInput> typed;
     while (input.remaining_bytes() > 0) {
         const TypedKey& key = alphabet[input.ConsumeIntegralInRange<std::size_t>(0, alphabet.size() - 1)];
-        if (key.key) typed.push_back(*key.key);
+        if (key.input) typed.push_back(*key.input);
         // The key's bytes in reads cut anywhere, all within the same moment.
         for (std::size_t at = 0; at < key.bytes.size();) {
             const std::size_t length = input.ConsumeIntegralInRange<std::size_t>(1, key.bytes.size() - at);
@@ -181,7 +242,7 @@ void typedKeys(FuzzedDataProvider& input, std::vector<console::KeySequence> desc
             at += length;
             if (input.ConsumeBool()) run.takeAll();
         }
-        if (key.key == ordinary(kEsc)) {
+        if (key.input == TerminalInput(ordinary(kEsc))) {
             run.now += KeyDecoder::kEscapeTimeout + milliseconds(input.ConsumeIntegralInRange(1, 100));
             run.takeAll();
         } else {
@@ -190,8 +251,8 @@ void typedKeys(FuzzedDataProvider& input, std::vector<console::KeySequence> desc
         }
     }
     run.finish();
-    check(run.keys == typed, "the keys decoded are the keys typed",
-          "typed " + describe(typed) + "decoded " + describe(run.keys));
+    check(run.inputs == typed, "the keys decoded are the keys typed",
+          "typed " + describe(typed) + "decoded " + describe(run.inputs));
 }
 
 }  // namespace
@@ -200,9 +261,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzedDataProvider input(data, size);
     const auto choice = input.ConsumeIntegral<std::uint8_t>();
     std::vector<console::KeySequence> described = terminalKeys(choice % 3);
+    const bool mouse = (choice & 0x40) != 0;
     if (choice & 0x80)
-        typedKeys(input, std::move(described));
+        typedKeys(input, std::move(described), mouse);
     else
-        anyBytes(input, std::move(described));
+        anyBytes(input, std::move(described), mouse);
     return 0;
 }

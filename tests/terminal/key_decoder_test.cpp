@@ -167,6 +167,80 @@ TEST(KeyDecoder, WhatFollowsACutOffOverlongSequenceAfterAPauseIsTyped) {
     EXPECT_EQ(decoder.take(later), key('2'));
 }
 
+PointerEvent press(int row, int column) { return PointerEvent{row, column, PointerAction::press}; }
+PointerEvent wheel(int row, int column, bool up) {
+    return PointerEvent{row, column, up ? PointerAction::wheelUp : PointerAction::wheelDown};
+}
+
+// The older form's report: ESC [ M and the button, column and row, each plus 32.
+std::string olderReport(int button, int column, int row) {
+    return std::string("\x1b[M") + static_cast<char>(button + 32) + static_cast<char>(column + 32) +
+           static_cast<char>(row + 32);
+}
+
+struct MouseCase {
+    std::string bytes;
+    std::vector<TerminalInput> inputs;
+    const char* why;
+};
+
+const MouseCase kMouseCases[] = {
+    {"\x1b[<0;10;5M", {press(5, 10)}, "a press of the main button"},
+    {"\x1b[<0;10;5m", {}, "its release"},
+    {"\x1b[<64;3;4M\x1b[<65;80;25M", {wheel(4, 3, true), wheel(25, 80, false)}, "the wheel up and down"},
+    {"\x1b[<1;3;4M\x1b[<2;3;4M\x1b[<66;3;4M\x1b[<128;3;4M", {}, "the middle and right buttons, the wheel sideways, button 8"},
+    {"\x1b[<32;3;4M\x1b[<35;5;4M", {}, "motion with a button held and without"},
+    {"\x1b[<16;3;4M\x1b[<8;3;5M\x1b[<4;3;6M", {press(4, 3), press(5, 3), press(6, 3)}, "a press with Ctrl, Alt or Shift held"},
+    {"\x1b[<0;81;5M\x1b[<0;10;26M\x1b[<0;0;0M\x1b[<64;200;60M", {}, "beyond the screen in a larger terminal"},
+    {"\x1b[<0;10Ma\x1b[<;1;1Mb\x1b[<0;1;1;1Mc\x1b[<0:1;1M", {key('a'), key('b'), key('c')}, "malformed reports, and the keys after them"},
+    {"a\x1b[<0;1;1M\x1b[B\x1b[<65;2;2M\r", {key('a'), press(1, 1), ext(scan::kDown), wheel(2, 2, false), key(13)},
+     "among keys, in the order they came"},
+    {olderReport(0, 10, 5) + olderReport(3, 10, 5), {press(5, 10)}, "the older form: a press and its release"},
+    {olderReport(64, 1, 1) + olderReport(65, 80, 25), {wheel(1, 1, true), wheel(25, 80, false)}, "the older form: the wheel"},
+    {olderReport(0, 100, 5) + olderReport(0, 200, 200) + "b", {key('b')}, "the older form beyond the screen: its bytes above 7Fh are no letters"},
+    {"\x1b[M\r", {key(13)}, "no report after all: a control where its bytes should be is a key"},
+};
+
+// Feeds the bytes (in one go, or byte by byte) and takes every input, after the escape timeout.
+std::vector<TerminalInput> decodeInputs(KeyDecoder& decoder, const std::string& bytes, bool byteByByte) {
+    std::vector<TerminalInput> inputs;
+    const MachineTime start{1000000};
+    if (byteByByte) {
+        for (const char c : bytes) {
+            decoder.feed(bytesOf(std::string(1, c)), start);
+            while (auto input = decoder.takeInput(start)) inputs.push_back(*input);
+        }
+    } else {
+        decoder.feed(bytesOf(bytes), start);
+    }
+    while (auto input = decoder.takeInput(start + KeyDecoder::kEscapeTimeout)) inputs.push_back(*input);
+    return inputs;
+}
+
+TEST(KeyDecoder, ReadsTheMouseReportsAsPointerEvents) {
+    for (const bool byteByByte : {false, true}) {
+        for (const MouseCase& c : kMouseCases) {
+            SCOPED_TRACE(c.why);
+            SCOPED_TRACE(byteByByte ? "split into single bytes" : "in one read");
+            KeyDecoder decoder({}, true);
+            EXPECT_EQ(decodeInputs(decoder, c.bytes, byteByByte), c.inputs);
+            EXPECT_FALSE(decoder.pending());
+        }
+    }
+}
+
+TEST(KeyDecoder, ReportsNobodyAskedForAreNoPointerEvents) {
+    KeyDecoder decoder;
+    const std::vector<TerminalInput> expected = {key('a'), ext(scan::kDown)};
+    EXPECT_EQ(decodeInputs(decoder, "a\x1b[<0;10;5M\x1b[<64;1;1M\x1b[B", false), expected);
+}
+
+TEST(KeyDecoder, TheKeysAlonePassOverThePointerEvents) {
+    KeyDecoder decoder({}, true);
+    decoder.feed(bytesOf("\x1b[<0;10;5Mx"), MachineTime(0));
+    EXPECT_EQ(decoder.take(MachineTime(0)), key('x'));
+}
+
 TEST(KeyDecoder, ClearThrowsAwayWhatWaits) {
     KeyDecoder decoder;
     decoder.feed(bytesOf("ab\x1b["), MachineTime(0));

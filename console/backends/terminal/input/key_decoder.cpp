@@ -1,6 +1,8 @@
 #include "console/backends/terminal/input/key_decoder.hpp"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 
 #include "console/base/cp437.hpp"
 
@@ -52,9 +54,46 @@ std::optional<KeyCode> applicationKeypadKey(std::uint8_t final) {
     if (final >= 'j' && final <= 'y') return ordinary(static_cast<std::uint8_t>('*' + (final - 'j')));
     return std::nullopt;
 }
+
+// A mouse report's button code: the button in the low two bits (3 a release in the older
+// form), 4, 8 and 16 for Shift, Alt and Ctrl, 32 for motion, 64 for the wheel.
+constexpr int kModifierBits = 4 | 8 | 16;
+constexpr int kMotionBit = 32;
+constexpr int kWheelBit = 64;
+
+// What a report stands for on the screen: a press of the main button or a turn of the wheel
+// within the 80 x 25 cells; anything else (a release, motion, another button, a place beyond
+// the screen in a larger terminal) stands for nothing.
+std::optional<PointerEvent> pointerEventOf(int button, int column, int row, bool pressed) {
+    if (!pressed || (button & kMotionBit) || row < 1 || row > kRows || column < 1 || column > kColumns)
+        return std::nullopt;
+    PointerEvent event{row, column, PointerAction::press};
+    switch (button & ~kModifierBits) {
+        case 0: return event;
+        case kWheelBit: event.action = PointerAction::wheelUp; return event;
+        case kWheelBit + 1: event.action = PointerAction::wheelDown; return event;
+        default: return std::nullopt;
+    }
+}
+
+// An SGR mouse report's parameters after the '<': three numbers, button;column;row.
+std::optional<std::array<int, 3>> sgrReportNumbers(std::string_view parameters) {
+    std::array<int, 3> numbers{};
+    std::size_t at = 0;
+    for (std::size_t k = 0; k < numbers.size(); ++k) {
+        if (k > 0 && (at >= parameters.size() || parameters[at++] != ';')) return std::nullopt;
+        const std::size_t digits = at;
+        for (; at < parameters.size() && parameters[at] >= '0' && parameters[at] <= '9'; ++at)
+            numbers[k] = std::min(numbers[k] * 10 + (parameters[at] - '0'), 10000);
+        if (at == digits) return std::nullopt;
+    }
+    if (at != parameters.size()) return std::nullopt;
+    return numbers;
+}
 }  // namespace
 
-KeyDecoder::KeyDecoder(std::vector<KeySequence> terminalKeys) : terminalKeys_(std::move(terminalKeys)) {
+KeyDecoder::KeyDecoder(std::vector<KeySequence> terminalKeys, bool mouseReports)
+    : terminalKeys_(std::move(terminalKeys)), mouseReports_(mouseReports) {
     // Keys that are one plain byte are decoded as bytes; only sequences are looked up.
     std::erase_if(terminalKeys_, [](const KeySequence& k) { return k.bytes.size() < 2; });
 }
@@ -173,6 +212,7 @@ KeyDecoder::Match KeyDecoder::matchEscape() const {
             return Match{Match::key, 4, extended(static_cast<std::uint8_t>(scan::kF1 + bytes_[3] - 'A'))};
         return Match{Match::skip, 4};
     }
+    if (mouseReports_ && bytes_[2] == 'M') return matchOlderMouseReport();
     std::size_t i = 2;
     std::string parameters;
     while (i < size && bytes_[i] >= 0x30 && bytes_[i] <= 0x3F) parameters += static_cast<char>(bytes_[i++]);
@@ -181,6 +221,11 @@ KeyDecoder::Match KeyDecoder::matchEscape() const {
     const std::uint8_t final = bytes_[i];
     if (final < 0x40 || final > 0x7E) return Match{Match::skip, i};  // not a sequence after all
     const std::size_t length = i + 1;
+    if (mouseReports_ && parameters.starts_with('<') && i == 2 + parameters.size() && (final == 'M' || final == 'm')) {
+        const auto numbers = sgrReportNumbers(std::string_view(parameters).substr(1));
+        const auto event = numbers ? pointerEventOf((*numbers)[0], (*numbers)[1], (*numbers)[2], final == 'M') : std::nullopt;
+        return event ? Match{Match::pointer, length, {}, *event} : Match{Match::skip, length};
+    }
     if (!parameters.empty() && (parameters[0] < '0' || parameters[0] > ';'))
         return Match{Match::skip, length};  // private sequences (reports) are no keys
     // The first parameter names the key; a second one (Shift, Ctrl, Alt) is left aside.
@@ -198,6 +243,18 @@ KeyDecoder::Match KeyDecoder::matchEscape() const {
         return Match{Match::key, length, *key};
     }
     return Match{Match::skip, length};
+}
+
+KeyDecoder::Match KeyDecoder::matchOlderMouseReport() const {
+    // ESC [ M and three bytes, each its number plus 32: the button, the column, the row.
+    constexpr std::size_t kLength = 6;
+    for (std::size_t k = 3; k < std::min(kLength, bytes_.size()); ++k)
+        if (bytes_[k] < 0x20) return Match{Match::skip, 3};  // no report: the control is a key of its own
+    if (bytes_.size() < kLength) return Match{Match::needMore};
+    const int button = bytes_[3] - 0x20;
+    // A release names no button, only 3.
+    const auto event = pointerEventOf(button, bytes_[4] - 0x20, bytes_[5] - 0x20, (button & 3) != 3 || (button & kWheelBit));
+    return event ? Match{Match::pointer, kLength, {}, *event} : Match{Match::skip, kLength};
 }
 
 KeyDecoder::Match KeyDecoder::matchUtf8() const {
@@ -240,6 +297,14 @@ KeyDecoder::Match KeyDecoder::timedOut() const {
 
 std::optional<KeyCode> KeyDecoder::take(MachineTime now) {
     for (;;) {
+        const std::optional<TerminalInput> input = takeInput(now);
+        if (!input) return std::nullopt;
+        if (const KeyCode* key = std::get_if<KeyCode>(&*input)) return *key;
+    }
+}
+
+std::optional<TerminalInput> KeyDecoder::takeInput(MachineTime now) {
+    for (;;) {
         dropRestOfSequence();
         if (bytes_.empty()) return std::nullopt;
         Match found = match();
@@ -255,6 +320,7 @@ std::optional<KeyCode> KeyDecoder::take(MachineTime now) {
         }
         bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(found.length));
         if (found.kind == Match::key) return found.code;
+        if (found.kind == Match::pointer) return found.event;
     }
 }
 

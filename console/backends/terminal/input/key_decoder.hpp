@@ -2,7 +2,10 @@
 // Turns the bytes a terminal sends into PC key codes: ordinary keys as one character, the
 // cursor and function keys as 0 and the PC scan code, typed UTF-8 letters as their code
 // page 437 byte. Both the CSI and the SS3 forms of the key sequences are known, and so are
-// the terminal's own key strings from its terminfo entry.
+// the terminal's own key strings from its terminfo entry. Where the terminal is asked to report
+// the mouse, its reports (SGR, ESC [ < b ; x ; y M, and the older ESC [ M b x y) become pointer
+// events: a press of the main button and the wheel; releases, motion and other buttons are
+// dropped.
 
 #include <chrono>
 #include <cstdint>
@@ -11,10 +14,12 @@
 #include <span>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "console/backends/terminal/input/cursor_report.hpp"
 #include "console/base/platform.hpp"
+#include "console/base/pointer_event.hpp"
 
 namespace console {
 
@@ -28,6 +33,9 @@ struct KeySequence {
 // terminal's answer to a status question, taken out of the input wherever it stands.
 std::size_t statusReportAt(std::span<const std::uint8_t> bytes);
 
+// What the terminal sent, decoded: a key, or what the mouse did on the screen.
+using TerminalInput = std::variant<KeyCode, PointerEvent>;
+
 class KeyDecoder {
 public:
     // An Esc with nothing after it for this long is the Esc key itself, not the start of a
@@ -39,7 +47,9 @@ public:
     // a flood of parameter bytes costs time in proportion to its length.
     static constexpr std::size_t kLongestSequence = 32;
 
-    explicit KeyDecoder(std::vector<KeySequence> terminalKeys = {});
+    // With mouseReports, the terminal has been asked to report the mouse: its reports are
+    // decoded; without, they are bytes like any others (the older form is no sequence at all).
+    explicit KeyDecoder(std::vector<KeySequence> terminalKeys = {}, bool mouseReports = false);
 
     void feed(std::span<const std::uint8_t> bytes, MachineTime now);
     // The next key, if the bytes so far make one. A beginning that could still grow into a
@@ -47,6 +57,8 @@ public:
     // as it stands. Bytes that make no key (unknown sequences, reports, a sequence longer than
     // kLongestSequence) are dropped.
     std::optional<KeyCode> take(MachineTime now);
+    // The same, with the mouse's reports among the keys, in the order they came.
+    std::optional<TerminalInput> takeInput(MachineTime now);
     // Whether bytes wait that have not become a key yet.
     bool pending() const { return !bytes_.empty(); }
     std::size_t pendingCount() const { return bytes_.size(); }
@@ -81,19 +93,22 @@ public:
 
 private:
     struct Match {
-        enum Kind { none, key, skip, needMore } kind;
+        enum Kind { none, key, pointer, skip, needMore } kind;
         std::size_t length = 0;
         KeyCode code{};
+        PointerEvent event{};
     };
     Match match() const;
     Match matchTerminalKeys() const;
     Match matchEscape() const;
+    Match matchOlderMouseReport() const;
     Match matchUtf8() const;
     Match timedOut() const;
     void dropRestOfSequence();
     void takeOutReports(MachineTime now);
 
     std::vector<KeySequence> terminalKeys_;
+    bool mouseReports_;
     std::deque<std::uint8_t> bytes_;
     MachineTime lastFeed_{0};
     MachineTime escapeTimeout_ = kEscapeTimeout;
