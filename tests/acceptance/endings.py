@@ -41,6 +41,7 @@ def expect_restored(what, session):
     check(what + ": terminal settings restored", session.settings_restored())
     check(what + ": alternate screen left", session.left_alternate_screen(),
           repr(bytes(session.output[-80:])))
+    check(what + ": mouse reporting off", not session.mouse_reported(), repr(bytes(session.output[-80:])))
 
 
 def end_through_credits(what, session):
@@ -78,6 +79,7 @@ for name, number in numbers:
         if not session.wait_for(TITLE):
             check("SIG%s: the screen came up" % name, False)
             continue
+        check("SIG%s: the mouse reported while the screen is up" % name, session.mouse_reported())
         session.kill(number)
         status = session.wait_end()
         check("SIG%s: ended by the signal" % name, status == -number, "status %s" % status)

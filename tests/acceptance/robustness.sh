@@ -121,6 +121,7 @@ case_suspend() {
             if reached; then
                 capture
                 cp "$work/suspend.screen" "$work/suspend.expected"
+                expect_mouse on "in the $screen screen"
                 keys C-z
                 if wait_for "Stopped" 5 || wait_for "stopped" 1; then
                     rm -f "$work/suspend.during"
@@ -129,12 +130,14 @@ case_suspend() {
                     poll 2 test -s "$work/suspend.during"
                     cmp -s "$work/suspend.before" "$work/suspend.during" &&
                         pass "$screen: terminal settings restored while suspended" || fail "$screen: settings differ while suspended"
+                    expect_mouse off "while suspended in the $screen screen"
                     type_text "fg"
                     keys Enter
                     if wait_gone "shell\$" 5; then
                         wait_until 2 screen_is "$work/suspend.expected"
                         screen_is "$work/suspend.expected" && pass "$screen: screen back whole after fg" ||
                             fail "$screen: screen differs after fg: $(diff "$work/suspend.expected" "$work/suspend.screen" | head -4)"
+                        expect_mouse on "after fg in the $screen screen"
                     else
                         fail "$screen: fg did not bring the program back"
                     fi
@@ -173,15 +176,18 @@ case_module_suspend() {
         type_text "cd '$work/module-suspend-folder' && '$notice'"
         keys Enter
         if wait_for "ChainWord1" 15; then
+            expect_mouse on "in the chained module"
             keys C-z
             if wait_for "Stopped" 5; then
                 pass "the chained module and the notice stopped"
                 tty=$(tmuxc display-message -p -t "$target" '#{pane_tty}')
                 [ "$(stty -F "$tty" -g)" = "$(cat "$work/module-suspend.before")" ] &&
                     pass "terminal settings restored while suspended" || fail "settings differ while suspended"
+                expect_mouse off "while suspended"
                 type_text fg
                 keys Enter
                 wait_for "ChainWord1" 5 && pass "fg brought the module back" || fail "no module after fg"
+                expect_mouse on "in the module after fg"
             else
                 fail "Ctrl+Z did not stop the job"
             fi

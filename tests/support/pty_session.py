@@ -36,6 +36,9 @@ ROWS, COLUMNS = 25, 80
 ENTER_ALTERNATE = b"\x1b[?1049h"
 LEAVE_ALTERNATE = b"\x1b[?1049l"
 CURSOR_REQUEST = b"\x1b[6n"
+# Mouse reporting, its presses (1000) in the SGR form (1006), turned on and off.
+MOUSE_ON = b"\x1b[?1000h\x1b[?1006h"
+MOUSE_OFF = b"\x1b[?1006l\x1b[?1000l"
 # The three answers to the question at the start of a terminal that repeats glyphs and draws
 # frames narrow, and of one that draws them wide.
 NARROW_ANSWERS = b"\x1b[2;2R\x1b[2;4R\x1b[2;6R"
@@ -279,6 +282,10 @@ class PtySession:
 
     def left_alternate_screen(self):
         return self.output.rfind(LEAVE_ALTERNATE) > self.output.rfind(ENTER_ALTERNATE)
+
+    def mouse_reported(self):
+        """Whether the terminal was asked to report the mouse and still is."""
+        return self.output.rfind(MOUSE_ON) > self.output.rfind(MOUSE_OFF)
 
     def standard_error(self):
         with open(self.error_path, "rb") as errors:

@@ -209,6 +209,21 @@ expect_restored() {
     else
         fail "terminal settings differ: $(cat "$work/$scenario.before") -> $(cat "$work/$scenario.after")"
     fi
+    expect_mouse off
+}
+# mouse_modes: whether the pane reports the mouse's presses (mode 1000) and in the SGR form
+# (1006), as tmux keeps them: 11 both, 00 neither.
+mouse_modes() { tmuxc display-message -p -t "$target" '#{mouse_standard_flag}#{mouse_sgr_flag}'; }
+# expect_mouse on|off [WHEN]: the pane reports the mouse, in the SGR form, or not at all.
+expect_mouse() {
+    modes=$(mouse_modes)
+    wanted=00
+    [ "$1" = on ] && wanted=11
+    if [ "$modes" = "$wanted" ]; then
+        pass "mouse reporting $1${2:+ $2}"
+    else
+        fail "mouse reporting${2:+ $2}: modes 1000 and 1006 '$modes', expected '$wanted'"
+    fi
 }
 # expect_normal_end WHAT: the program ends (WHAT says on what), with status 0, the terminal
 # settings restored and nothing on standard error.

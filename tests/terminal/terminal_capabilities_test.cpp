@@ -81,6 +81,11 @@ TEST(TerminalCapabilities, RepeatEraseAndCursorStyleOnlyWhereTheEntryHasTheAnsiF
     EXPECT_FALSE(isAnsiCursorPlacement(""));
 }
 
+TEST(TerminalCapabilities, TheMouseIsAskedForWhereTheEntryKnowsItsReports) {
+    for (const char* term : {"xterm-256color", "tmux-256color", "screen", "linux"}) EXPECT_TRUE(capabilitiesOf(term).mouseReports) << term;
+    for (const char* term : {"vt100", "vt220", "ansi"}) EXPECT_FALSE(capabilitiesOf(term).mouseReports) << term;
+}
+
 // Entries of a terminfo folder of the test's own, compiled by tic, as a user's TERMINFO has
 // them: cursor styles that take other parameters than one number, and ends of a style that
 // are not quite the ANSI form.

@@ -45,13 +45,14 @@ AmbiguousWidth drawnAs(AmbiguousWidth found, bool unicodeForced) {
 }  // namespace
 
 TerminalBackend::TerminalBackend(TerminalSession& session, const TerminalCapabilities& caps,
-                                 const TerminalHandover* inherited)
+                                 const TerminalHandover* inherited, const AccessOptions& options)
     : session_(session),
+      options_(options),
       colours_(caps.colours),
       bell_(caps.bell),
       resetRendition_(caps.resetRendition),
       writer_(caps.colours, caps.utf8),
-      decoder_(caps.keys),
+      decoder_(caps.keys, caps.mouseReports),
       size_(querySize()),
       epoch_(std::chrono::steady_clock::now()),
       modules_(session, *this),
@@ -261,6 +262,7 @@ void TerminalBackend::waitWhileTooSmall() {
 
 void TerminalBackend::present(const Frame& frame) {
     frame_ = frame;
+    if (options_.screenReader) putCursorOnSelection(*frame_);
     handleSignals();
     takeInput();
     // Keys typed ahead are taken first and the screen drawn once they are used up: on a slow

@@ -14,6 +14,7 @@
 #include "console/backends/terminal/chain/terminal_module_starter.hpp"
 #include "console/backends/terminal/session/terminal_session.hpp"
 #include "console/backends/terminal/probe/width_probe.hpp"
+#include "console/base/access_options.hpp"
 #include "console/base/platform.hpp"
 
 namespace console {
@@ -30,9 +31,10 @@ public:
     // screen drawn again whole. One started by a chain takes what was found and the screen
     // the chaining program left from the handover, and sends its first frame as a diff.
     // KAM_GLYPHS=ascii or unicode in the environment forces the glyph set, whatever the
-    // terminal answers.
+    // terminal answers. With the screen reader's option the cursor stands on the selected item
+    // whenever a list is shown. Where caps say the mouse is reported, its reports are read.
     TerminalBackend(TerminalSession& session, const TerminalCapabilities& caps,
-                    const TerminalHandover* inherited = nullptr);
+                    const TerminalHandover* inherited = nullptr, const AccessOptions& options = {});
     Platform platform();
     // A terminal with colours is a colour display (2), one without is monochrome (3); no
     // graphics mode is offered.
@@ -105,6 +107,7 @@ private:
     void applyFindings();
 
     TerminalSession& session_;
+    AccessOptions options_;
     ColourDepth colours_;
     std::string bell_;
     std::string resetRendition_;

@@ -39,7 +39,9 @@ int run(const ChainHandover* handover, const TerminalHandover* inherited, const 
     if (!makeStandardHandlesValid()) return refuse("a closed standard handle cannot be opened on /dev/null");
     if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO))
         return refuse("standard input and standard output must be a terminal");
-    const TerminalCapabilities caps = readTerminalCapabilities(STDOUT_FILENO);
+    const AccessOptions options = accessOptionsFromEnvironment();
+    TerminalCapabilities caps = readTerminalCapabilities(STDOUT_FILENO);
+    caps.mouseReports = caps.mouseReports && options.mouse;
     if (!caps.canPlaceCursor) return refuse("the terminal (TERM) cannot place the cursor");
     if (!TerminalSession::sequencesFit(caps))
         return refuse("the terminal's (TERM) sequences to set up and leave the screen are too long");
@@ -47,7 +49,7 @@ int run(const ChainHandover* handover, const TerminalHandover* inherited, const 
     std::optional<TerminalSession> session;
     const ProgramOutcome outcome = outcomeOutsideTheBody([&] {
         session.emplace(caps, inherited ? &inherited->session : nullptr);
-        TerminalBackend backend(*session, caps, inherited);
+        TerminalBackend backend(*session, caps, inherited, options);
         const ProgramOutcome ended = handover ? runChainedProgram(backend.platform(), *handover, body)
                                               : runProgram(backend.platform(), body);
         backend.finish();

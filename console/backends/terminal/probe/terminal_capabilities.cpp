@@ -117,6 +117,7 @@ TerminalCapabilities capabilitiesFromEntry(const TerminfoEntry& entry, std::stri
     if (const std::string reset = capability("sgr0"); !reset.empty()) caps.resetRendition = reset;
     if (std::string sound = capability("bel"); !sound.empty()) caps.bell = sound;
     caps.cursorReportRequest = capability("u7");
+    caps.mouseReports = !capability("kmous").empty();
     for (const NamedKey& named : kNamedKeys)
         if (std::string bytes = capability(named.capability); !bytes.empty())
             caps.keys.push_back(KeySequence{std::move(bytes), named.key});

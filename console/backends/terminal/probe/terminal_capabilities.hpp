@@ -32,6 +32,9 @@ struct TerminalCapabilities {
     // both empty when the entry has no cursor style.
     std::string underlineCursor;
     std::string defaultCursor;
+    // Whether the terminal is asked to report the mouse while the screen is up: where the entry
+    // says it does (kmous), unless the user turned it off (KAM_MOUSE=off).
+    bool mouseReports = false;
 };
 
 // Whether a cursor placement string is the ANSI one, ESC [ row ; column H, that the writer

@@ -27,12 +27,19 @@ constexpr int kOutput = kTerminalOutput;
 SignalShared& shared = signalShared;
 bool sessionLives = false;
 
+// The mouse's presses reported (1000), in the SGR form (1006), which knows every column; off
+// in the reverse order. With Shift held the terminal selects text as it always does.
+constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1006h";
+constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1000l";
+
 std::string enterSequence(const TerminalCapabilities& caps, bool alternate) {
-    return (alternate ? caps.enterAlternateScreen : "") + caps.underlineCursor;
+    return (alternate ? caps.enterAlternateScreen : "") + caps.underlineCursor +
+           std::string(caps.mouseReports ? kMouseOn : "");
 }
 
 std::string leaveSequence(const TerminalCapabilities& caps, bool alternate) {
-    return caps.resetRendition + caps.defaultCursor + (alternate ? caps.leaveAlternateScreen : "");
+    return std::string(caps.mouseReports ? kMouseOff : "") + caps.resetRendition + caps.defaultCursor +
+           (alternate ? caps.leaveAlternateScreen : "");
 }
 
 // Known to fit (sequencesFit).
