@@ -217,4 +217,38 @@ else
     fail "no credits after Esc"
 fi
 
+# --- For a screen reader (KAM_SCREEN_READER=1) the cursor stands on the selected item's first
+# cell whenever a list is shown, in the menu, a unit list as it scrolls, the number bases;
+# elsewhere where the program puts it. Without the variable it stays where the program puts it.
+start reader "$work" "$convert" "TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 KAM_SCREEN_READER=1"
+if menu_shown; then
+    expect_cursor 10 4 "the menu's first item"
+    keys Down
+    expect_cursor 11 4 "the menu's second item after Down"
+    keys Down Enter
+    if wait_for "Inch/Zoll"; then
+        expect_cursor 7 13 "the first unit of Afstand"
+        for _ in $(seq 12); do keys Down; done
+        wait_for "n Mile" 5
+        expect_cursor 16 13 "the last row of the scrolled unit list"
+        keys Enter
+        entry_shown && expect_cursor 14 53 "the value line, where the program puts it: no list, no cursor of the list" ||
+            fail "no entry window"
+    else
+        fail "no unit list"
+    fi
+    tmuxc kill-window -t "$target" 2>/dev/null
+else
+    fail "no menu"
+fi
+start plain-cursor "$work" "$convert"
+if menu_shown; then
+    keys Down
+    wait_look 11 4 13 "$white $red plain" " Dec/Hex/Bin "
+    if cursor_at 11 4; then fail "the cursor on the bar without KAM_SCREEN_READER"; else pass "the cursor where the program puts it: $cursor"; fi
+    tmuxc kill-window -t "$target" 2>/dev/null
+else
+    fail "no menu"
+fi
+
 finish

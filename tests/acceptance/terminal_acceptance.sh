@@ -140,6 +140,21 @@ else
   fail "the chained program never showed"
 fi
 
+# --- The chained program reports the mouse as the first did, and KAM_SCREEN_READER reaches it
+# too: its cursor stands on the selected item of its list.
+for reader in 0 1; do
+  start "chain-reader-$reader" "$work" "$program chain $work/chain-reader-$reader.handover" \
+    "TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 KAM_SCREEN_READER=$reader"
+  if wait_for "chained"; then
+    expect_mouse on "in the chained program"
+    if [ $reader = 1 ]; then expect_cursor 15 5 "the chained program's selected item"; else expect_cursor 11 8 "after the chained program's text"; fi
+    keys q
+    wait_done && expect_restored || fail "the chained program did not end on q"
+  else
+    fail "the chained program never showed"
+  fi
+done
+
 # --- Suspend and resume from a shell with job control (one that can resume it), resizes:
 # the screen comes back whole.
 start_shell resize

@@ -159,6 +159,17 @@ row_is() { [ "$(screen_row "$1" | sed 's/ *$//')" = "$2" ]; }
 # screen_is FILE: the screen shows exactly what an earlier capture, kept in FILE, showed.
 screen_is() { cmp -s "$1" "$work/$scenario.screen"; }
 
+# cursor_at ROW COLUMN: the pane's cursor stands on that cell (1-based); leaves where it stands
+# in cursor.
+cursor_at() {
+    cursor=$(tmuxc display-message -p -t "$target" '#{e|+:#{cursor_y},1} #{e|+:#{cursor_x},1}')
+    [ "$cursor" = "$1 $2" ]
+}
+# expect_cursor ROW COLUMN WHAT: once the cursor stands there, or after two seconds.
+expect_cursor() {
+    if poll 2 cursor_at "$1" "$2"; then pass "cursor at row $1, column $2: $3"; else fail "cursor at '$cursor', expected '$1 $2': $3"; fi
+}
+
 # wait_for TEXT [SECONDS]: until the screen shows the text (10 s unless told).
 wait_for() { wait_until "${2:-10}" screen_has "$1"; }
 # wait_gone TEXT [SECONDS]: until the screen no longer shows the text.

@@ -2,7 +2,8 @@
 ahead are all taken before anything is drawn, so seven Downs at once cost about one bar
 move's bytes and end where seven Downs one by one would; the answer's round trip to the
 question at the start sets the Esc wait, so that an arrow key whose bytes come apart is
-still the arrow key; and KAM_GLYPHS forces the glyph set whatever the terminal answers.
+still the arrow key; KAM_GLYPHS forces the glyph set whatever the terminal answers; and the
+mouse is reported where the terminal knows how, unless KAM_MOUSE=off.
 
     on_a_pty.py CONVERT
 """
@@ -14,7 +15,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from pty_checks import check  # noqa: E402
 import pty_checks  # noqa: E402
-from pty_session import CURSOR_REQUEST, KEYS, NARROW_ANSWERS, QUIET, WIDE_ANSWERS, PtySession  # noqa: E402
+from pty_session import CURSOR_REQUEST, KEYS, MOUSE_ON, NARROW_ANSWERS, QUIET, WIDE_ANSWERS, PtySession  # noqa: E402
 
 convert = os.path.abspath(sys.argv[1])
 work = pty_checks.work_folder()
@@ -95,6 +96,20 @@ for glyphs, answer, blocks, why in [("unicode", WIDE_ANSWERS, True, "unicode aga
         session.wait_quiet(QUIET)
         check(why + (": shades drawn as they are" if blocks else ": no glyph beyond ASCII"),
               (BLOCK in session.output) == blocks and (blocks or max(session.output) < 0x80))
+    finally:
+        session.close()
+# The mouse is reported where the entry knows its reports, unless KAM_MOUSE=off leaves it to the
+# terminal; where the entry does not (vt220), it is never asked for.
+for term, env, reported, why in [("xterm-256color", {}, True, "xterm"),
+                                 ("xterm-256color", {"KAM_MOUSE": "off"}, False, "xterm with KAM_MOUSE=off"),
+                                 ("vt220", {}, False, "a vt220, whose entry knows no mouse")]:
+    session = PtySession([convert], work, env=env, term=term)
+    try:
+        if session.wait_for(CURSOR_REQUEST, 2):
+            session.send(NARROW_ANSWERS)
+        check(why + ": the menu shown", session.wait_for(MENU, 10))
+        check(why + (": the mouse reported" if reported else ": the mouse never asked for"),
+              (MOUSE_ON in session.output) == reported and session.mouse_reported() == reported)
     finally:
         session.close()
 sys.exit(1 if pty_checks.failures else 0)

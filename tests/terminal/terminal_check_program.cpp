@@ -64,6 +64,8 @@ int runChained(const console::ChainHandover& handover) {
         std::fputs("stray line after the chain\n", stderr);
         c.placeCursor(11, 1);
         c.print("chained");
+        // A list of two items, the second selected, for a screen reader's cursor to stand on.
+        c.showList(console::ScreenList{{{14, 5, 10}, {15, 5, 10}}, 1});
         while (c.readKey() != "q") {
         }
     });
