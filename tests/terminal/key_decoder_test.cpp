@@ -18,19 +18,27 @@ std::span<const std::uint8_t> bytesOf(const std::string& text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-// Feeds the bytes (in one go, or byte by byte) and takes every key, after the escape timeout.
-std::vector<KeyCode> decode(KeyDecoder& decoder, const std::string& bytes, bool byteByByte) {
-    std::vector<KeyCode> keys;
+// Feeds the bytes (in one go, or byte by byte) and takes every input, after the escape timeout.
+std::vector<TerminalInput> decodeInputs(KeyDecoder& decoder, const std::string& bytes, bool byteByByte) {
+    std::vector<TerminalInput> inputs;
     const MachineTime start{1000000};
     if (byteByByte) {
         for (const char c : bytes) {
             decoder.feed(bytesOf(std::string(1, c)), start);
-            while (auto k = decoder.take(start)) keys.push_back(*k);
+            while (auto input = decoder.takeInput(start)) inputs.push_back(*input);
         }
     } else {
         decoder.feed(bytesOf(bytes), start);
     }
-    while (auto k = decoder.take(start + KeyDecoder::kEscapeTimeout)) keys.push_back(*k);
+    while (auto input = decoder.takeInput(start + KeyDecoder::kEscapeTimeout)) inputs.push_back(*input);
+    return inputs;
+}
+
+// The same for the keys alone.
+std::vector<KeyCode> decode(KeyDecoder& decoder, const std::string& bytes, bool byteByByte) {
+    std::vector<KeyCode> keys;
+    for (const TerminalInput& input : decodeInputs(decoder, bytes, byteByByte))
+        if (const KeyCode* key = std::get_if<KeyCode>(&input)) keys.push_back(*key);
     return keys;
 }
 
@@ -200,22 +208,6 @@ const MouseCase kMouseCases[] = {
     {olderReport(0, 100, 5) + olderReport(0, 200, 200) + "b", {key('b')}, "the older form beyond the screen: its bytes above 7Fh are no letters"},
     {"\x1b[M\r", {key(13)}, "no report after all: a control where its bytes should be is a key"},
 };
-
-// Feeds the bytes (in one go, or byte by byte) and takes every input, after the escape timeout.
-std::vector<TerminalInput> decodeInputs(KeyDecoder& decoder, const std::string& bytes, bool byteByByte) {
-    std::vector<TerminalInput> inputs;
-    const MachineTime start{1000000};
-    if (byteByByte) {
-        for (const char c : bytes) {
-            decoder.feed(bytesOf(std::string(1, c)), start);
-            while (auto input = decoder.takeInput(start)) inputs.push_back(*input);
-        }
-    } else {
-        decoder.feed(bytesOf(bytes), start);
-    }
-    while (auto input = decoder.takeInput(start + KeyDecoder::kEscapeTimeout)) inputs.push_back(*input);
-    return inputs;
-}
 
 TEST(KeyDecoder, ReadsTheMouseReportsAsPointerEvents) {
     for (const bool byteByByte : {false, true}) {
