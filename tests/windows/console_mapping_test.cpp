@@ -2,6 +2,7 @@
 
 #include "console/backends/windows/console_cells.hpp"
 #include "console/backends/windows/console_keys.hpp"
+#include "console/backends/windows/console_pointer.hpp"
 
 namespace console {
 namespace {
@@ -121,6 +122,36 @@ TEST(ConsoleCellsTest, TheCodePagesWhoseFontsDrawFramesWideGetAsciiUnlessKamGlyp
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "code page " << c.codePage << ", choice " << static_cast<int>(c.choice));
         EXPECT_EQ(consoleGlyphsFor(c.codePage, c.choice), c.glyphs);
+    }
+}
+
+TEST(ConsolePointerTest, MouseEventsBecomePointerEvents) {
+    // The console's numbers for the buttons and flags the cases use.
+    constexpr std::uint32_t kLeft = 0x0001, kRight = 0x0002, kMoved = 0x0001, kDoubleClick = 0x0002;
+    constexpr std::uint32_t kWheeled = 0x0004, kSideways = 0x0008;
+    const auto turned = [](int delta) { return static_cast<std::uint32_t>(static_cast<std::uint16_t>(delta)) << 16; };
+    struct Case {
+        ConsoleMouseEvent event;
+        std::uint32_t heldBefore;
+        std::optional<PointerEvent> pointer;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{9, 4, kLeft, 0}, 0, PointerEvent{5, 10, PointerAction::press}, "the main button pressed, at the cell from 0"},
+        {{9, 4, 0, 0}, kLeft, std::nullopt, "its release"},
+        {{9, 4, kLeft, kDoubleClick}, 0, PointerEvent{5, 10, PointerAction::press}, "a double click's second press"},
+        {{9, 4, kLeft | kRight, 0}, kLeft, std::nullopt, "the right button pressed while the main one is held"},
+        {{9, 4, kRight, 0}, 0, std::nullopt, "the right button"},
+        {{9, 4, kLeft, kMoved}, kLeft, std::nullopt, "motion with the button held"},
+        {{0, 0, turned(120), kWheeled}, 0, PointerEvent{1, 1, PointerAction::wheelUp}, "the wheel turned forward"},
+        {{79, 24, turned(-120), kWheeled}, 0, PointerEvent{25, 80, PointerAction::wheelDown}, "the wheel turned back"},
+        {{5, 5, turned(120), kSideways}, 0, std::nullopt, "the wheel sideways"},
+        {{80, 4, kLeft, 0}, 0, std::nullopt, "right of the screen in a larger window"},
+        {{9, 25, kLeft, 0}, 0, std::nullopt, "below it"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(pointerEventOf(c.event, c.heldBefore), c.pointer);
     }
 }
 
