@@ -4,7 +4,7 @@
 // - a press on an item of the list the program takes a choice from moves the bar there, by
 //   the Up or Down keys that reach it (the list neither wraps nor jumps); on the selected
 //   item it is Enter;
-// - the wheel is Up or Down while a list is shown, wherever it turns;
+// - the wheel over a list's items is Up or Down (elsewhere it stays the window's, to scroll);
 // - a press on a key the status line names is that key;
 // - anything else is no key at all.
 // Each event is read against the frame shown as it is taken, after the keys before it acted.

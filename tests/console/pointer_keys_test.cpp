@@ -25,7 +25,7 @@ Frame menuFrame(int selected) {
 }
 
 PointerEvent press(int row, int column) { return {row, column, PointerAction::press}; }
-PointerEvent wheel(PointerAction action, int row = 1, int column = 1) { return {row, column, action}; }
+PointerEvent wheel(PointerAction action, int row, int column) { return {row, column, action}; }
 
 TEST(PointerKeys, AreTheKeysTheListAndTheLegendTake) {
     struct Case {
@@ -49,9 +49,10 @@ TEST(PointerKeys, AreTheKeysTheListAndTheLegendTake) {
         {press(25, 43), {}, "between the names: nothing"},
         {press(25, 56), {}, "past the last name"},
         {press(1, 1), {}, "the title bar"},
-        {wheel(PointerAction::wheelUp), {kUp}, "the wheel turned up, anywhere, is Up"},
-        {wheel(PointerAction::wheelDown, 14, 8), {kDown}, "turned down, Down"},
-        {wheel(PointerAction::wheelDown, 25, 34), {kDown}, "also over a key's name"},
+        {wheel(PointerAction::wheelUp, 12, 4), {kUp}, "the wheel turned up over the list is Up"},
+        {wheel(PointerAction::wheelDown, 17, 16), {kDown}, "turned down, Down, over any item"},
+        {wheel(PointerAction::wheelDown, 12, 17), {}, "beside the list: nothing"},
+        {wheel(PointerAction::wheelUp, 25, 34), {}, "nor over a key's name"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -63,7 +64,7 @@ TEST(PointerKeys, WithoutAListOnlyTheLegendCounts) {
     Frame frame = menuFrame(0);
     frame.list.reset();
     EXPECT_EQ(keysOfPointer(press(12, 4), frame), Keys{}) << "where an item stood";
-    EXPECT_EQ(keysOfPointer(wheel(PointerAction::wheelDown), frame), Keys{}) << "the wheel";
+    EXPECT_EQ(keysOfPointer(wheel(PointerAction::wheelDown, 12, 4), frame), Keys{}) << "the wheel";
     EXPECT_EQ(keysOfPointer(press(25, 50), frame), Keys{kEsc}) << "a key's name";
     frame.legend.clear();
     EXPECT_EQ(keysOfPointer(press(25, 50), frame), Keys{}) << "a line that names no keys";
