@@ -437,6 +437,116 @@ function selectionCase(browser) {
   });
 }
 
+// The mouse on the program's screen: a click on an item moves the bar there, a click on the
+// selected item (or a double click) takes it, the wheel over the list moves the bar, a click on
+// a key the status line names is that key, and anywhere else nothing; the same on the list of
+// choices a screen reader reads. Each screen checked against the headless one for the keys
+// the acts stand for (rows and columns 1-based).
+const click = (row, column, count = 1) => ({ click: [row, column], count });
+const turn = (row, column, deltaY) => ({ wheel: [row, column], deltaY });
+const typed = (text) => ({ text });
+const pressed = (key) => ({ key });
+const chosen = (option) => ({ option });
+const kPointerCases = [
+  { name: 'a click on an item moves the bar there', acts: [click(13, 6)], script: 'WAIT=4 DOWN DOWN DOWN',
+    selected: 'Gewicht', spoken: /^Gewicht$/ },
+  { name: 'a click on the selected item takes it', acts: [click(13, 6), click(13, 16)], script: 'WAIT=4 DOWN DOWN DOWN ENTER' },
+  { name: 'a double click takes the item', acts: [click(11, 5, 2)], script: 'WAIT=4 DOWN ENTER' },
+  { name: 'the wheel over the list moves the bar', acts: [turn(12, 8, 100), turn(12, 8, 100), turn(15, 8, -100)],
+    script: 'WAIT=4 DOWN DOWN UP' },
+  { name: 'a click on <ESC> stop is Esc', acts: [click(25, 50)], script: 'WAIT=4 ESC WAIT=1' },
+  { name: 'a click beside the list, on the title or the author does nothing',
+    acts: [click(13, 17), click(1, 40), click(25, 10), turn(5, 40, 100)], script: 'WAIT=4' },
+  { name: 'a conversion by clicks, the wheel and the value typed',
+    acts: [click(12, 6), click(12, 6), click(16, 20), turn(16, 20, 100), click(16, 20), typed('1'), pressed('Enter'),
+           click(25, 40)],
+    script: `${kMile} SPACE` },
+  { name: 'a click on an option of the list of choices is one on its item', acts: [chosen(3), chosen(3)],
+    script: 'WAIT=4 DOWN DOWN DOWN ENTER' },
+];
+// A turn of the wheel after this long is a turn of its own, not more of the last.
+const kWheelPauseMs = 400;
+
+async function cellMiddle(driven, row, column) {
+  const cell = await cellBox(driven, row - 1, column - 1);
+  return [cell.left + cell.width / 2, (cell.top + cell.bottom) / 2];
+}
+
+function pointerCase(engine, { name, acts, script, selected, spoken }) {
+  return onPage(engine, name, 'convert.html', {}, async (driven) => {
+    await driver.started(driven);
+    await driver.advanceTo(driven, 4000);
+    for (const act of acts) {
+      if (act.click) await engine.click(driven, ...await cellMiddle(driven, ...act.click), act.count);
+      if (act.wheel) {
+        await engine.wheel(driven, ...await cellMiddle(driven, ...act.wheel), act.deltaY);
+        await driver.sleep(kWheelPauseMs);
+      }
+      if (act.text) await driven.page.keyboard.type(act.text);
+      if (act.key) await driven.page.keyboard.press(act.key);
+      if (act.option !== undefined)
+        await driven.page.evaluate((at) => document.querySelectorAll('#choices [role="option"]')[at].click(), act.option);
+      await driver.advanceTo(driven, driven.now + 500);
+    }
+    await driver.advanceTo(driven, driven.now + 2000);
+    const found = differences(await driver.readScreen(driven), headlessScreen('convert', script));
+    if (selected !== undefined || spoken !== undefined) {
+      const told = await engine.screenReader(driven);
+      if (JSON.stringify(told.selected) !== JSON.stringify([selected])) found.push(`selected options ${JSON.stringify(told.selected)}`);
+      if (!spoken.test(told.spoken || '')) found.push(`the live region says "${told.spoken}"`);
+    }
+    return found;
+  });
+}
+
+// The wheel stays the browser's beside the list, for scrolling a zoomed page, and with Ctrl,
+// for its zoom.
+function wheelLeftCase(engine) {
+  return onPage(engine, 'the wheel beside the list and with Ctrl stays the browser\'s', 'convert.html', {}, async (driven) => {
+    await driver.started(driven);
+    await driver.advanceTo(driven, 4000);
+    const found = [];
+    const cases = [[12, 8, false, true], [5, 40, false, false], [12, 17, false, false], [12, 8, true, false]];
+    for (const [row, column, ctrlKey, taken] of cases) {
+      const [x, y] = await cellMiddle(driven, row, column);
+      const prevented = await driven.page.evaluate(([x, y, ctrlKey]) => {
+        const event = new WheelEvent('wheel', { deltaY: 100, clientX: x, clientY: y, ctrlKey, bubbles: true, cancelable: true });
+        document.elementFromPoint(x, y).dispatchEvent(event);
+        return event.defaultPrevented;
+      }, [x, y, ctrlKey]);
+      if (prevented !== taken) found.push(`row ${row}, column ${column}${ctrlKey ? ' with Ctrl' : ''}: ${prevented ? 'taken' : 'left'}`);
+      await driver.sleep(kWheelPauseMs);
+    }
+    return found;
+  });
+}
+
+// On a touch screen: a tap on an item acts at once (no wait for a second tap that would zoom)
+// and leaves the device's keyboard down; a tap anywhere else brings it up, as before.
+function tapCase(browser) {
+  const device = { hasTouch: true, isMobile: true };
+  const name = 'a tap on an item acts at once and brings up no keyboard, a tap elsewhere does';
+  return onPage(browser, name, 'convert.html', { viewport: { width: 390, height: 844 }, device }, async (driven) => {
+    await driver.started(driven);
+    await driver.advanceTo(driven, 4000);
+    const found = [];
+    const tap = async (row, column) => driven.page.touchscreen.tap(...await cellMiddle(driven, row, column));
+    const focused = () => driven.page.evaluate(() => document.activeElement.id);
+    const touchAction = await driven.page.evaluate(() => getComputedStyle(document.getElementById('screen')).touchAction);
+    if (touchAction !== 'manipulation') found.push(`the screen's touch action is ${touchAction}`);
+    await tap(13, 6);
+    const bar = await driven.page.evaluate(() => window.kamPage.machine.screen.list.selected);
+    if (bar !== 3) found.push(`right after the tap the bar is on item ${bar + 1}, not on Gewicht`);
+    if (await focused() === 'typing') found.push('a tap on an item brought up the device keyboard');
+    await tap(13, 6);
+    await driver.advanceTo(driven, driven.now + 2000);
+    found.push(...differences(await driver.readScreen(driven), headlessScreen('convert', 'WAIT=4 DOWN DOWN DOWN ENTER')));
+    await tap(3, 40);
+    if (await focused() !== 'typing') found.push(`a tap beside the list left the focus on "${await focused()}"`);
+    return found;
+  });
+}
+
 // The cursor on its cell at every window size, and its blink that stops a few seconds after
 // the last key and starts again on the next.
 const kWindowSizes = [{ width: 800, height: 600 }, { width: 1000, height: 620 }, { width: 1280, height: 800 },
@@ -856,7 +966,8 @@ function userSettingsCase(engine) {
 (async () => {
   const chromium = await driver.launch();
   const browser = { suffix: '', open: (pageName, options) => driver.openPage(chromium, site, pageName, options),
-                    screenReader: driver.screenReader, zoom: driver.zoom, resize: driver.resize };
+                    screenReader: driver.screenReader, zoom: driver.zoom, resize: driver.resize, click: driver.click,
+                    wheel: driver.wheel };
   const engines = [browser];
   let firefoxBrowser = null;
   let firefoxSettings = null;  // a firefox with a user's settings (kUserSettings)
@@ -867,7 +978,8 @@ function userSettingsCase(engine) {
       if (!firefoxSettings) firefoxSettings = await firefox.launch(site, firefox.kUserSettings);
       return firefox.openPage(firefoxSettings, pageName, options);
     },
-                   screenReader: firefox.screenReader, zoom: firefox.zoom, resize: firefox.resize });
+                   screenReader: firefox.screenReader, zoom: firefox.zoom, resize: firefox.resize, click: firefox.click,
+                   wheel: firefox.wheel });
   } else {
     console.log('skip the firefox half: firefox-esr is not installed (apt-get install firefox-esr)');
   }
@@ -877,6 +989,8 @@ function userSettingsCase(engine) {
       for (const testCase of kConvertCases) await convertCase(engine, testCase);
       await chainCase(engine);
       await selectionCase(engine);
+      for (const testCase of kPointerCases) await pointerCase(engine, testCase);
+      await wheelLeftCase(engine);
       for (const viewport of kWindowSizes) await cursorCase(engine, viewport);
       for (const viewport of kWindowSizes) await seamCase(engine, viewport);
       for (const testCase of kSpokenCases) await spokenCase(engine, testCase);
@@ -892,6 +1006,7 @@ function userSettingsCase(engine) {
     await breakAndRestartCase(browser);
     await takenKeysCase(browser);
     for (const testCase of kTouchCases) await touchCase(browser, testCase);
+    await tapCase(browser);
     await focusCase(browser);
     await pasteCase(browser);
     await contextMenuCase(browser);

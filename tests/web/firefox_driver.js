@@ -144,4 +144,14 @@ async function resize(driven, width, height) {
   await driven.page.setViewport({ width, height });
 }
 
-module.exports = { kUserSettings, zoom, resize, firefoxPresent, launch, openPage, screenReader };
+// A mouse's acts, as page_driver's.
+async function click(driven, x, y, count = 1) {
+  await driven.page.mouse.click(x, y, { count });
+}
+
+async function wheel(driven, x, y, deltaY) {
+  await driven.page.mouse.move(x, y);
+  await driven.page.mouse.wheel({ deltaY });
+}
+
+module.exports = { click, wheel, kUserSettings, zoom, resize, firefoxPresent, launch, openPage, screenReader };

@@ -78,6 +78,16 @@ async function resize(driven, width, height) {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// A mouse's acts at a point of the page: a click (count 2: a double click), a wheel's notch.
+async function click(driven, x, y, count = 1) {
+  await driven.page.mouse.click(x, y, { clickCount: count });
+}
+
+async function wheel(driven, x, y, deltaY) {
+  await driven.page.mouse.move(x, y);
+  await driven.page.mouse.wheel(0, deltaY);
+}
+
 // Waits, in real time, until the page says so; the page's own clock does not move.
 async function until(driven, test, what, seconds = 20, argument = undefined) {
   for (let waited = 0; waited < seconds * 1000; waited += 20) {
@@ -228,4 +238,4 @@ async function serveFolder(folder, pages = {}, { compressed = false } = {}) {
   return served;
 }
 
-module.exports = { kSandboxArgs, kStalled, zoom, resize, kDrawn, screenReader, serveFolder, chromiumPresent, launch, openPage, until, started, advanceTo, playScript, readScreen, sleep };
+module.exports = { click, wheel, kSandboxArgs, kStalled, zoom, resize, kDrawn, screenReader, serveFolder, chromiumPresent, launch, openPage, until, started, advanceTo, playScript, readScreen, sleep };

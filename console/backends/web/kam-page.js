@@ -26,6 +26,12 @@ const KamPage = (() => {
   const kHeardStillUs = 1200000;
   // How many earlier screens a window's closing may uncover.
   const kUncoveredScreens = 8;
+  // What a pointer's event is to the program: a press (or a tap), the wheel up, down.
+  const kPress = 0, kWheelUp = 1, kWheelDown = 2;
+  // A touch held this long is no tap, but the browser's (a selection, its menu).
+  const kLongTouchMs = 500;
+  // The wheel: a step at most this often, and a pause that ends a turn.
+  const kWheelStepMs = 50, kWheelPauseMs = 300;
 
   // The pixel ratio of the window as this tab first opened the page, before any zoom: kept
   // for the tab's session, so that a page reloaded at 400 % is drawn at 400 %.
@@ -213,6 +219,16 @@ const KamPage = (() => {
         }
       }
       target.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+    }
+
+    // The cell at a point of the window, 1-based, or null off the screen.
+    cellAt(clientX, clientY) {
+      if (!this.columns) return null;
+      const box = this.element.getBoundingClientRect();
+      const row = Math.floor((clientY - box.top) / (box.height / this.rows.length)) + 1;
+      const column = Math.floor((clientX - box.left) / (box.width / this.columns)) + 1;
+      if (row < 1 || row > this.rows.length || column < 1 || column > this.columns) return null;
+      return { row, column };
     }
 
     placeCursor() {
@@ -447,11 +463,60 @@ const KamPage = (() => {
     // A key through the program's key map; whether it took it.
     press(key, code = '', shift = false, ctrl = false, alt = false, meta = false, altGraph = false) {
       if (!this.program) return false;
-      if (!this.program.kamPageKeyDown(key, code, shift, ctrl, alt, meta, altGraph)) return false;
+      return this.taken(this.program.kamPageKeyDown(key, code, shift, ctrl, alt, meta, altGraph));
+    }
+
+    // A pointer's event on a cell through the program, which knows what its screen's cells
+    // are: whether it stood for keys.
+    point(cell, action) {
+      if (!this.program || !cell) return false;
+      return this.taken(this.program.kamPagePointer(cell.row, cell.column, action) > 0);
+    }
+
+    taken(took) {
+      if (!took) return false;
       this.blinking(true);
-      // Only now that the key map has returned: the program resumes from the page's code.
+      // Only now that the program's map has returned: the program resumes from the page's code.
       if (this.wake && (this.keys.length || this.breakPending)) this.wake();
       return true;
+    }
+
+    // A click or a tap: a press that let go on the cell it began on, a touch not held long.
+    // What the press stood for (an item, a key the status line names) goes to the program;
+    // whether it took it. A word a double click selected is let go, the click being the
+    // program's.
+    pressStarted(event) {
+      this.pressing = event.isPrimary && event.button === 0
+        ? { cell: this.screen.cellAt(event.clientX, event.clientY), at: event.timeStamp, touch: event.pointerType !== 'mouse' }
+        : null;
+    }
+
+    pressEnded(event) {
+      const pressing = this.pressing;
+      this.pressing = null;
+      if (!pressing || !pressing.cell || !event.isPrimary) return false;
+      if (pressing.touch && event.timeStamp - pressing.at > kLongTouchMs) return false;
+      const cell = this.screen.cellAt(event.clientX, event.clientY);
+      if (!cell || cell.row !== pressing.cell.row || cell.column !== pressing.cell.column) return false;
+      if (!this.point(cell, kPress)) return false;
+      const selection = getSelection();
+      if (selection && !selection.isCollapsed && this.screen.element.contains(selection.anchorNode)) selection.removeAllRanges();
+      return true;
+    }
+
+    // The wheel over the list moves its bar, a step for each notch (a touchpad's stream of
+    // small turns a step at most every kWheelStepMs); elsewhere, and with Ctrl (the browser's
+    // zoom), it stays the browser's, for scrolling the page. A turn the list took holds the
+    // wheel for the list until it pauses.
+    wheel(event) {
+      if (event.ctrlKey || !this.program || event.deltaY === 0) return;
+      const turning = this.wheelTook && event.timeStamp - this.wheelAt <= kWheelPauseMs;
+      this.wheelAt = event.timeStamp;
+      if (turning && event.timeStamp - this.wheelStepAt < kWheelStepMs) return event.preventDefault();
+      this.wheelTook = this.point(this.screen.cellAt(event.clientX, event.clientY), event.deltaY < 0 ? kWheelUp : kWheelDown);
+      if (!this.wheelTook) return;
+      event.preventDefault();
+      this.wheelStepAt = event.timeStamp;
     }
 
     queueKey(key) { this.keys.push(key); }
@@ -501,8 +566,17 @@ const KamPage = (() => {
       }
     }
 
+    // A click on an option of the list of choices (a screen reader's click) is a press on
+    // the item it stands for.
+    chose(event) {
+      const options = Array.from(this.screen.choices.children);
+      const item = this.screen.list && this.screen.list.items[options.indexOf(event.target.closest('[role="option"]'))];
+      if (item) this.point({ row: item.row, column: item.column }, kPress);
+    }
+
+    // A tap the program did not take as a pointer's.
     tapped(event) {
-      if (event.type === 'pointerup') this.tap = event.pointerType === 'touch';
+      if (event.type === 'pointerup') this.tap = !this.pressEnded(event) && event.pointerType === 'touch';
       if (!this.tap || !this.typing || !this.program) return;
       const selection = getSelection();
       if (selection && !selection.isCollapsed) return;  // a selection to copy stays
@@ -937,6 +1011,10 @@ const KamPage = (() => {
       screen.element.addEventListener('pointerup', (event) => page.machine.tapped(event));
       screen.element.addEventListener('click', (event) => page.machine.tapped(event));
       screen.element.addEventListener('pointerdown', (event) => page.machine.offerPaste(event));
+      screen.element.addEventListener('pointerdown', (event) => page.machine.pressStarted(event));
+      screen.element.addEventListener('pointercancel', () => { page.machine.pressing = null; });
+      screen.element.addEventListener('wheel', (event) => page.machine.wheel(event), { passive: false });
+      if (screen.choices) screen.choices.addEventListener('click', (event) => page.machine.chose(event));
     }
     const machine = page.machine;
     machine.discardKeys();

@@ -45,6 +45,9 @@ extern "C" {
 // A key event of the browser (KeyboardEvent.key and .code, UTF-8, and the modifiers):
 // queued as a PC key or a break, and 1, or 0 when the key stays the browser's.
 int kam_page_key_down(const char* key, const char* code, int shift, int ctrl, int alt, int meta, int altGraph);
+// A pointer's event on a cell (1-based; action 0 a press or a tap, 1 the wheel up, 2 down),
+// read against the frame shown last: the keys it stands for queued, and how many.
+int kam_page_pointer(int row, int column, int action);
 // Where the page places a chained module's hand-over before it starts, and the environment
 // variable that names its handle.
 const char* kam_page_handover_path();

@@ -32,7 +32,12 @@ mergeInto(LibraryManager.library, {
     stackRestore(stack);
     return taken !== 0;
   },
-  kam_page_tables__deps: ['$kam_page_place_files', '$kam_page_key_down'],
+  // A pointer's event on a cell (Module.kamPagePointer): how many keys it stood for.
+  $kam_page_pointer__postset: "Module['kamPagePointer'] = kam_page_pointer;",
+  $kam_page_pointer: function (row, column, action) {
+    return _kam_page_pointer(row, column, action);
+  },
+  kam_page_tables__deps: ['$kam_page_place_files', '$kam_page_key_down', '$kam_page_pointer'],
   kam_page_tables: function (glyphs, palette, monochrome, rows, columns, cellBytes) {
     Module['kamPage']['setTables'](HEAPU32.slice(glyphs >> 2, (glyphs >> 2) + 256), HEAPU8.slice(palette, palette + 48),
                                    HEAPU8.slice(monochrome, monochrome + 768), rows, columns, cellBytes);

@@ -10,12 +10,16 @@
 #include "console/backends/web/page_imports.hpp"
 #include "console/base/cp437.hpp"
 #include "console/base/pc_palette.hpp"
+#include "console/base/pointer_keys.hpp"
 #include "console/system/handover_environment.hpp"
 
 namespace console {
 
 namespace {
 double microseconds(MachineTime time) { return static_cast<double>(time.count()); }
+
+// The backend the page's pointer events go to: the program's, while it runs.
+WebBackend* pointedBackend = nullptr;
 
 // The palette as the page reads it: red, green and blue bytes one after the other.
 constexpr std::array<std::uint8_t, 48> kPaletteBytes = [] {
@@ -47,8 +51,13 @@ constexpr std::array<std::uint8_t, 256 * 3> kMonochromeBytes = [] {
 }  // namespace
 
 WebBackend::WebBackend() {
+    pointedBackend = this;
     kam_page_tables(kCp437Glyphs.data(), kPaletteBytes.data(), kMonochromeBytes.data(), kRows, kColumns,
                     CellGrid::kByteCount / kCellCount);
+}
+
+WebBackend::~WebBackend() {
+    if (pointedBackend == this) pointedBackend = nullptr;
 }
 
 // A colour display without graphics modes: the page shows text only.
@@ -63,6 +72,7 @@ void WebBackend::startModule(const ModuleStart& start) {
 
 void WebBackend::present(const Frame& frame) {
     if (!showing_) return;
+    shown_ = frame;
     std::vector<int> places;
     if (frame.list)
         for (const ScreenList::Place& place : frame.list->items) places.insert(places.end(), {place.row, place.column, place.width});
@@ -102,6 +112,16 @@ EMSCRIPTEN_KEEPALIVE int kam_page_key_down(const char* key, const char* code, in
         case PcKeyPress::Kind::ctrlBreak: kam_page_queue_break(); return 1;
     }
     return 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int kam_page_pointer(int row, int column, int action) {
+    using console::PointerAction;
+    const console::WebBackend* backend = console::pointedBackend;
+    if (!backend || action < 0 || action > static_cast<int>(PointerAction::wheelDown)) return 0;
+    const console::PointerEvent event{row, column, static_cast<PointerAction>(action)};
+    const std::vector<console::KeyCode> keys = console::keysOfPointer(event, backend->shownFrame());
+    for (const console::KeyCode key : keys) kam_page_queue_key(console::keyNumber(key));
+    return static_cast<int>(keys.size());
 }
 
 // A file of the page's own file system that no program opens by name.

@@ -10,7 +10,12 @@ namespace console {
 class WebBackend final : public Display, public KeySource, public TickClock, public Speaker, public ModuleStarter {
 public:
     WebBackend();
+    ~WebBackend();
+    WebBackend(const WebBackend&) = delete;
+    WebBackend& operator=(const WebBackend&) = delete;
     Platform platform();
+    // The frame shown last, which a click is read against.
+    const Frame& shownFrame() const { return shown_; }
     void present(const Frame& frame) override;
     std::optional<KeyCode> takeKey() override;
     bool keyWaiting() override;
@@ -26,6 +31,7 @@ public:
 
 private:
     bool showing_ = true;
+    Frame shown_;
 };
 
 }  // namespace console
