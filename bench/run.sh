@@ -34,7 +34,7 @@ else
     --no-peer "dialog is not installed (sudo apt-get install dialog)"
 fi
 
-echo "== terminal_lines (every full paint against the least with repeat and erase, beside dialog and whiptail; slow lines)"
+echo "== terminal_lines (every screen change against its least on three terminals, beside dialog and whiptail; slow lines)"
 "$python" "$root/bench/terminal_lines.py" "$build" "$results/terminal_lines.md"
 
 echo "== keeper_pass_on (the chain's keeper while a module floods standard error, beside cat)"

@@ -16,13 +16,15 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
 
-from least_bytes import least_bytes  # noqa: E402
+from least_bytes import Terminal, least_bytes  # noqa: E402
 from write_figures import write_block  # noqa: E402
-from pty_session import ScreenSession, pyte  # noqa: E402
+from pty_session import ScreenSession, blank_snapshot, pyte  # noqa: E402
 
 QUIET = 0.15
 IDLE_SECONDS = 10
 REPEATS = 7
+# The least of this table: placement, renditions and glyphs (in the line-drawing set too).
+PLAIN = "xterm-256color", ("repeats", "ech", "el", "ed")
 BEGIN = "<!-- measured by bench/terminal_compare.py: begin -->"
 END = "<!-- measured by bench/terminal_compare.py: end -->"
 
@@ -62,11 +64,6 @@ class Figures:
         return max(values) if values else None
 
 
-def blank_screen():
-    """A terminal just cleared, as the first paint finds it."""
-    return tuple(tuple((" ", "default", "default", False, False) for _ in range(80)) for _ in range(25)), (0, 0, False), None
-
-
 def expect(session, text, where):
     """Stops the run when the screen does not show what the measure is about."""
     if not session.screen:
@@ -81,7 +78,7 @@ def first_paint(figures, prefix, session, within=5.0):
     figures.add(prefix + ".start", None if last is None else last - session.started)
     figures.add(prefix + ".paint_bytes", len(burst))
     if session.screen:
-        figures.add(prefix + ".paint_least", least_bytes(blank_screen(), session.snapshot())[0])
+        figures.add(prefix + ".paint_least", plain_least(blank_snapshot(), session.snapshot()))
 
 
 def keyed(figures, prefix, session, key, first_within=3.0):
@@ -89,8 +86,13 @@ def keyed(figures, prefix, session, key, first_within=3.0):
     figures.add(prefix + ".latency", latency)
     figures.add(prefix + ".bytes", len(burst))
     if before is not None:
-        figures.add(prefix + ".least", least_bytes(before, after)[0])
+        figures.add(prefix + ".least", plain_least(before, after))
     return burst
+
+
+def plain_least(before, after):
+    name, left_out = PLAIN
+    return least_bytes(before, after, Terminal.of(name, without=left_out))[0]
 
 
 def step(session, key, first_within=3.0):

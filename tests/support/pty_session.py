@@ -349,13 +349,23 @@ class PtySession:
 
 
 if pyte:
+    from pyte.charsets import VT100_MAP
+
     class AnsweringScreen(pyte.Screen):
         """A screen model that answers the program as a terminal does (cursor position
         reports), on the pseudo-terminal it stands for, and repeats the glyph just drawn
-        (ESC [ n b) as xterm does."""
+        (ESC [ n b) as xterm does, or only an ASCII one, as tmux 3.x does (repeats="ascii").
+        Colours are kept as sent: "default" or the number in the 256-colour map (30 to 37
+        are 0 to 7, 90 to 97 are 8 to 15), so that 31 and 38;5;1 are one colour and 38;5;16
+        is not 30. The second character set is the line-drawing set, as after enacs."""
 
         session = None
         last_glyph = None
+        repeats = "all"
+
+        def reset(self):
+            super().reset()
+            self.g1_charset = VT100_MAP
 
         def draw(self, data):
             super().draw(data)
@@ -363,11 +373,67 @@ if pyte:
                 self.last_glyph = data[-1]
 
         def repeat_last_glyph(self, count=1, *_, **__):
-            if self.last_glyph:
+            if self.last_glyph and (self.repeats == "all" or (self.repeats == "ascii" and self.last_glyph < "\x7f")):
                 self.draw(self.last_glyph * max(count, 1))
+
+        def erase_in_display(self, how=0, *_, **__):
+            # pyte 0.8 erases only the cells written before; a terminal erases every one.
+            rows = {0: range(self.cursor.y + 1, self.lines), 1: range(self.cursor.y)}.get(how, range(self.lines))
+            for y in rows:
+                line = self.buffer[y]
+                for x in range(self.columns):
+                    line[x] = self.cursor.attrs
+            self.dirty.update(rows)
+            if how in (0, 1):
+                self.erase_in_line(how)
+
+        def select_graphic_rendition(self, *codes):
+            pen = self.cursor.attrs._asdict()
+            codes = list(codes) or [0]
+            while codes:
+                code = codes.pop(0)
+                if code in _RENDITIONS:
+                    name, value = _RENDITIONS[code]
+                    pen[name] = value
+                elif code == 0:
+                    pen.update(self.default_char._asdict())
+                elif code in (38, 48) and codes:
+                    kind = codes.pop(0)
+                    colour = None
+                    if kind == 5 and codes:
+                        colour = codes.pop(0)
+                    elif kind == 2 and len(codes) >= 3:
+                        colour = "%02x%02x%02x" % tuple(codes[:3])
+                        del codes[:3]
+                    if colour is not None:
+                        pen["fg" if code == 38 else "bg"] = colour
+                elif 30 <= code <= 37 or 90 <= code <= 97:
+                    pen["fg"] = code - 30 if code < 90 else code - 82
+                elif 40 <= code <= 47 or 100 <= code <= 107:
+                    pen["bg"] = code - 40 if code < 100 else code - 92
+                elif code in (39, 49):
+                    pen["fg" if code == 39 else "bg"] = "default"
+            pen["data"] = " "
+            self.cursor.attrs = self.cursor.attrs._replace(**pen)
+
+    # The renditions a terminal switches on and off, by code.
+    # pyte 0.8 keeps no blink.
+    _RENDITIONS = {1: ("bold", True), 22: ("bold", False), 4: ("underscore", True), 24: ("underscore", False),
+                   7: ("reverse", True), 27: ("reverse", False),
+                   3: ("italics", True), 23: ("italics", False), 9: ("strikethrough", True),
+                   29: ("strikethrough", False)}
 
     class RepeatingStream(pyte.ByteStream):
         csi = dict(pyte.ByteStream.csi, b="repeat_last_glyph")
+
+        def __init__(self, *args, **options):
+            super().__init__(*args, **options)
+            # A terminal in UTF-8 takes the line-drawing set (ESC ( 0, SO, SI) all the same;
+            # pyte 0.8 ignores it while use_utf8 is set, so the bytes are decoded here instead.
+            self.use_utf8 = False
+
+        def feed(self, data):
+            pyte.Stream.feed(self, self.utf8_decoder.decode(data))
 
         def write_process_input(self, data):
             if self.session is not None and self.session.master is not None:
@@ -378,13 +444,14 @@ class ScreenSession(PtySession):
     """A session whose output also goes to a screen model, where pyte is installed, so that
     changes can be seen cell by cell."""
 
-    def __init__(self, argv, folder=None, **options):
+    def __init__(self, argv, folder=None, repeats="all", **options):
         self._screen = AnsweringScreen(COLUMNS, ROWS) if pyte else None
         self.stream = RepeatingStream(self._screen) if pyte else None
         self._unseen = bytearray()  # read, not yet fed to the screen model
         self._model = threading.Lock()
         if self._screen:
             self._screen.session = self
+            self._screen.repeats = repeats
         super().__init__(argv, folder, **options)
 
     def _take(self, chunk):
@@ -411,14 +478,24 @@ class ScreenSession(PtySession):
         return self._screen
 
     def snapshot(self):
-        """The cells as (glyph, foreground, background, bold, reverse), the cursor, and the
-        colours the terminal will draw the next glyph in."""
-        if not self.screen:
-            return None
-        cells = []
-        for y in range(ROWS):
-            line = self.screen.buffer[y]
-            cells.append(tuple((c.data, c.fg, c.bg, c.bold, c.reverse) for c in (line[x] for x in range(COLUMNS))))
-        cursor = self.screen.cursor
-        pen = cursor.attrs
-        return tuple(cells), (cursor.y, cursor.x, cursor.hidden), (pen.fg, pen.bg, pen.bold, pen.reverse)
+        """The screen model's snapshot (screen_snapshot), or None without one."""
+        return screen_snapshot(self.screen) if self.screen else None
+
+
+def cell_of(char):
+    """A cell as (glyph, foreground, background, bold, reverse, underscore, italics)."""
+    return (char.data, char.fg, char.bg, char.bold, char.reverse, char.underscore, char.italics)
+
+
+def blank_snapshot():
+    """A terminal just cleared, as a first paint finds it."""
+    blank = (" ", "default", "default", False, False, False, False)
+    return tuple((blank,) * COLUMNS for _ in range(ROWS)), (0, 0, False), blank[1:]
+
+
+def screen_snapshot(screen):
+    """The cells, row by row, the cursor as (row, column, hidden), and the pen the terminal
+    draws the next glyph with (a cell's fields after the glyph)."""
+    cells = tuple(tuple(cell_of(screen.buffer[y][x]) for x in range(screen.columns)) for y in range(screen.lines))
+    cursor = screen.cursor
+    return cells, (cursor.y, cursor.x, cursor.hidden), cell_of(cursor.attrs)[1:]
