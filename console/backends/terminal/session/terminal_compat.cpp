@@ -8,12 +8,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <string>
 
 #if defined(__linux__) && !defined(KAM_STRICT_POSIX)
 #define KAM_LINUX_CALLS 1
+#include <linux/capability.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #elif defined(__FreeBSD__)
 #include <sys/procctl.h>
 #endif
@@ -42,13 +43,13 @@ std::string procText(const char* path) {
     return read > 0 ? std::string(text, static_cast<std::size_t>(read)) : std::string();
 }
 
+// Asked of the kernel (the C library has no call for it) rather than read from
+// /proc/self/status, which the kernel writes out whole for every read: some 20 µs a start.
 bool hasSystemAdministration() {
-    constexpr int kCapSysAdmin = 21;
-    const std::string status = procText("/proc/self/status");
-    const std::size_t at = status.find("CapEff:");
-    if (at == std::string::npos) return false;
-    const unsigned long long effective = std::strtoull(status.c_str() + at + 7, nullptr, 16);
-    return (effective >> kCapSysAdmin) & 1;
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct sets[_LINUX_CAPABILITY_U32S_3]{};
+    if (::syscall(SYS_capget, &header, sets) != 0) return false;
+    return (sets[CAP_SYS_ADMIN / 32].effective >> (CAP_SYS_ADMIN % 32)) & 1;
 }
 }  // namespace
 
