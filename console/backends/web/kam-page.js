@@ -742,9 +742,9 @@ const KamPage = (() => {
 
   // A file of the site: its response, whose body gives up once nothing has come for the stall
   // limit, and why() that says what went wrong with the body, if anything did; or an error
-  // that says which file and why.
-  async function fetchFile(url) {
-    const abort = new AbortController();
+  // that says which file and why. `early`: the file asked for already, by the page's head.
+  async function fetchFile(url, early = null) {
+    const abort = early ? early.abort : new AbortController();
     let timer = null;
     const watch = () => {
       clearTimeout(timer);
@@ -755,7 +755,7 @@ const KamPage = (() => {
     watch();
     let response;
     try {
-      response = await fetch(url, { signal: abort.signal });
+      response = await (early ? early.started.then(([copy]) => copy) : fetch(url, { signal: abort.signal }));
     } catch (failure) {
       clearTimeout(timer);
       throw new Error(`${url} could not be loaded: ${abort.signal.aborted ? stalled() : location.protocol === 'file:'
@@ -805,10 +805,15 @@ const KamPage = (() => {
   }
 
   // A program's WebAssembly, compiled while it still comes in: bytes that come whole but are
-  // no program are a file cut off or damaged.
-  async function compileProgram(url) {
-    const { response, why } = await fetchFile(url);
+  // no program are a file cut off or damaged. The page's head may have started it (`early`):
+  // its copy of the bytes is read here all the same, so that a stall or a cut is found.
+  async function compileProgram(url, early = null) {
+    const { response, why } = await fetchFile(url, early);
     try {
+      if (early) {
+        const [bytes, [, compiled]] = await Promise.all([response.arrayBuffer(), early.started]);
+        return (await compiled) || await WebAssembly.compile(bytes);
+      }
       if (WebAssembly.compileStreaming && response.headers.get('Content-Type') === 'application/wasm')
         return await WebAssembly.compileStreaming(response);
       return await WebAssembly.compile(await response.arrayBuffer());
@@ -853,9 +858,9 @@ const KamPage = (() => {
   }
 
   // A program's script run and its WebAssembly compiled (unless its bytes came with a chain).
-  async function load(program, wasmBinary) {
+  async function load(program, wasmBinary, early = null) {
     const loading = [window[program.factory] ? null : loadScript(program.script, program.factory),
-                     wasmBinary || !program.wasm ? null : compileProgram(program.wasm)];
+                     wasmBinary || !program.wasm ? null : compileProgram(program.wasm, early)];
     return (await Promise.all(loading))[1];
   }
 
@@ -999,7 +1004,7 @@ const KamPage = (() => {
   }
 
   // config: { program: {name, script, wasm, factory}, files: {NAME: url}, laterFiles: {NAME: url},
-  //           modules: {NAME.CHN: program}, stallSeconds }
+  //           modules: {NAME.CHN: program}, stallSeconds, early: {abort, started} }
   async function run(config) {
     stallMs = (config.stallSeconds || 0) * 1000;
     if (!page.machine) {
@@ -1026,8 +1031,9 @@ const KamPage = (() => {
     page.announcer.reset();
     machine.screen.status.textContent = `Loading ${config.program.name}…`;
     machine.blinking(document.hasFocus() && !document.hidden);
-    // The program loads while its files come.
-    const loading = load(config.program, null);
+    // The program loads while its files come; what the page's head started serves once.
+    const loading = load(config.program, null, config.early);
+    config.early = null;
     loading.catch(() => {});  // said when start() waits for it
     const files = await fetchFiles(config.files);
     await start(config, config.program, { files, laterFiles: config.laterFiles, loading });
