@@ -19,13 +19,13 @@ AccessOptions accessOptionsFromEnvironment() {
     return options;
 }
 
-void putCursorOnSelection(Frame& frame) {
-    if (!frame.list) return;
-    const ScreenList& list = *frame.list;
-    if (list.selected < 0 || static_cast<std::size_t>(list.selected) >= list.items.size()) return;
-    const ScreenList::Place& item = list.items[static_cast<std::size_t>(list.selected)];
-    frame.cursorRow = item.row;
-    frame.cursorColumn = item.column;
+std::pair<int, int> cursorShown(const Frame& frame, const AccessOptions& options) {
+    if (options.screenReader && frame.list && frame.list->selected >= 0 &&
+        static_cast<std::size_t>(frame.list->selected) < frame.list->items.size()) {
+        const ScreenList::Place& item = frame.list->items[static_cast<std::size_t>(frame.list->selected)];
+        return {item.row, item.column};
+    }
+    return {frame.cursorRow, frame.cursorColumn};
 }
 
 }  // namespace console

@@ -4,6 +4,8 @@
 // (its own selection, as before), and KAM_SCREEN_READER=1 puts the cursor on the selected item's
 // first cell whenever a list is shown, where screen readers and braille displays follow it.
 
+#include <utility>
+
 #include "console/base/platform.hpp"
 
 namespace console {
@@ -15,8 +17,8 @@ struct AccessOptions {
 
 AccessOptions accessOptionsFromEnvironment();
 
-// The frame as a screen reader is shown it: while a list is shown, the cursor on the selected
-// item's first cell; with no list, where the program put it.
-void putCursorOnSelection(Frame& frame);
+// Where the cursor is shown, as row and column: for a screen reader on the selected item's
+// first cell while a list is shown; otherwise where the program put it.
+std::pair<int, int> cursorShown(const Frame& frame, const AccessOptions& options);
 
 }  // namespace console

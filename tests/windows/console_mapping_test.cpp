@@ -153,6 +153,11 @@ TEST(ConsolePointerTest, MouseEventsBecomePointerEvents) {
         SCOPED_TRACE(c.why);
         EXPECT_EQ(pointerEventOf(c.event, c.heldBefore), c.pointer);
     }
+    // The buttons held follow the buttons' events, never the wheel's turn.
+    EXPECT_EQ(buttonsHeldAfter({9, 4, kLeft, 0}, 0), kLeft);
+    EXPECT_EQ(buttonsHeldAfter({9, 4, 0, 0}, kLeft), 0u);
+    EXPECT_EQ(buttonsHeldAfter({9, 4, turned(-120) | kLeft, kWheeled}, kLeft), kLeft);
+    EXPECT_EQ(buttonsHeldAfter({9, 4, turned(120), kSideways}, 0), 0u);
 }
 
 }  // namespace

@@ -14,15 +14,9 @@
 #include <fstream>
 #include <string>
 
-namespace {
+#include "tests/windows/probe_start.hpp"
 
-std::wstring wideOf(const char* text) {
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text, -1, wide.data(), length);
-    wide.resize(wide.size() - 1);
-    return wide;
-}
+namespace {
 
 std::string utf8Of(const std::wstring& wide) {
     const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
@@ -74,9 +68,7 @@ int main(int argc, char** argv) {
     if (argc < 5) return 2;
     std::ofstream out(argv[1], std::ios::binary);
     const UINT codePage = static_cast<UINT>(std::atoi(argv[2]));
-    const std::wstring wanted = wideOf(argv[3]);
-    std::wstring commandLine;
-    for (int i = 4; i < argc; ++i) commandLine += (i > 4 ? L" \"" : L"\"") + wideOf(argv[i]) + L"\"";
+    const std::wstring wanted = probe::wideOf(argv[3]);
 
     const HANDLE own = GetStdHandle(STD_OUTPUT_HANDLE);
     out << "kept=" << (keepsColourTables() ? "yes" : "no") << "\n";
@@ -84,11 +76,9 @@ int main(int argc, char** argv) {
     const UINT codePageBefore = GetConsoleOutputCP();
     if (codePage != 0) SetConsoleOutputCP(codePage);
 
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-        return 3;
+    const auto started = probe::startOnThisConsole(probe::commandLineOf(argv + 4, argc - 4));
+    if (!started) return 3;
+    const PROCESS_INFORMATION process = *started;
     bool seen = false;
     for (int tries = 0; tries < 600 && !seen; ++tries) {
         if (WaitForSingleObject(process.hProcess, 50) == WAIT_OBJECT_0) break;

@@ -1,6 +1,9 @@
 #include "console/backends/core/backend_core.hpp"
 
 #include <utility>
+#include <vector>
+
+#include "console/base/pointer_keys.hpp"
 
 namespace console {
 
@@ -83,10 +86,16 @@ std::optional<KeyCode> BackendCore::takeKey() {
         drawHeldBack();
         input_.block(*rest, true);
     }
-    if (arrived_.keys_.empty()) return std::nullopt;
-    const KeyCode key = arrived_.keys_.front();
-    arrived_.keys_.pop_front();
-    return key;
+    while (!arrived_.keys_.empty()) {
+        const std::variant<KeyCode, PointerEvent> next = arrived_.keys_.front();
+        arrived_.keys_.pop_front();
+        if (const KeyCode* key = std::get_if<KeyCode>(&next)) return *key;
+        // The keys before it have acted: the pointer's keys are read against the frame they led to.
+        if (!frame_) continue;
+        const std::vector<KeyCode> keys = keysOfPointer(std::get<PointerEvent>(next), *frame_);
+        arrived_.keys_.insert(arrived_.keys_.begin(), keys.begin(), keys.end());
+    }
+    return std::nullopt;
 }
 
 bool BackendCore::keyWaiting() {
@@ -124,7 +133,11 @@ void BackendCore::discardKeys() {
 
 std::deque<KeyCode> BackendCore::takeArrivedKeys() {
     input_.pump(arrived_);
-    return std::exchange(arrived_.keys_, {});
+    // What a pointer did stays with the screen it was done on.
+    std::deque<KeyCode> keys;
+    for (const auto& input : std::exchange(arrived_.keys_, {}))
+        if (const KeyCode* key = std::get_if<KeyCode>(&input)) keys.push_back(*key);
+    return keys;
 }
 
 }  // namespace console

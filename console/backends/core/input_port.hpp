@@ -1,6 +1,6 @@
 #pragma once
-// What a backend takes in, as the backend core asks for it: keys, the news of a resize and
-// the break key, the waits, and the clock they wait by. A port hands keys over as they
+// What a backend takes in, as the backend core asks for it: keys, what a pointer did, the
+// news of a resize and the break key, the waits, and the clock they wait by. A port hands keys over as they
 // arrive where it can (a console's input events), or one at a time as the program takes
 // them where they must stay where they are until then (a terminal's bytes, which a program
 // that never reads them leaves to what runs next; a page's buffer, which outlives a chain).
@@ -8,21 +8,26 @@
 #include <chrono>
 #include <deque>
 #include <optional>
+#include <variant>
 
 #include "console/base/platform.hpp"
+#include "console/base/pointer_event.hpp"
 
 namespace console {
 
-// What a port has handed over and the program has not taken yet.
+// What a port has handed over and the program has not taken yet, in the order it came.
 class ArrivedInput {
 public:
     void key(KeyCode key) { keys_.push_back(key); }
+    // What a pointer did: the keys it stands for are read against the screen shown when the
+    // program comes to it, after the keys before it have acted.
+    void pointer(const PointerEvent& event) { keys_.push_back(event); }
     // The window's size changed, or what it shows may be gone (a terminal resumed).
     void resize() { resized_ = true; }
 
 private:
     friend class BackendCore;
-    std::deque<KeyCode> keys_;
+    std::deque<std::variant<KeyCode, PointerEvent>> keys_;
     bool resized_ = false;
 };
 

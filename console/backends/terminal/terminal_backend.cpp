@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <tuple>
 
 #include "console/backends/terminal/session/terminal_compat.hpp"
 #include "console/backends/terminal/session/typed_text.hpp"
@@ -262,7 +263,7 @@ void TerminalBackend::waitWhileTooSmall() {
 
 void TerminalBackend::present(const Frame& frame) {
     frame_ = frame;
-    if (options_.screenReader) putCursorOnSelection(*frame_);
+    std::tie(frame_->cursorRow, frame_->cursorColumn) = cursorShown(frame, options_);
     handleSignals();
     takeInput();
     // Keys typed ahead are taken first and the screen drawn once they are used up: on a slow

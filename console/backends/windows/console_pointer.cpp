@@ -6,7 +6,7 @@ namespace console {
 
 namespace {
 constexpr std::uint32_t kMainButton = 0x0001;  // FROM_LEFT_1ST_BUTTON_PRESSED
-constexpr std::uint32_t kDoubleClick = 0x0002, kWheeled = 0x0004;
+constexpr std::uint32_t kDoubleClick = 0x0002, kWheeled = 0x0004, kWheeledSideways = 0x0008;
 }  // namespace
 
 std::optional<PointerEvent> pointerEventOf(const ConsoleMouseEvent& event, std::uint32_t heldBefore) {
@@ -23,6 +23,10 @@ std::optional<PointerEvent> pointerEventOf(const ConsoleMouseEvent& event, std::
     if (event.eventFlags != 0 && event.eventFlags != kDoubleClick) return std::nullopt;
     if (!(event.buttonState & kMainButton) || (heldBefore & kMainButton)) return std::nullopt;
     return PointerEvent{row, column, PointerAction::press};
+}
+
+std::uint32_t buttonsHeldAfter(const ConsoleMouseEvent& event, std::uint32_t heldBefore) {
+    return event.eventFlags & (kWheeled | kWheeledSideways) ? heldBefore : event.buttonState & 0xFFFF;
 }
 
 }  // namespace console

@@ -22,5 +22,8 @@ struct ConsoleMouseEvent {
 // The pointer event, or nothing (a release, motion, another button, the wheel sideways, a
 // place beyond the screen); heldBefore is the buttonState of the event before it.
 std::optional<PointerEvent> pointerEventOf(const ConsoleMouseEvent& event, std::uint32_t heldBefore);
+// The buttons held after the event: a wheel's event carries its turn where the others carry
+// the buttons, and changes none.
+std::uint32_t buttonsHeldAfter(const ConsoleMouseEvent& event, std::uint32_t heldBefore);
 
 }  // namespace console

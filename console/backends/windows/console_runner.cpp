@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console/backends/windows/console_window.hpp"
+#include "console/base/access_options.hpp"
 #include "console/run/program_ending.hpp"
 #include "console/system/windows_names.hpp"
 
@@ -80,12 +81,13 @@ int run(const ChainHandover* handover, const ProgramBody& body) {
     DWORD mode = 0;
     if (!GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) || !GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode))
         return refuse("standard input and standard output must be the console");
+    const AccessOptions options = accessOptionsFromEnvironment();
     bool refused = false;
     const ProgramOutcome outcome = outcomeOutsideTheBody([&] {
-        ConsoleSession session(programName());
+        ConsoleSession session(programName(), options.mouse);
         refused = !session.started();
         if (refused) return ProgramOutcome{};
-        ConsoleWindowBackend backend(session);
+        ConsoleWindowBackend backend(session, options);
         const ProgramOutcome ended = handover ? runChainedProgram(backend.platform(), *handover, body)
                                               : runProgram(backend.platform(), body);
         session.restore();

@@ -4,8 +4,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "console/backends/windows/console_keys.hpp"
+#include "console/backends/windows/console_pointer.hpp"
 #include "console/base/pc_palette.hpp"
 #include "console/base/too_small_request.hpp"
 #include "console/system/module_beside.hpp"
@@ -88,7 +90,7 @@ std::wstring consoleTitle() {
 }
 }  // namespace
 
-ConsoleSession::ConsoleSession(const std::wstring& title) {
+ConsoleSession::ConsoleSession(const std::wstring& title, bool mouse) {
     input_ = GetStdHandle(STD_INPUT_HANDLE);
     originalOutput_ = GetStdHandle(STD_OUTPUT_HANDLE);
     DWORD outputMode = 0;
@@ -113,9 +115,11 @@ ConsoleSession::ConsoleSession(const std::wstring& title) {
     wakeHandle = wake_;
     breakPressed = false;
     SetConsoleCtrlHandler(onControl, TRUE);
-    // Keys and window sizes as events; Ctrl+C to the handler; no selection with the mouse,
-    // which would stop the program's output while it lasts.
-    SetConsoleMode(input_, ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS);
+    // Keys, window sizes and, unless it is left to the console, the mouse as events; Ctrl+C to
+    // the handler; no quick-edit selection with the mouse, which would stop the program's
+    // output while it lasts.
+    SetConsoleMode(input_, ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS |
+                               (mouse ? ENABLE_MOUSE_INPUT : 0));
     SetConsoleActiveScreenBuffer(buffer_);
     SetConsoleTitleW(title.c_str());
     activeSession = this;
@@ -188,8 +192,11 @@ void ToneSpeaker::run() {
     }
 }
 
-ConsoleWindowBackend::ConsoleWindowBackend(ConsoleSession& session)
-    : BackendCore(*this, *this), session_(session), glyphs_(consoleGlyphsFor(GetConsoleOutputCP(), glyphChoice())) {}
+ConsoleWindowBackend::ConsoleWindowBackend(ConsoleSession& session, const AccessOptions& options)
+    : BackendCore(*this, *this),
+      session_(session),
+      options_(options),
+      glyphs_(consoleGlyphsFor(GetConsoleOutputCP(), glyphChoice())) {}
 
 Platform ConsoleWindowBackend::platform() { return BackendCore::platform(DisplayFacts{}, this); }
 
@@ -238,6 +245,15 @@ void ConsoleWindowBackend::pump(ArrivedInput& arrived) {
             const INPUT_RECORD& record = records[i];
             if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
                 resized = true;
+                continue;
+            }
+            // With the mouse left to the console, events someone wrote into its input are none either.
+            if (record.EventType == MOUSE_EVENT && options_.mouse) {
+                const MOUSE_EVENT_RECORD& mouse = record.Event.MouseEvent;
+                const ConsoleMouseEvent event{mouse.dwMousePosition.X, mouse.dwMousePosition.Y, mouse.dwButtonState,
+                                              mouse.dwEventFlags};
+                const std::uint32_t heldBefore = std::exchange(buttonsHeld_, buttonsHeldAfter(event, buttonsHeld_));
+                if (const auto pointer = pointerEventOf(event, heldBefore)) arrived.pointer(*pointer);
                 continue;
             }
             if (record.EventType != KEY_EVENT) continue;
@@ -292,7 +308,7 @@ void ConsoleWindowBackend::drawFrame(const Frame& frame, ViewSize) {
         WriteConsoleOutputW(session_.buffer(), cells, COORD{kColumns, 1}, COORD{0, 0}, &area);
     }
     shown_ = rows;
-    const std::pair cursor{frame.cursorRow, frame.cursorColumn};
+    const std::pair cursor = cursorShown(frame, options_);
     if (shownCursor_ != cursor) {
         SetConsoleCursorPosition(session_.buffer(),
                                  COORD{static_cast<SHORT>(cursor.second - 1), static_cast<SHORT>(cursor.first - 1)});

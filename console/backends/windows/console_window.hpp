@@ -24,6 +24,7 @@
 
 #include "console/backends/core/backend_core.hpp"
 #include "console/backends/windows/console_cells.hpp"
+#include "console/base/access_options.hpp"
 
 namespace console {
 
@@ -32,8 +33,8 @@ namespace console {
 class ConsoleSession {
 public:
     // Raises nothing: a console that cannot be taken over is the caller's to refuse, with
-    // started() false.
-    explicit ConsoleSession(const std::wstring& title);
+    // started() false. With mouse, the console reports the mouse to the program.
+    ConsoleSession(const std::wstring& title, bool mouse);
     ~ConsoleSession();
     ConsoleSession(const ConsoleSession&) = delete;
     ConsoleSession& operator=(const ConsoleSession&) = delete;
@@ -83,8 +84,9 @@ private:
 
 class ConsoleWindowBackend final : private ScreenPort, private InputPort, public BackendCore, public ModuleStarter {
 public:
-    // The session must outlive the backend.
-    explicit ConsoleWindowBackend(ConsoleSession& session);
+    // The session must outlive the backend. With the screen reader's option the console's
+    // cursor stands on the selected item whenever a list is shown.
+    ConsoleWindowBackend(ConsoleSession& session, const AccessOptions& options);
     Platform platform();
 
     // A chain starts the module beside this program on the same console; the module draws
@@ -100,7 +102,8 @@ private:
     void drawTooSmall(ViewSize size) override;
     void forgetShown() override;
     void sound(const Note& note, MachineTime at) override;
-    // Hands over every input event the console holds: its keys, and a new window size, which
+    // Hands over every input event the console holds: its keys, the mouse's presses and
+    // wheel, and a new window size, which
     // the buffer follows, so that nothing scrolls. The console's input is then no longer
     // signalled, so that a wait for time alone is not woken by keys that wait.
     void pump(ArrivedInput& arrived) override;
@@ -112,10 +115,12 @@ private:
     void giveKeysBack();
 
     ConsoleSession& session_;
+    const AccessOptions options_;
     ToneSpeaker tones_;
     const ConsoleGlyphs glyphs_;
     std::vector<ConsoleRow> shown_;  // empty: nothing known, the next frame is drawn whole
     std::optional<std::pair<int, int>> shownCursor_;
+    std::uint32_t buttonsHeld_ = 0;  // the mouse's, after its last event
 };
 
 }  // namespace console
