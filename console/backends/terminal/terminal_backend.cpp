@@ -16,7 +16,6 @@
 #include "console/backends/terminal/session/terminal_compat.hpp"
 #include "console/backends/terminal/session/typed_text.hpp"
 #include "console/backends/terminal/probe/width_probe.hpp"
-#include "console/base/glyph_choice.hpp"
 #include "console/system/file_descriptor.hpp"
 
 namespace console {
@@ -32,21 +31,10 @@ timespec timeoutUntil(MachineTime now, MachineTime until) {
                     static_cast<long>((left - seconds).count() * 1000)};
 }
 
-// A multiplexer draws what its own screen model holds, whatever the entry TERM names says:
-// tmux 3.3a repeats only ASCII glyphs, GNU screen erases in the default background unless
-// told otherwise.
-bool insideTmux() { return std::getenv("TMUX") != nullptr; }
-bool insideGnuScreen() { return std::getenv("STY") != nullptr; }
-
-// How the writer draws glyphs of ambiguous width: as the terminal answered, narrow while it
-// has not, and always narrow where the glyph set is forced.
-AmbiguousWidth drawnAs(AmbiguousWidth found, bool unicodeForced) {
-    return found == AmbiguousWidth::wide && !unicodeForced ? AmbiguousWidth::wide : AmbiguousWidth::narrow;
-}
 }  // namespace
 
 TerminalBackend::TerminalBackend(TerminalSession& session, const TerminalCapabilities& caps,
-                                 const TerminalHandover* inherited, const AccessOptions& options)
+                                 const TerminalOptions& options, const TerminalHandover* inherited)
     : session_(session),
       options_(options),
       colours_(caps.colours),
@@ -58,9 +46,7 @@ TerminalBackend::TerminalBackend(TerminalSession& session, const TerminalCapabil
       epoch_(std::chrono::steady_clock::now()),
       modules_(session, *this),
       canMeasure_(!caps.cursorReportRequest.empty()) {
-    const GlyphChoice glyphs = glyphChoice();
-    utf8_ = glyphs == GlyphChoice::unicode || (caps.utf8 && glyphs != GlyphChoice::ascii);
-    unicodeForced_ = glyphs == GlyphChoice::unicode;
+    utf8_ = drawsUtf8(caps, options_);
     if (inherited) {
         // The answers the chaining program still awaited come here, after the keys it read.
         answers_ = inherited->answers;
@@ -70,13 +56,7 @@ TerminalBackend::TerminalBackend(TerminalSession& session, const TerminalCapabil
         publishAwaited();
         decoder_.feed(inherited->typedAhead, now());
     } else {
-        answers_.abilities.erase = caps.backColourErase && caps.eraseCharacters && caps.eraseLine && caps.eraseDown &&
-                           !insideGnuScreen();
-        // The repeat is used from the first frame where nothing speaks against it; the answer
-        // confirms it or has the screen drawn again without it.
-        const bool multiplexed = insideTmux() || insideGnuScreen();
-        answers_.abilities.repeatAscii = caps.repeat && !insideGnuScreen();
-        answers_.abilities.repeatOthers = caps.repeat && !multiplexed;
+        answers_.abilities = assumedAbilities(caps, options_);
         if (utf8_ && !caps.cursorReportRequest.empty()) {
             // Asked once in a run: a resumed program keeps the answer, a chained one inherits it.
             session_.write(terminalQuestion(caps.cursorReportRequest, caps.repeat));
@@ -86,7 +66,7 @@ TerminalBackend::TerminalBackend(TerminalSession& session, const TerminalCapabil
             publishAwaited();
         }
     }
-    writerWidth_ = drawnAs(answers_.width, unicodeForced_);
+    writerWidth_ = drawnAs(answers_.width, options_);
     writer_ = ScreenWriter(caps.colours, utf8_, writerWidth_, answers_.abilities);
     if (inherited) writer_.assume(inherited->shown);
 }
@@ -176,12 +156,8 @@ void TerminalBackend::publishAwaited() {
 void TerminalBackend::applyFindings() {
     const TerminalFindings findings = findingsFrom(answers_.columns);
     answers_.width = findings.width;
-    TerminalAbilities abilities = answers_.abilities;
-    // What the terminal did is the truth, but inside tmux a frame glyph is never repeated: a
-    // version that moves the cursor on for it without drawing would pass the question.
-    if (findings.repeatsOthers) abilities.repeatOthers = *findings.repeatsOthers && !insideTmux();
-    if (findings.repeatsAscii) abilities.repeatAscii = *findings.repeatsAscii;
-    const AmbiguousWidth width = drawnAs(answers_.width, unicodeForced_);
+    const TerminalAbilities abilities = abilitiesFound(answers_.abilities, findings, options_);
+    const AmbiguousWidth width = drawnAs(answers_.width, options_);
     // A repeat the terminal did not do may have left cells out.
     const bool repeatFailed = (answers_.abilities.repeatAscii && !abilities.repeatAscii) ||
                               (answers_.abilities.repeatOthers && !abilities.repeatOthers);
@@ -263,7 +239,7 @@ void TerminalBackend::waitWhileTooSmall() {
 
 void TerminalBackend::present(const Frame& frame) {
     frame_ = frame;
-    std::tie(frame_->cursorRow, frame_->cursorColumn) = cursorShown(frame, options_);
+    std::tie(frame_->cursorRow, frame_->cursorColumn) = cursorShown(frame, options_.access);
     handleSignals();
     takeInput();
     // Keys typed ahead are taken first and the screen drawn once they are used up: on a slow
@@ -300,8 +276,7 @@ void TerminalBackend::takeLateAnswers() {
 }
 
 void TerminalBackend::eraseInOwnColours() {
-    // GNU screen shows no alternate screen unless its user turned it on.
-    if (session_.onAlternateScreen() && !insideGnuScreen()) return;
+    if (session_.onAlternateScreen() && alternateScreenShown(options_)) return;
     if (!frame_ || frame_->cells != CellGrid{} || frame_->border != 0 || showingTooSmall_) return;
     char cursor[24];
     std::snprintf(cursor, sizeof cursor, "\x1b[%d;%dH", frame_->cursorRow, frame_->cursorColumn);

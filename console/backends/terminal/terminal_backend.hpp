@@ -14,7 +14,7 @@
 #include "console/backends/terminal/chain/terminal_module_starter.hpp"
 #include "console/backends/terminal/session/terminal_session.hpp"
 #include "console/backends/terminal/probe/width_probe.hpp"
-#include "console/base/access_options.hpp"
+#include "console/backends/terminal/terminal_options.hpp"
 #include "console/base/platform.hpp"
 
 namespace console {
@@ -30,11 +30,11 @@ public:
     // once as on a terminal that draws them narrow; the answer, when it comes, may have the
     // screen drawn again whole. One started by a chain takes what was found and the screen
     // the chaining program left from the handover, and sends its first frame as a diff.
-    // KAM_GLYPHS=ascii or unicode in the environment forces the glyph set, whatever the
-    // terminal answers. With the screen reader's option the cursor stands on the selected item
-    // whenever a list is shown. Where caps say the mouse is reported, its reports are read.
-    TerminalBackend(TerminalSession& session, const TerminalCapabilities& caps,
-                    const TerminalHandover* inherited = nullptr, const AccessOptions& options = {});
+    // A glyph set forced in the options holds whatever the terminal answers. With the screen
+    // reader's option the cursor stands on the selected item whenever a list is shown. Where
+    // caps say the mouse is reported, its reports are read.
+    TerminalBackend(TerminalSession& session, const TerminalCapabilities& caps, const TerminalOptions& options,
+                    const TerminalHandover* inherited = nullptr);
     Platform platform();
     // A terminal with colours is a colour display (2), one without is monochrome (3); no
     // graphics mode is offered.
@@ -107,14 +107,13 @@ private:
     void applyFindings();
 
     TerminalSession& session_;
-    AccessOptions options_;
+    TerminalOptions options_;
     ColourDepth colours_;
     std::string bell_;
     std::string resetRendition_;
     ScreenWriter writer_;
     KeyDecoder decoder_;
     bool utf8_;
-    bool unicodeForced_ = false;
     AmbiguousWidth writerWidth_ = AmbiguousWidth::narrow;  // what the writer draws for
     TerminalAnswers answers_;
     int answersAwaited_ = 0;

@@ -39,9 +39,9 @@ int run(const ChainHandover* handover, const TerminalHandover* inherited, const 
     if (!makeStandardHandlesValid()) return refuse("a closed standard handle cannot be opened on /dev/null");
     if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO))
         return refuse("standard input and standard output must be a terminal");
-    const AccessOptions options = accessOptionsFromEnvironment();
+    const TerminalOptions options = terminalOptionsFromEnvironment();
     TerminalCapabilities caps = readTerminalCapabilities(STDOUT_FILENO);
-    caps.mouseReports = caps.mouseReports && options.mouse;
+    caps.mouseReports = caps.mouseReports && options.access.mouse;
     if (!caps.canPlaceCursor) return refuse("the terminal (TERM) cannot place the cursor");
     if (!TerminalSession::sequencesFit(caps))
         return refuse("the terminal's (TERM) sequences to set up and leave the screen are too long");
@@ -49,7 +49,7 @@ int run(const ChainHandover* handover, const TerminalHandover* inherited, const 
     std::optional<TerminalSession> session;
     const ProgramOutcome outcome = outcomeOutsideTheBody([&] {
         session.emplace(caps, inherited ? &inherited->session : nullptr);
-        TerminalBackend backend(*session, caps, inherited, options);
+        TerminalBackend backend(*session, caps, options, inherited);
         const ProgramOutcome ended = handover ? runChainedProgram(backend.platform(), *handover, body)
                                               : runProgram(backend.platform(), body);
         backend.finish();
