@@ -65,5 +65,19 @@ TEST(BackendCorePointer, APressOnNoItemIsNoKeyAndTheKeysAfterItCome) {
     EXPECT_EQ(core.takeKey(), kEnter);
 }
 
+// A program that waits for any key (the credits) looks whether one waits: a press on no item
+// is none, and a press on an item is one.
+TEST(BackendCorePointer, APressOnNoItemLeavesNoKeyWaiting) {
+    ScreenPort screen;
+    GivenInput input;
+    BackendCore core(screen, input);
+    core.present(listFrame(0));
+    input.given = {PointerEvent{2, 2, PointerAction::press}};
+    EXPECT_FALSE(core.keyWaiting());
+    input.given = {PointerEvent{2, 2, PointerAction::press}, PointerEvent{11, 5, PointerAction::press}};
+    EXPECT_TRUE(core.keyWaiting());
+    EXPECT_EQ(core.takeKey(), kDown);
+}
+
 }  // namespace
 }  // namespace console

@@ -91,6 +91,15 @@ public:
         for (const char c : characters) press(console::KeyCode{static_cast<std::uint8_t>(c), 0});
         return *this;
     }
+    // A click or a tap on a cell, and the wheel turned over one, as the keys are.
+    ConvertRun& point(int row, int column, console::PointerAction action = console::PointerAction::press,
+                      int times = 1) {
+        for (int i = 0; i < times; ++i) {
+            backend_.pointAt(next_, console::PointerEvent{row, column, action});
+            next_ += kKeyGap;
+        }
+        return *this;
+    }
     // Keys that arrive at the same moment, as typed ahead while the converter is busy.
     ConvertRun& together(std::initializer_list<console::KeyCode> keys) {
         for (const auto& key : keys) backend_.typeKeyAt(next_, key);

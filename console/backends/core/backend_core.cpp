@@ -30,7 +30,22 @@ void BackendCore::handleInput() {
     waitWhileTooSmall();
 }
 
-bool BackendCore::keysArrived() { return !arrived_.keys_.empty() || input_.inputWaiting(); }
+bool BackendCore::keysArrived() {
+    turnPointers();
+    return !arrived_.keys_.empty() || input_.inputWaiting();
+}
+
+void BackendCore::turnPointers() {
+    auto& arrived = arrived_.keys_;
+    while (!arrived.empty() && std::holds_alternative<PointerEvent>(arrived.front())) {
+        const PointerEvent event = std::get<PointerEvent>(arrived.front());
+        arrived.pop_front();
+        // The keys before it have acted: the pointer's keys are read against the frame they led to.
+        if (!frame_) continue;
+        const std::vector<KeyCode> keys = keysOfPointer(event, *frame_);
+        arrived.insert(arrived.begin(), keys.begin(), keys.end());
+    }
+}
 
 bool BackendCore::draw() {
     if (!frame_) return true;
@@ -80,22 +95,18 @@ void BackendCore::redraw() {
 
 std::optional<KeyCode> BackendCore::takeKey() {
     handleInput();
+    turnPointers();
     while (arrived_.keys_.empty()) {
         const std::optional<MachineTime> rest = input_.readKey(arrived_);
+        turnPointers();
         if (!arrived_.keys_.empty() || !rest) break;
         drawHeldBack();
         input_.block(*rest, true);
     }
-    while (!arrived_.keys_.empty()) {
-        const std::variant<KeyCode, PointerEvent> next = arrived_.keys_.front();
-        arrived_.keys_.pop_front();
-        if (const KeyCode* key = std::get_if<KeyCode>(&next)) return *key;
-        // The keys before it have acted: the pointer's keys are read against the frame they led to.
-        if (!frame_) continue;
-        const std::vector<KeyCode> keys = keysOfPointer(std::get<PointerEvent>(next), *frame_);
-        arrived_.keys_.insert(arrived_.keys_.begin(), keys.begin(), keys.end());
-    }
-    return std::nullopt;
+    if (arrived_.keys_.empty()) return std::nullopt;
+    const KeyCode key = std::get<KeyCode>(arrived_.keys_.front());
+    arrived_.keys_.pop_front();
+    return key;
 }
 
 bool BackendCore::keyWaiting() {

@@ -47,6 +47,8 @@ private:
     // Pumps, draws again after a resize, and waits while the window is too small.
     void handleInput();
     bool keysArrived();
+    // The pointer's events first in line become the keys they stand for.
+    void turnPointers();
     // Draws the last frame; false when the window is too small for it (the request is shown).
     bool draw();
     // While the window is too small the program waits, its state untouched, until the

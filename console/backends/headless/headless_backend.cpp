@@ -16,11 +16,11 @@ void HeadlessBackend::startModule(const ModuleStart& start) {
     becomeModule(start.name, start.program, start.handover, start.where);
 }
 
-void HeadlessBackend::addKey(MachineTime at, KeyCode key) {
+void HeadlessBackend::addKey(MachineTime at, std::variant<KeyCode, PointerEvent> input) {
     // Kept in order of arrival; keys scripted for the same moment keep the order given.
     auto position = std::upper_bound(keys_.begin(), keys_.end(), at,
                                      [](MachineTime t, const ScriptedKey& k) { return t < k.at; });
-    keys_.insert(position, ScriptedKey{at, key});
+    keys_.insert(position, ScriptedKey{at, input});
 }
 
 void HeadlessBackend::typeKeys(std::string_view characters) {
@@ -30,6 +30,7 @@ void HeadlessBackend::typeKeys(std::string_view characters) {
 void HeadlessBackend::typeKey(KeyCode key) { addKey(now_, key); }
 void HeadlessBackend::typeExtended(std::uint8_t scanCode) { addKey(now_, KeyCode{0, scanCode}); }
 void HeadlessBackend::typeKeyAt(MachineTime at, KeyCode key) { addKey(at, key); }
+void HeadlessBackend::pointAt(MachineTime at, PointerEvent event) { addKey(at, event); }
 void HeadlessBackend::pressBreakAt(MachineTime at) { breaks_.push_back(at); }
 
 const Frame& HeadlessBackend::shown() const {
@@ -43,9 +44,15 @@ std::string HeadlessBackend::shownText(int row, int firstColumn, int lastColumn)
 
 std::string HeadlessBackend::shownRow(int row) const { return shownText(row, 1, kColumns); }
 
+void HeadlessBackend::pump(ArrivedInput& arrived) {
+    while (inputWaiting() && std::holds_alternative<PointerEvent>(keys_.front().input)) readKey(arrived);
+}
+
 std::optional<MachineTime> HeadlessBackend::readKey(ArrivedInput& arrived) {
     if (!inputWaiting()) return std::nullopt;
-    arrived.key(keys_.front().key);
+    const auto& input = keys_.front().input;
+    if (const KeyCode* key = std::get_if<KeyCode>(&input)) arrived.key(*key);
+    else arrived.pointer(std::get<PointerEvent>(input));
     keys_.pop_front();
     lastActivity_ = now_;
     return std::nullopt;

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "console/backends/core/backend_core.hpp"
@@ -39,6 +40,8 @@ public:
     void typeExtended(std::uint8_t scanCode);
     // A key that arrives at a virtual time.
     void typeKeyAt(MachineTime at, KeyCode key);
+    // A pointer's event at a virtual time: a click or a tap, the wheel.
+    void pointAt(MachineTime at, PointerEvent event);
     void pressBreakAt(MachineTime at);
     // How long the program may wait for a key after the script has run dry.
     void setIdleLimit(MachineTime limit) { idleLimit_ = limit; }
@@ -69,13 +72,15 @@ public:
 private:
     struct ScriptedKey {
         MachineTime at;
-        KeyCode key;
+        std::variant<KeyCode, PointerEvent> input;
     };
-    void addKey(MachineTime at, KeyCode key);
+    void addKey(MachineTime at, std::variant<KeyCode, PointerEvent> input);
     const Frame& shown() const;
 
-    // The script's keys are handed over one at a time, as the program takes them; a wait
-    // for a key jumps the clock to the next key, break or time, whichever is first.
+    // The script's keys are handed over one at a time, as the program takes them, and its
+    // pointer's events as they come, once the keys before them are; a wait for a key jumps
+    // the clock to the next key, break or time, whichever is first.
+    void pump(ArrivedInput& arrived) override;
     std::optional<MachineTime> readKey(ArrivedInput& arrived) override;
     bool inputWaiting() override;
     bool block(MachineTime until, bool forInput) override;
