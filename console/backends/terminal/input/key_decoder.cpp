@@ -1,9 +1,9 @@
 #include "console/backends/terminal/input/key_decoder.hpp"
 
 #include <algorithm>
-#include <array>
 #include <string_view>
 
+#include "console/backends/terminal/input/mouse_report.hpp"
 #include "console/base/cp437.hpp"
 
 namespace console {
@@ -55,41 +55,6 @@ std::optional<KeyCode> applicationKeypadKey(std::uint8_t final) {
     return std::nullopt;
 }
 
-// A mouse report's button code: the button in the low two bits (3 a release in the older
-// form), 4, 8 and 16 for Shift, Alt and Ctrl, 32 for motion, 64 for the wheel.
-constexpr int kModifierBits = 4 | 8 | 16;
-constexpr int kMotionBit = 32;
-constexpr int kWheelBit = 64;
-
-// What a report stands for on the screen: a press of the main button or a turn of the wheel
-// within the 80 x 25 cells; anything else (a release, motion, another button, a place beyond
-// the screen in a larger terminal) stands for nothing.
-std::optional<PointerEvent> pointerEventOf(int button, int column, int row, bool pressed) {
-    if (!pressed || (button & kMotionBit) || row < 1 || row > kRows || column < 1 || column > kColumns)
-        return std::nullopt;
-    PointerEvent event{row, column, PointerAction::press};
-    switch (button & ~kModifierBits) {
-        case 0: return event;
-        case kWheelBit: event.action = PointerAction::wheelUp; return event;
-        case kWheelBit + 1: event.action = PointerAction::wheelDown; return event;
-        default: return std::nullopt;
-    }
-}
-
-// An SGR mouse report's parameters after the '<': three numbers, button;column;row.
-std::optional<std::array<int, 3>> sgrReportNumbers(std::string_view parameters) {
-    std::array<int, 3> numbers{};
-    std::size_t at = 0;
-    for (std::size_t k = 0; k < numbers.size(); ++k) {
-        if (k > 0 && (at >= parameters.size() || parameters[at++] != ';')) return std::nullopt;
-        const std::size_t digits = at;
-        for (; at < parameters.size() && parameters[at] >= '0' && parameters[at] <= '9'; ++at)
-            numbers[k] = std::min(numbers[k] * 10 + (parameters[at] - '0'), 10000);
-        if (at == digits) return std::nullopt;
-    }
-    if (at != parameters.size()) return std::nullopt;
-    return numbers;
-}
 }  // namespace
 
 KeyDecoder::KeyDecoder(std::vector<KeySequence> terminalKeys, bool mouseReports)
@@ -246,14 +211,12 @@ KeyDecoder::Match KeyDecoder::matchEscape() const {
 }
 
 KeyDecoder::Match KeyDecoder::matchOlderMouseReport() const {
-    // ESC [ M and three bytes, each its number plus 32: the button, the column, the row.
+    // ESC [ M and three bytes.
     constexpr std::size_t kLength = 6;
     for (std::size_t k = 3; k < std::min(kLength, bytes_.size()); ++k)
         if (bytes_[k] < 0x20) return Match{Match::skip, 3};  // no report: the control is a key of its own
     if (bytes_.size() < kLength) return Match{Match::needMore};
-    const int button = bytes_[3] - 0x20;
-    // A release names no button, only 3.
-    const auto event = pointerEventOf(button, bytes_[4] - 0x20, bytes_[5] - 0x20, (button & 3) != 3 || (button & kWheelBit));
+    const auto event = olderMouseReportEvent(bytes_[3], bytes_[4], bytes_[5]);
     return event ? Match{Match::pointer, kLength, {}, *event} : Match{Match::skip, kLength};
 }
 
