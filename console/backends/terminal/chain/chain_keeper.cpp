@@ -13,8 +13,9 @@
 #include <cstdio>
 #include <iterator>
 
-#include "console/backends/terminal/session/standard_error_capture.hpp"
+#include "console/backends/terminal/chain/module_errors.hpp"
 #include "console/backends/terminal/session/terminal_compat.hpp"
+#include "console/backends/terminal/session/terminal_restore.hpp"
 #include "console/backends/terminal/session/terminal_signals.hpp"
 #include "console/system/open_file.hpp"
 
@@ -23,9 +24,6 @@ namespace console {
 namespace {
 // The module a keeper waits for.
 volatile sig_atomic_t keptModule = 0;
-// What the module writes on standard error comes through a pipe, drained while the keeper
-// waits, so that it takes no more memory than the capture's bound.
-BoundedCapture moduleErrors;
 
 // What a process sends the keeper goes on to the module; what the terminal sends (Ctrl+C,
 // Ctrl+Z, a resize, a hang-up) reaches the whole process group, the module too, by itself.
@@ -62,9 +60,6 @@ bool givenBackAlready() {
     return now.c_iflag == found.c_iflag && now.c_oflag == found.c_oflag && now.c_cflag == found.c_cflag &&
            now.c_lflag == found.c_lflag && std::equal(std::begin(now.c_cc), std::end(now.c_cc), std::begin(found.c_cc));
 }
-
-// Whether the signal was ignored when the first program started (nohup, a background job).
-bool ignoredAtStart(int signal) { return signalShared.previous[signal].sa_handler == SIG_IGN; }
 
 // Closes every descriptor but those kept (-1 among them stands for none).
 template <std::size_t count>
@@ -107,15 +102,7 @@ void leaveRelayBehind(int errorsFromModule) {
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     int kept[] = {errorsFromModule, signalShared.passOnFd};
     closeAllBut(kept);
-    ::fcntl(errorsFromModule, F_SETFL, ::fcntl(errorsFromModule, F_GETFL) & ~O_NONBLOCK);
-    StandardErrorPassOn passOn(signalShared.passOnFd, -1);
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(errorsFromModule, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0 || !passOn.write(buffer, static_cast<std::size_t>(n))) break;
-    }
-    passOn.finish();
+    relayModuleErrors(errorsFromModule);
     ::_exit(0);
 }
 
@@ -133,41 +120,6 @@ void neverDumpCore() {
     ::_exit(step.exitStatus);
 }
 
-void endInPassOn(int signal) {
-    undoNonBlocking();
-    endByDefaultAction(signal);
-}
-
-// Once the terminal is given back, a signal that ends a program ends the keeper at once, by
-// that signal, however long the pass-on would still wait for a reader that takes nothing;
-// one ignored at the start stays ignored. Its own writes' signals stay held: a reader gone
-// or a file full only ends the pass-on.
-void endOnEndingSignals() {
-    struct sigaction ending {};
-    ending.sa_handler = endInPassOn;
-    sigfillset(&ending.sa_mask);
-    sigset_t letIn;
-    sigemptyset(&letIn);
-    const auto letThrough = [&](int signal) {
-        if (signal == SIGPIPE || signal == SIGXFSZ || ignoredAtStart(signal)) return;
-        ::sigaction(signal, &ending, nullptr);
-        sigaddset(&letIn, signal);
-    };
-    forEachEndingSignal(letThrough);
-    for (const int signal : kCrashSignals) letThrough(signal);
-    letThrough(SIGINT);
-    ::sigprocmask(SIG_UNBLOCK, &letIn, nullptr);
-}
-
-// Standard error back where it went, and what the first program and then the module wrote
-// there meanwhile passed on, within one time limit.
-void passOnAllErrors() {
-    StandardErrorPassOn passOn(signalShared.passOnFd, kPassOnMilliseconds);
-    giveStandardErrorBack(passOn);
-    moduleErrors.passOn([&](const char* data, std::size_t size) { return passOn.write(data, size); });
-    passOn.finish();
-}
-
 // The keeper never reads the module's program again, nor returns to what owns it: the whole
 // pages it fills are handed back to the system.
 void releaseMemory(std::span<const std::uint8_t> bytes) {
@@ -176,39 +128,6 @@ void releaseMemory(std::span<const std::uint8_t> bytes) {
     const std::uintptr_t first = (begin + page - 1) / page * page;
     const std::uintptr_t last = (begin + bytes.size()) / page * page;
     if (last > first) terminal_compat::releasePages(reinterpret_cast<void*>(first), last - first);
-}
-
-// How much a drain takes at most, and how long the keeper waits after one that found that
-// much: a module that floods standard error is held to about a gigabyte a second, so that
-// the keeper, which throws nearly all of it away, takes little of a core.
-constexpr std::size_t kDrainBytes = 1 << 20;
-constexpr timespec kFloodPace{0, 1000000};
-
-enum class Drained { writersGone, taken, flood };
-
-// Takes what is in the pipe now, up to kDrainBytes.
-Drained drain(int errorsFromModule) {
-    char buffer[65536];
-    std::size_t taken = 0;
-    while (taken < kDrainBytes) {
-        // Once the head is whole, all but a tail's length of what waits can never be passed
-        // on: it is thrown away in the pipe, which on Linux copies none of it.
-        const std::size_t waiting = moduleErrors.headWhole() ? terminal_compat::pipeHolds(errorsFromModule) : 0;
-        if (waiting > kCapturedTail) {
-            const long dropped = terminal_compat::dropFromPipe(errorsFromModule, waiting - kCapturedTail);
-            if (dropped > 0) moduleErrors.skip(static_cast<std::uint64_t>(dropped)), taken += dropped;
-        }
-        const ssize_t n = ::read(errorsFromModule, buffer, sizeof buffer);
-        if (n > 0) {
-            moduleErrors.add(buffer, static_cast<std::size_t>(n));
-            taken += static_cast<std::size_t>(n);
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else {
-            return n < 0 ? Drained::taken : Drained::writersGone;
-        }
-    }
-    return Drained::flood;
 }
 
 void onChildChange(int) {}
@@ -232,7 +151,7 @@ void onChildChange(int) {}
 
     pollfd errors{errorsFromModule, POLLIN, 0};
     for (;;) {
-        const Drained drained = errors.fd >= 0 ? drain(errors.fd) : Drained::writersGone;
+        const Drained drained = errors.fd >= 0 ? drainModuleErrors(errors.fd) : Drained::writersGone;
         if (drained == Drained::writersGone) errors.fd = -1;
         int status = 0;
         const pid_t changed = ::waitpid(module, &status, WUNTRACED | WNOHANG);
@@ -264,40 +183,18 @@ void onChildChange(int) {}
         sigset_t all;
         sigfillset(&all);
         ::sigprocmask(SIG_SETMASK, &all, nullptr);
-        if (errors.fd >= 0 && drain(errors.fd) == Drained::writersGone) errors.fd = -1;
+        if (errors.fd >= 0 && drainModuleErrors(errors.fd) == Drained::writersGone) errors.fd = -1;
         if (step.giveTerminalBack) {
             restoreTerminal();
         } else {
             signalShared.restored = 1;
         }
-        if (step.passOnStandardError) {
-            endOnEndingSignals();
-            passOnAllErrors();
-        }
+        if (step.passOnStandardError) passOnAllErrors();
         if (errors.fd >= 0) leaveRelayBehind(errors.fd);
         endAsModuleDid(step);
     }
 }
 }  // namespace
-
-KeeperStep keeperStep(const KeeperSees& sees) {
-    KeeperStep step;
-    if (WIFSTOPPED(sees.waitStatus)) {
-        if (sees.resumable) step.kind = KeeperStep::Kind::stopAlong, step.stopSignal = WSTOPSIG(sees.waitStatus);
-        return step;
-    }
-    if (WIFCONTINUED(sees.waitStatus)) return step;
-    step.kind = KeeperStep::Kind::end;
-    step.giveTerminalBack = sees.foreground && !sees.givenBack;
-    step.passOnStandardError = sees.foreground || !sees.standardErrorOnTerminal;
-    if (WIFSIGNALED(sees.waitStatus)) {
-        step.endSignal = WTERMSIG(sees.waitStatus);
-        step.exitStatus = 128 + step.endSignal;
-    } else {
-        step.exitStatus = WIFEXITED(sees.waitStatus) ? WEXITSTATUS(sees.waitStatus) : 1;
-    }
-    return step;
-}
 
 void leaveKeeperBehind(std::span<const std::uint8_t> program, RaiseSite where) {
     // Nothing buffered may go out twice.

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "console/backends/terminal/session/terminal_signals.hpp"
+#include "console/backends/terminal/session/terminal_writes.hpp"
 
 namespace console {
 

@@ -12,7 +12,9 @@
 #include <utility>
 
 #include "console/backends/terminal/session/terminal_compat.hpp"
+#include "console/backends/terminal/session/terminal_restore.hpp"
 #include "console/backends/terminal/session/terminal_signals.hpp"
+#include "console/backends/terminal/session/terminal_writes.hpp"
 #include "console/backends/terminal/probe/width_probe.hpp"
 #include "console/base/error.hpp"
 #include "console/files/text_files.hpp"

@@ -1,25 +1,16 @@
 #include "console/backends/terminal/session/terminal_signals.hpp"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/stat.h>
 #include <time.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 
-#include "console/backends/terminal/session/standard_error_capture.hpp"
-#include "console/backends/terminal/session/typed_text.hpp"
+#include "console/backends/terminal/session/terminal_restore.hpp"
 
 namespace console {
 
 SignalShared signalShared;
 
 namespace {
-// How long a restore waits for a terminal that stopped reading before it gives up on it.
-constexpr int kRestoreWaitMilliseconds = 200;
-
 constexpr int kOtherHeldSignals[] = {SIGINT, SIGTSTP, SIGCONT, SIGWINCH};
 
 SignalShared& shared = signalShared;
@@ -29,63 +20,6 @@ void wake() {
     [[maybe_unused]] const ssize_t n = ::write(shared.wakeWrite.get(), &byte, 1);
 }
 
-
-// Answers still on their way would land at the shell's prompt: within their time they are
-// waited for and taken out of what the terminal sent; the typed text read meanwhile goes back.
-void takeLateAnswers() {
-    if (shared.answersAwaited <= 0 || !shared.up) return;
-    std::size_t size = 0;
-    while (answersAmong(shared.drained, size) < shared.answersAwaited && size < sizeof shared.drained) {
-        const std::int64_t left = shared.answersDueMilliseconds.load() - monotonicMilliseconds();
-        if (left <= 0) break;
-        pollfd input{kTerminalInput, POLLIN, 0};
-        const int ready = ::poll(&input, 1, static_cast<int>(std::min<std::int64_t>(left, 1000)));
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0 || !(input.revents & POLLIN)) break;
-        const ssize_t n = ::read(kTerminalInput, shared.drained + size, sizeof shared.drained - size);
-        if (n <= 0) break;
-        size += static_cast<std::size_t>(n);
-    }
-    shared.answersAwaited = 0;
-    int answers = 0;
-    const std::size_t text = keepTypedText(shared.drained, size, answers);
-    if (shared.inputMayBePutBack) putBackIntoInput(kTerminalInput, shared.drained, text);
-}
-
-// The pieces of a restore.
-void giveTerminalBack() {
-    if (!shared.up) return;
-    shared.up = 0;
-    writeWithinLimit(shared.output, shared.leave, shared.leaveLength, kRestoreWaitMilliseconds);
-    // TCSANOW: keys typed ahead stay for whatever reads the terminal next.
-    ::tcsetattr(kTerminalInput, TCSANOW, &shared.found);
-}
-
-// Bytes of the capture file from the position up to the end, false when the way it goes is gone.
-bool passOnCapturedFrom(off_t at, off_t end, StandardErrorPassOn& passOn) {
-    char buffer[4096];
-    ssize_t n;
-    while (at < end && (n = ::pread(shared.captureFd.get(), buffer,
-                                    static_cast<std::size_t>(std::min<off_t>(end - at, sizeof buffer)), at)) > 0) {
-        if (!passOn.write(buffer, static_cast<std::size_t>(n))) return false;
-        at += n;
-    }
-    return true;
-}
-
-void passOnCaptureFile(StandardErrorPassOn& passOn) {
-    struct stat file {};
-    if (!shared.captureFd.valid() || ::fstat(shared.captureFd.get(), &file) != 0) return;
-    const off_t head = static_cast<off_t>(kCapturedHead), tail = static_cast<off_t>(kCapturedTail);
-    if (file.st_size <= head + tail) {
-        passOnCapturedFrom(0, file.st_size, passOn);
-        return;
-    }
-    char note[kLongestLeftOutNote];
-    if (passOnCapturedFrom(0, head, passOn) &&
-        passOn.write(note, leftOutNote(static_cast<std::uint64_t>(file.st_size - head - tail), note)))
-        passOnCapturedFrom(file.st_size - tail, file.st_size, passOn);
-}
 // Lets the signal take the course it would have taken without us.
 void resignal(int signal, const siginfo_t* info) {
     ::sigaction(signal, &shared.previous[signal], nullptr);
@@ -173,7 +107,7 @@ void install(int signal, void (*handler)(int, siginfo_t*, void*), int flags) {
     for (const int crash : kCrashSignals) sigdelset(&action.sa_mask, crash);
     ::sigaction(signal, nullptr, &shared.previous[signal]);
     // A signal ignored when the program started (nohup, a background job) stays ignored.
-    if (shared.previous[signal].sa_handler == SIG_IGN && signal != SIGCONT && signal != SIGWINCH) return;
+    if (ignoredAtStart(signal) && signal != SIGCONT && signal != SIGWINCH) return;
     ::sigaction(signal, &action, nullptr);
     shared.installed[signal] = true;
 }
@@ -191,91 +125,17 @@ bool nothingCanResume() {
     return parent == ::getsid(0);
 }
 
+bool ignoredAtStart(int signal) { return shared.previous[signal].sa_handler == SIG_IGN; }
+
 bool terminalInForeground() {
     const pid_t foreground = ::tcgetpgrp(kTerminalInput);
     return foreground < 0 ? errno == ENOTTY : foreground == ::getpgrp();
-}
-
-bool writeAll(int fd, const char* data, std::size_t size, const sigset_t* waitMask, int limitMilliseconds) {
-    timespec started{};
-    ::clock_gettime(CLOCK_MONOTONIC, &started);
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n > 0) {
-            data += n, size -= static_cast<std::size_t>(n);
-        } else if (n < 0 && errno == EAGAIN) {
-            int waitMilliseconds = -1;
-            if (limitMilliseconds >= 0) {
-                timespec now{};
-                ::clock_gettime(CLOCK_MONOTONIC, &now);
-                const long passed = (now.tv_sec - started.tv_sec) * 1000 + (now.tv_nsec - started.tv_nsec) / 1000000;
-                if (passed >= limitMilliseconds) return false;  // given up on, though still there
-                waitMilliseconds = limitMilliseconds - static_cast<int>(passed);
-            }
-            pollfd p{fd, POLLOUT, 0};
-            const timespec wait{waitMilliseconds / 1000, (waitMilliseconds % 1000) * 1000000L};
-            terminal_compat::pollWithMask(&p, 1, waitMilliseconds < 0 ? nullptr : &wait, waitMask);
-            if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) return false;
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else {
-            return false;  // the terminal is gone
-        }
-    }
-    return true;
-}
-
-bool writeWithinLimit(int fd, const char* data, std::size_t size, int limitMilliseconds) {
-    struct stat target {};
-    const int flags = ::fstat(fd, &target) == 0 && !S_ISREG(target.st_mode) ? ::fcntl(fd, F_GETFL) : -1;
-    const bool blocking = flags >= 0 && !(flags & O_NONBLOCK);
-    if (blocking) {
-        shared.flagsBefore = flags;
-        shared.madeNonBlocking = fd;
-        ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
-    }
-    const bool written = writeAll(fd, data, size, nullptr, limitMilliseconds);
-    if (blocking) {
-        ::fcntl(fd, F_SETFL, flags);
-        shared.madeNonBlocking = -1;
-    }
-    return written;
-}
-
-void undoNonBlocking() {
-    if (shared.madeNonBlocking >= 0) ::fcntl(shared.madeNonBlocking, F_SETFL, shared.flagsBefore);
 }
 
 std::int64_t monotonicMilliseconds() {
     timespec now{};
     ::clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
-void takeTerminal() {
-    ::tcsetattr(kTerminalInput, TCSANOW, &shared.raw);
-    writeWithinLimit(shared.output, shared.enter, shared.enterLength, kRestoreWaitMilliseconds);
-    shared.up = 1;
-}
-
-void restoreAll() {
-    if (shared.restored) return;
-    restoreTerminal();
-    StandardErrorPassOn passOn(shared.passOnFd, kPassOnMilliseconds);
-    giveStandardErrorBack(passOn);
-    passOn.finish();
-}
-
-void restoreTerminal() {
-    shared.restored = 1;
-    takeLateAnswers();
-    giveTerminalBack();
-}
-
-void giveStandardErrorBack(StandardErrorPassOn& passOn) {
-    if (!shared.realStderr.valid()) return;
-    ::dup2(shared.realStderr.get(), STDERR_FILENO);
-    passOnCaptureFile(passOn);
 }
 
 sigset_t heldSignals() {

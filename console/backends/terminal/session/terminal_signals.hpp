@@ -12,7 +12,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "console/backends/terminal/session/standard_error_pass_on.hpp"
 #include "console/backends/terminal/session/terminal_compat.hpp"
 #include "console/system/file_descriptor.hpp"
 
@@ -74,6 +73,9 @@ void forEachEndingSignal(Visit visit) {
 // stop it.
 bool nothingCanResume();
 
+// Whether the signal was ignored when the program started (nohup, a background job).
+bool ignoredAtStart(int signal);
+
 // Whether the terminal is this process's to set: its process group has it in the foreground,
 // or it is no controlling terminal of the process (setsid -w, su -c), so that no job control
 // can have given it to another.
@@ -82,31 +84,8 @@ bool terminalInForeground();
 // The crash signals, a fault's and abort's: their handlers let a fault recur.
 inline constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
-// Writes all of it to a descriptor that may be non-blocking; false when the terminal is gone.
-// While it waits for a terminal that stopped reading, only the signals in waitMask stay held,
-// so that a signal that ends the program is never held up by it; with a time limit it gives
-// up once that has passed, and returns false then too.
-bool writeAll(int fd, const char* data, std::size_t size, const sigset_t* waitMask, int limitMilliseconds = -1);
-// The same within the time limit on any descriptor: one that can block (a terminal, a pipe)
-// and is shared blocking, as the shell gave it, is made non-blocking for that long.
-bool writeWithinLimit(int fd, const char* data, std::size_t size, int limitMilliseconds);
-// Makes blocking again what writeWithinLimit made non-blocking, for a signal handler that ends
-// the program in the middle of it.
-void undoNonBlocking();
-// Puts the terminal in the screen's settings and the screen up.
-void takeTerminal();
-// Gives the terminal back as found and standard error back where it went, passing on what
-// was written to it meanwhile. Only the first call does anything.
-void restoreAll();
-// Its first half: the terminal back as found, the restore marked done. The keeper passes on
-// more than the second half does.
-void restoreTerminal();
 // The time on CLOCK_MONOTONIC in milliseconds.
 std::int64_t monotonicMilliseconds();
-// Its second half: standard error back where it went, what its capture file holds passed on
-// (head and tail when it is long).
-void giveStandardErrorBack(StandardErrorPassOn& passOn);
-
 // The signals held back while a frame is written, so that a restore never lands inside a
 // sequence.
 sigset_t heldSignals();
