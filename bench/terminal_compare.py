@@ -182,6 +182,16 @@ def bar_moves(figures, prefix, session):
         step(session, "up")
 
 
+def measure_screen_reader(figures, build):
+    """The bar move with KAM_SCREEN_READER=1, where the cursor goes onto the item the bar is on."""
+    convert = ScreenSession([os.path.join(build, "convert")], env={"KAM_SCREEN_READER": "1"})
+    convert.settle(QUIET, 5.0)  # the title
+    convert.settle(QUIET, 5.0)  # the menu, after the title's pause
+    expect(convert, "Preposities", "main menu for a screen reader")
+    bar_moves(figures, "convert.down.reader", convert)
+    convert.terminate()
+
+
 def measure_colours(figures, build, term, depth, peer):
     """The bar move and a page again on a terminal of fewer colours, convert and the peer."""
     convert = ScreenSession([os.path.join(build, "convert")], term=term)
@@ -282,6 +292,8 @@ def table(f, peer_note):
         bytes_row("Bytes for one bar move (Down in the menu), 256 colours", "down"),
         bytes_row("Bytes for one bar move, 16 colours (TERM=xterm-16color)", "down.16"),
         bytes_row("Bytes for one bar move, 8 colours (TERM=xterm)", "down.8"),
+        bytes_row("Bytes for one bar move with KAM_SCREEN_READER=1 (the cursor onto the item), 256 colours",
+                  "down.reader"),
         bytes_row("Bytes for one page (convert: Space to the 2nd result page; dialog: PageDown), 256 colours",
                   "page"),
         bytes_row("Bytes for one page, 16 colours", "page.16"),
@@ -346,6 +358,7 @@ def main():
     measure_convert(figures, build, peer)
     measure_colours(figures, build, "xterm-16color", 16, peer)
     measure_colours(figures, build, "xterm", 8, peer)
+    measure_screen_reader(figures, build)
     if peer:
         measure_dialog(figures)
         note = os.popen("dialog --version").read().strip().replace("Version: ", "")
