@@ -217,6 +217,46 @@ else
     fail "no credits after Esc"
 fi
 
+# --- The mouse, as the terminal reports it (SGR): a press on an item moves the bar there, a press
+# on the selected item opens it, the wheel over the list moves the bar, a press on the status
+# line's "<ESC> stop" is Esc; releases and presses elsewhere do nothing, and are no key for
+# the credits, which end on any key.
+# click ROW COLUMN: a press of the main button and its release there.
+click() { keys -H $(printf '\033[<0;%d;%dM\033[<0;%d;%dm' "$2" "$1" "$2" "$1" | od -An -tx1); }
+wheel_down() { keys -H $(printf '\033[<65;%d;%dM' "$2" "$1" | od -An -tx1); }
+start mouse "$work" "$convert"
+if menu_shown; then
+    click 12 8
+    wait_look 12 4 13 "$white $red plain" " Afstand     "
+    expect_look 10 4 13 "$black $grey plain" " Temperatuur "
+    click 3 40
+    click 12 8
+    if wait_for "Inch/Zoll"; then
+        pass "a press on the selected item opened it"
+        wheel_down 7 20
+        wait_look 8 13 19 "$white $red plain"
+        keys Escape
+        menu_shown && click 25 47
+        if wait_for "Programmeur" 5; then
+            pass "a press on <ESC> stop is Esc"
+            # The credits end on a key: neither the press's release nor a press on no key is one.
+            click 5 5
+            capture
+            ! process_gone "$(pid_of)" && screen_has "Programmeur" && pass "the credits stay after presses on no key" ||
+                fail "the credits ended on a press on no key"
+            keys x
+            expect_normal_end "after the credits"
+        else
+            fail "no credits after a press on <ESC> stop"
+        fi
+    else
+        fail "no unit list after a press on the selected item"
+    fi
+    tmuxc kill-window -t "$target" 2>/dev/null
+else
+    fail "no menu"
+fi
+
 # --- For a screen reader (KAM_SCREEN_READER=1) the cursor stands on the selected item's first
 # cell whenever a list is shown, in the menu, a unit list as it scrolls, the number bases;
 # elsewhere where the program puts it. Without the variable it stays where the program puts it.

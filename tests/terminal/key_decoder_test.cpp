@@ -233,6 +233,20 @@ TEST(KeyDecoder, TheKeysAlonePassOverThePointerEvents) {
     EXPECT_EQ(decoder.take(MachineTime(0)), key('x'));
 }
 
+TEST(KeyDecoder, TheMouseReportsAtTheFrontAreTakenAloneAndWhatFollowsStays) {
+    KeyDecoder decoder({}, true);
+    decoder.feed(bytesOf("\x1b[<0;5;5m\x1b[<0;10;5M\x1b[M#!!x\x1b[<0;1;1M"), MachineTime(0));
+    EXPECT_EQ(decoder.takeMouseReports(), std::vector<PointerEvent>{press(5, 10)});
+    EXPECT_EQ(decoder.take(MachineTime(0)), key('x'));
+    // A report cut short stays until the rest comes.
+    decoder.feed(bytesOf("\x1b[<0;3"), MachineTime(0));
+    EXPECT_EQ(decoder.takeMouseReports(), std::vector<PointerEvent>{press(1, 1)});
+    EXPECT_TRUE(decoder.incomplete());
+    decoder.feed(bytesOf(";4M"), MachineTime(0));
+    EXPECT_EQ(decoder.takeMouseReports(), std::vector<PointerEvent>{press(4, 3)});
+    EXPECT_FALSE(decoder.pending());
+}
+
 TEST(KeyDecoder, ClearThrowsAwayWhatWaits) {
     KeyDecoder decoder;
     decoder.feed(bytesOf("ab\x1b["), MachineTime(0));

@@ -11,11 +11,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <iterator>
 #include <tuple>
 
 #include "console/backends/terminal/session/terminal_compat.hpp"
 #include "console/backends/terminal/session/typed_text.hpp"
 #include "console/backends/terminal/probe/width_probe.hpp"
+#include "console/base/pointer_keys.hpp"
 #include "console/system/file_descriptor.hpp"
 
 namespace console {
@@ -42,6 +44,7 @@ TerminalBackend::TerminalBackend(TerminalSession& session, const TerminalCapabil
       resetRendition_(caps.resetRendition),
       writer_(caps.colours, caps.utf8),
       decoder_(caps.keys, caps.mouseReports),
+      mouseReports_(caps.mouseReports),
       size_(querySize()),
       epoch_(std::chrono::steady_clock::now()),
       modules_(session, *this),
@@ -249,7 +252,7 @@ void TerminalBackend::present(const Frame& frame) {
     if (!draw()) waitWhileTooSmall();
 }
 
-bool TerminalBackend::keyTypedAhead() { return decoder_.pending() || inputReadable(); }
+bool TerminalBackend::keyTypedAhead() { return !pointerKeys_.empty() || decoder_.pending() || inputReadable(); }
 
 void TerminalBackend::drawHeldBack() {
     if (!heldBack_) return;
@@ -327,9 +330,19 @@ std::optional<KeyCode> TerminalBackend::takeKey() {
     handleSignals();
     bool waitedForTheRest = false;
     for (;;) {
-        if (std::optional<KeyCode> key = decoder_.take(now())) {
+        if (!pointerKeys_.empty()) {
+            const KeyCode key = pointerKeys_.front();
+            pointerKeys_.pop_front();
+            return key;
+        }
+        if (std::optional<TerminalInput> input = decoder_.takeInput(now())) {
+            if (const PointerEvent* pointer = std::get_if<PointerEvent>(&*input)) {
+                takePointer(*pointer);
+                continue;
+            }
+            const KeyCode key = std::get<KeyCode>(*input);
             // A sequence whose rest came only after a wait: the line may be slower now.
-            if (waitedForTheRest && *key != KeyCode{0x1B, 0}) measureAgain();
+            if (waitedForTheRest && key != KeyCode{0x1B, 0}) measureAgain();
             return key;
         }
         // One byte at a time, so that keys typed ahead stay in the terminal until they are
@@ -353,8 +366,29 @@ std::optional<KeyCode> TerminalBackend::takeKey() {
 bool TerminalBackend::keyWaiting() {
     handleSignals();
     takeInput();
+    // Read only where what is read can go back to the terminal at the end.
+    if (mouseReports_ && session_.inputMayBePutBack()) takeMouseAhead();
     // Looks without reading, so that a key the program tests for but never reads stays.
     return keyTypedAhead();
+}
+
+// What the mouse did stands for the keys it does on the screen the keys before it led to.
+void TerminalBackend::takePointer(const PointerEvent& event) {
+    if (frame_) std::ranges::copy(keysOfPointer(event, *frame_), std::back_inserter(pointerKeys_));
+}
+
+void TerminalBackend::takeMouseAhead() {
+    // What the mouse did is read as far as it goes, and only that: a release, or a press that
+    // stands for no key, is no key waiting; what follows it stays for whatever reads next.
+    for (;;) {
+        for (const PointerEvent& event : decoder_.takeMouseReports()) takePointer(event);
+        if (!pointerKeys_.empty() || (decoder_.pending() && !decoder_.incomplete())) return;
+        if (decoder_.pendingCount() >= TerminalHandover::kLongestTypedAhead || !inputReadable()) return;
+        std::uint8_t byte;
+        if (::read(session_.inputFd(), &byte, 1) != 1) return;
+        decoder_.feed(std::span(&byte, 1), now());
+        takeAnswers();
+    }
 }
 
 void TerminalBackend::waitForKey(MachineTime until) {
@@ -370,6 +404,7 @@ void TerminalBackend::waitForKey(MachineTime until) {
 bool TerminalBackend::takeBreak() { return session_.takeBreak(); }
 
 void TerminalBackend::discardKeys() {
+    pointerKeys_.clear();
     decoder_.clear();
     ::tcflush(session_.inputFd(), TCIFLUSH);
 }

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -70,6 +71,9 @@ private:
     bool draw();
     // Whether a key has been typed that the program has not taken yet.
     bool keyTypedAhead();
+    // Takes the mouse's reports that come first among what the terminal sent.
+    void takeMouseAhead();
+    void takePointer(const PointerEvent& event);
     // Draws the frame held back while keys were typed ahead, before any wait.
     void drawHeldBack();
     TerminalSize querySize() const;
@@ -113,6 +117,8 @@ private:
     std::string resetRendition_;
     ScreenWriter writer_;
     KeyDecoder decoder_;
+    bool mouseReports_;
+    std::deque<KeyCode> pointerKeys_;  // the keys a press or the wheel stands for, not taken yet
     bool utf8_;
     AmbiguousWidth writerWidth_ = AmbiguousWidth::narrow;  // what the writer draws for
     TerminalAnswers answers_;

@@ -189,7 +189,7 @@ KeyDecoder::Match KeyDecoder::matchEscape() const {
     if (mouseReports_ && parameters.starts_with('<') && i == 2 + parameters.size() && (final == 'M' || final == 'm')) {
         const auto numbers = sgrReportNumbers(std::string_view(parameters).substr(1));
         const auto event = numbers ? pointerEventOf((*numbers)[0], (*numbers)[1], (*numbers)[2], final == 'M') : std::nullopt;
-        return event ? Match{Match::pointer, length, {}, *event} : Match{Match::skip, length};
+        return event ? Match{Match::pointer, length, {}, *event, true} : Match{Match::skip, length, {}, {}, true};
     }
     if (!parameters.empty() && (parameters[0] < '0' || parameters[0] > ';'))
         return Match{Match::skip, length};  // private sequences (reports) are no keys
@@ -217,7 +217,7 @@ KeyDecoder::Match KeyDecoder::matchOlderMouseReport() const {
         if (bytes_[k] < 0x20) return Match{Match::skip, 3};  // no report: the control is a key of its own
     if (bytes_.size() < kLength) return Match{Match::needMore};
     const auto event = olderMouseReportEvent(bytes_[3], bytes_[4], bytes_[5]);
-    return event ? Match{Match::pointer, kLength, {}, *event} : Match{Match::skip, kLength};
+    return event ? Match{Match::pointer, kLength, {}, *event, true} : Match{Match::skip, kLength, {}, {}, true};
 }
 
 KeyDecoder::Match KeyDecoder::matchUtf8() const {
@@ -264,6 +264,18 @@ std::optional<KeyCode> KeyDecoder::take(MachineTime now) {
         if (!input) return std::nullopt;
         if (const KeyCode* key = std::get_if<KeyCode>(&*input)) return *key;
     }
+}
+
+std::vector<PointerEvent> KeyDecoder::takeMouseReports() {
+    std::vector<PointerEvent> events;
+    dropRestOfSequence();
+    while (!bytes_.empty()) {
+        const Match found = match();
+        if (!found.mouseReport || found.kind == Match::needMore) break;
+        bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(found.length));
+        if (found.kind == Match::pointer) events.push_back(found.event);
+    }
+    return events;
 }
 
 std::optional<TerminalInput> KeyDecoder::takeInput(MachineTime now) {

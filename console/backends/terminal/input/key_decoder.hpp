@@ -59,6 +59,9 @@ public:
     std::optional<KeyCode> take(MachineTime now);
     // The same, with the mouse's reports among the keys, in the order they came.
     std::optional<TerminalInput> takeInput(MachineTime now);
+    // Takes the mouse's reports that stand first among the bytes waiting, whole, and gives the
+    // pointer events among them (a release or motion gives none); what follows them stays.
+    std::vector<PointerEvent> takeMouseReports();
     // Whether bytes wait that have not become a key yet.
     bool pending() const { return !bytes_.empty(); }
     std::size_t pendingCount() const { return bytes_.size(); }
@@ -97,6 +100,7 @@ private:
         std::size_t length = 0;
         KeyCode code{};
         PointerEvent event{};
+        bool mouseReport = false;  // the bytes are a report of the mouse's
     };
     Match match() const;
     Match matchTerminalKeys() const;
