@@ -13,12 +13,18 @@ std::string_view commandName = "kam";
 
 std::string usageLine(const std::string& name) { return "usage: " + name + " [--help | --version]\n"; }
 
-// What the help ends with: the options, where the program runs, and where more is said.
+// What the help ends with: the options, what a screen reader and the mouse are given, where
+// the program runs, and where more is said.
 std::string helpEnd(std::string_view name) {
     std::string end =
         "\n"
         "  --help     show this text\n"
         "  --version  show the version\n"
+        "\n"
+        "For a screen reader or a braille display, set KAM_SCREEN_READER=1: the cursor\n"
+        "then stands on the selected item of every list. A click on an item moves the\n"
+        "bar there, a click on the selected item starts it, the wheel moves the bar;\n"
+        "KAM_MOUSE=off leaves the mouse to the window the program runs in.\n"
         "\n";
     return end + whereMoreIsSaid(name);
 }
