@@ -31,15 +31,18 @@ struct Frame {
     friend bool operator==(const Frame&, const Frame&) = default;
 };
 
+// Machine time: microseconds since the platform's own epoch, never going back.
+using MachineTime = std::chrono::microseconds;
+
 class Display {
 public:
     virtual ~Display() = default;
     // Brings what the user sees up to date with the frame.
     virtual void present(const Frame& frame) = 0;
+    // Waits, at most that long, until what was presented has reached the user, where the way
+    // there is slow: a pause then counts from the screen it shows.
+    virtual void awaitShown(MachineTime) {}
 };
-
-// Machine time: microseconds since the platform's own epoch, never going back.
-using MachineTime = std::chrono::microseconds;
 
 // The PC's timer clock: the time-of-day tick is it divided by 65536, a beep's pitch by the
 // note's divisor.

@@ -100,6 +100,7 @@ void Console::pause(double seconds) {
     if (!(seconds >= 0 && seconds <= 86400)) raiseError(error::kIllegalArgument);
     std::int64_t count = roundHalfAwayFromZero(seconds * kTicksPerSecond);
     present();
+    platform_.display.awaitShown(std::chrono::duration_cast<MachineTime>(std::chrono::duration<double>(seconds)));
     clockRead_ = true;  // the program sees the time pass
     while (count > 0) {
         const std::uint64_t tick = tickAt(platform_.clock.now());

@@ -29,7 +29,9 @@ if menu_shown; then
     for item in "10 Temperatuur" "11 Dec/Hex/Bin" "12 Afstand" "13 Gewicht" "14 Oppervlakte" "15 Volume" \
                 "16 Snelheid" "17 Preposities"; do
         row=${item%% *} name=${item#* }
-        screen_row "$row" | grep -qF "█ $name" || fail "menu row $row does not show $name"
+        screen_row "$row" | grep -qF " $name" || fail "menu row $row does not show $name"
+        # The white frame's full block, as it looks: a blank in white.
+        looks "$row" 3 1 "- $white plain" " " || fail "menu row $row: frame '$seen', expected '$wanted'"
     done
     # The bar on the first item, the others black on light grey.
     expect_look 10 4 13 "$white $red plain" " Temperatuur "

@@ -25,7 +25,7 @@ start notice "$dir" "$notice"
 if wait_for "Welkom bij de achtste Wervelrom-diskette!" 10; then
     pass "first line of K2.ASC in the text box"
     screen_row 1 | grep -qF "KAM Wervelrom Nr. 8" && pass "title on row 1" || fail "no title on row 1"
-    expect_look 1 1 1 "$blue $black plain" "█"
+    expect_look 1 1 1 "- $blue plain" " "
 else
     fail "no notice"
 fi
@@ -38,7 +38,7 @@ if wait_for "ChainWord1" 10; then
     screen_row 5 | grep -q "^  DisplayType  *2 *$" && pass "a colour display" || fail "DisplayType: $(screen_row 5)"
     # The notice's screen below the module's panel stays as the notice drew it.
     expect_look 25 2 78 "$black $grey plain" "  Deze diskette is gecontroleerd:  McAfee SCAN (9.11 V100): No Viruses Found  "
-    expect_look 25 80 1 "$blue $black plain" "█"
+    expect_look 25 80 1 "- $blue plain" " "
     screen_has "Uitgegeven door de KAM-redactie" && pass "credits line kept" || fail "no credits line"
     expect_look 1 1 80 "$white $blue plain"
     keys x
@@ -102,8 +102,8 @@ if wait_for "csi-8bit" 10; then
         fail "escape line: $(grep -F 'HIJACKED' "$work/$scenario.screen")"
     screen_has "nul one☺six♠bs◘so♫si☼esc←del⌂end" && pass "NUL and control bytes shown as glyphs" ||
         fail "control line: $(grep -F 'del' "$work/$scenario.screen")"
-    # Byte 255 shows as a no-break space.
-    screen_has "latin1 ΘΦ bad-utf8 └» φáÇ  !" && pass "bytes of other encodings shown as their code page glyphs" ||
+    # Byte 255 shows as a no-break space, which looks like a blank and goes as one.
+    screen_has "latin1 ΘΦ bad-utf8 └» φáÇ  !" && pass "bytes of other encodings shown as their code page glyphs" ||
         fail "encoding line: $(grep -F 'latin1' "$work/$scenario.screen")"
     screen_has "csi-8bit ¢ 31m red" && pass "an 8-bit CSI shown as a glyph" || fail "8-bit CSI line"
     title=$(tmuxc display-message -p -t "$target" '#{pane_title}')

@@ -54,7 +54,7 @@ case_resize() {
             pass "too small: the request to enlarge it" || fail "no request on a small terminal"
         tmuxc resize-window -t "$target" -x 80 -y 25
         if wait_for "Temp. in Celcius: _"; then
-            cmp -s "$work/resize.expected" "$work/resize.screen" && pass "the screen came back whole" ||
+            same_screen "$work/resize.expected" "$work/resize.screen" && pass "the screen came back whole" ||
                 fail "screen differs after the resizes: $(diff "$work/resize.expected" "$work/resize.screen" | head -5)"
         else
             fail "no screen after enlarging again"
@@ -427,7 +427,8 @@ case_ascii() {
             pass "only ASCII on the screen"
         fi
         screen_row 9 | grep -qF " %#-------------_%%%%" && pass "frames drawn with half blocks" || fail "frame: $(screen_row 9)"
-        screen_row 10 | grep -qF " %# Temperatuur #%%%%" && pass "sides drawn with blocks" || fail "side: $(screen_row 10)"
+        # The shadow, black on black, shows nothing of its glyphs: it goes as blanks.
+        screen_row 10 | grep -qF " %# Temperatuur #  %%%%" && pass "sides drawn with blocks" || fail "side: $(screen_row 10)"
         screen_row 25 | grep -qF "Door: KAM-redactie| ^v kiezen | <-+ start | <ESC> stop|Uitgave" &&
             pass "status line in ASCII" || fail "status: $(screen_row 25)"
         keys Escape

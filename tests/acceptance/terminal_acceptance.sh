@@ -180,7 +180,7 @@ if wait_for "waiting"; then
     # The rest of the larger terminal is in the border colour (red). Rows below the screen
     # that an erase filled whole do not show in tmux's capture at all; the writer's tests
     # check them on the virtual terminal.
-    expect_look 25 81 20 "d $red plain"
+    expect_look 25 81 20 "- $red plain"
   else
     fail "no screen after the terminal was enlarged"
   fi

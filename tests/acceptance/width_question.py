@@ -19,8 +19,8 @@ work = pty_checks.work_folder()
 QUESTION = b"\x1b[6n"
 # Under xterm-256color, which declares the repeat, the question holds three report requests.
 REQUESTS = 3
-# The notice's side bars and the module's lower edge.
-FRAME_GLYPHS = ("█".encode(), "═".encode())
+# The notice's text box sides and the module's lower edge.
+FRAME_GLYPHS = ("║".encode(), "═".encode())
 MODULE = b"ChainWord1"
 
 

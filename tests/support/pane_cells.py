@@ -6,7 +6,8 @@ cell by cell as a user sees them.
     pane_cells.py CAPTURE ROW COLUMN [COUNT [DEFAULT_BG]]
         prints "FG BG BOLD|TEXT" of the stretch, or "mixed|TEXT" when its cells differ in
         colour. A blank's foreground cannot be seen, so blanks only count with their
-        background. The capture names a colour only where it changes, from one line to the
+        background, and a stretch of blanks alone has the foreground "-". A cell counts as it
+        looks: a full block is a blank of its colour, a glyph in its own background a blank. The capture names a colour only where it changes, from one line to the
         next too, so the lines above are read first. tmux (3.3) leaves out a background of palette black at the start of a
         line, so the caller says what the terminal's default background stands for. It
         also leaves out the cells at the end of a line that an erase filled: they are in
@@ -65,6 +66,16 @@ def cells_of(line, fg="d", bg="d", bold=False):
     return cells, (fg, bg, bold)
 
 
+def as_seen(glyph, fg, bg, bold):
+    """A cell as it looks: nothing of a glyph in its own background shows, and a full block
+    is its colour alone (bold may brighten the foreground on eight colours)."""
+    if not bold and glyph == "\u2588":
+        return (" ", fg, fg, False)
+    if not bold and fg == bg and fg != "d":
+        return (" ", fg, bg, False)
+    return (glyph, fg, bg, bold)
+
+
 def main():
     capture, row, column = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
     count = int(sys.argv[4]) if len(sys.argv) > 4 else 1
@@ -82,10 +93,11 @@ def main():
     stretch = cells[column - 1:column - 1 + count]
     default_bg = sys.argv[5] if len(sys.argv) > 5 else "d"
     stretch = [(c, fg, default_bg if bg == "d" else bg, bold) for c, fg, bg, bold in stretch]
+    stretch = [as_seen(*cell) for cell in stretch]
     text = "".join(c for c, _, _, _ in stretch)
     backgrounds = {bg for _, _, bg, _ in stretch}
     seen = [(fg, bold) for c, fg, _, bold in stretch if c not in " \u00a0"]
-    foregrounds = set(seen) or {(stretch[0][1], stretch[0][3])}
+    foregrounds = set(seen) or {("-", False)}
     if len(backgrounds) != 1 or len(foregrounds) != 1:
         print("mixed|" + text)
         return

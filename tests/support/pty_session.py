@@ -36,6 +36,8 @@ ROWS, COLUMNS = 25, 80
 ENTER_ALTERNATE = b"\x1b[?1049h"
 LEAVE_ALTERNATE = b"\x1b[?1049l"
 CURSOR_REQUEST = b"\x1b[6n"
+# What a program may ask the terminal: where the cursor is, and its status.
+REQUESTS = (CURSOR_REQUEST, b"\x1b[5n")
 # Mouse reporting, its presses (1000) in the SGR form (1006), turned on and off.
 MOUSE_ON = b"\x1b[?1000h\x1b[?1006h"
 MOUSE_OFF = b"\x1b[?1006l\x1b[?1000l"
@@ -376,6 +378,11 @@ if pyte:
             if self.last_glyph and (self.repeats == "all" or (self.repeats == "ascii" and self.last_glyph < "\x7f")):
                 self.draw(self.last_glyph * max(count, 1))
 
+        # pyte's screen, not its stream, writes the answers (a no-op of its own).
+        def write_process_input(self, data):
+            if self.session is not None and self.session.master is not None:
+                os.write(self.session.master, data.encode())
+
         def erase_in_display(self, how=0, *_, **__):
             # pyte 0.8 erases only the cells written before; a terminal erases every one.
             rows = {0: range(self.cursor.y + 1, self.lines), 1: range(self.cursor.y)}.get(how, range(self.lines))
@@ -435,10 +442,6 @@ if pyte:
         def feed(self, data):
             pyte.Stream.feed(self, self.utf8_decoder.decode(data))
 
-        def write_process_input(self, data):
-            if self.session is not None and self.session.master is not None:
-                os.write(self.session.master, data.encode())
-
 
 class ScreenSession(PtySession):
     """A session whose output also goes to a screen model, where pyte is installed, so that
@@ -461,7 +464,9 @@ class ScreenSession(PtySession):
         if self.stream:
             with self._model:
                 self._unseen += chunk
-            if CURSOR_REQUEST in chunk:
+                # A request may come split over chunks, on a slow line two bytes at a time.
+                asked = any(request in self._unseen[-len(chunk) - 3:] for request in REQUESTS)
+            if asked:
                 self._catch_up()
 
     def _catch_up(self):

@@ -156,8 +156,11 @@ captured() {
 screen_lacks() { ! screen_has "$1"; }
 # row_is ROW TEXT: that row of the screen is the text (trailing blanks aside).
 row_is() { [ "$(screen_row "$1" | sed 's/ *$//')" = "$2" ]; }
-# screen_is FILE: the screen shows exactly what an earlier capture, kept in FILE, showed.
-screen_is() { cmp -s "$1" "$work/$scenario.screen"; }
+# same_screen FILE FILE: two captures show the same, a full block taken as the blank it looks
+# like (the writer sends either, whichever costs fewer bytes from where it stands).
+same_screen() { [ "$(LC_ALL=C sed 's/\xe2\x96\x88/ /g' "$1")" = "$(LC_ALL=C sed 's/\xe2\x96\x88/ /g' "$2")" ]; }
+# screen_is FILE: the screen shows what an earlier capture, kept in FILE, showed.
+screen_is() { same_screen "$1" "$work/$scenario.screen"; }
 
 # cursor_at ROW COLUMN: the pane's cursor stands on that cell (1-based); leaves where it stands
 # in cursor.

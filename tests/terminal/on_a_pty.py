@@ -2,8 +2,9 @@
 ahead are all taken before anything is drawn, so seven Downs at once cost about one bar
 move's bytes and end where seven Downs one by one would; the answer's round trip to the
 question at the start sets the Esc wait, so that an arrow key whose bytes come apart is
-still the arrow key; KAM_GLYPHS forces the glyph set whatever the terminal answers; and the
-mouse is reported where the terminal knows how, unless KAM_MOUSE=off.
+still the arrow key, and on a slow line a pause counts from the screen it shows having come
+through; KAM_GLYPHS forces the glyph set whatever the terminal answers; and the mouse is
+reported where the terminal knows how, unless KAM_MOUSE=off.
 
     on_a_pty.py CONVERT
 """
@@ -23,6 +24,7 @@ DOWN, UP = KEYS["down"][0], KEYS["up"][0]
 MENU = "Preposities".encode()
 CREDITS = b"KAM-redactie"
 BLOCK = "▓".encode()
+STATUS_REQUEST, STATUS_ANSWER = b"\x1b[5n", b"\x1b[0n"
 
 
 def quiet_output(session, quiet=0.3):
@@ -81,6 +83,24 @@ try:
     session.send(b"\x1b")
     check("a lone Esc still leaves the menu", session.wait_for(b"\x1b[?1049l", 5) or not session.alive() or
           session.output.count(CREDITS) > 1)
+finally:
+    session.close()
+
+# A slow line: the answer to the question comes 100 ms late, and the title takes its time to
+# come through. The program asks when it has (a status request after it), and the title's
+# pause of three seconds counts from there: a second after the answer the menu is not drawn
+# yet, where a pause counted from the program's own start would have drawn it.
+session = PtySession([convert], work)
+try:
+    session.wait_for(CURSOR_REQUEST)
+    time.sleep(0.1)
+    session.send(NARROW_ANSWERS)
+    check("on a slow line the program asks when the title has come", session.wait_for(STATUS_REQUEST, 3))
+    time.sleep(2.7)
+    session.send(STATUS_ANSWER)
+    time.sleep(1.0)
+    check("the title's pause counts from the title on the screen", MENU not in session.output)
+    check("and then the menu follows", session.wait_for(MENU, 5))
 finally:
     session.close()
 

@@ -29,14 +29,11 @@ Frame everyByte() {
     return screen;
 }
 
-// What the terminal must show for a screen: each cell's glyph, and renditions as the
-// terminal was told them.
-void expectShows(const VirtualTerminal& terminal, const Frame& screen) {
-    for (int row = 1; row <= kRows; ++row)
-        for (int column = 1; column <= kColumns; ++column) {
-            ASSERT_EQ(terminal.cell(row, column).glyph, kCp437Glyphs[screen.cells.character(row, column)])
-                << "row " << row << " column " << column;
-        }
+// What the terminal must show for a screen: each cell as the plainest picture of it looks.
+void expectShows(const VirtualTerminal& terminal, const Frame& screen, ColourDepth depth) {
+    VirtualTerminal plain(kRows, kColumns);
+    plain.feed(plainPicture(screen, depth));
+    ASSERT_EQ(terminal.differentLook(plain), "");
     EXPECT_EQ(terminal.cursorRow(), screen.cursorRow);
     EXPECT_EQ(terminal.cursorColumn(), screen.cursorColumn);
     EXPECT_TRUE(terminal.faults().empty()) << terminal.faults().front();
@@ -51,12 +48,13 @@ TEST(ScreenWriter, ShowsEveryByteAsItsGlyphAndSendsNoControlByte) {
         // Only escapes of the writer's own sequences start with a byte below 32.
         for (const char c : out) {
             const auto byte = static_cast<unsigned char>(c);
-            ASSERT_TRUE(byte >= 0x20 || byte == 0x1B) << "control byte " << int(byte);
+            ASSERT_TRUE(byte >= 0x20 || byte == 0x1B || byte == '\r' || byte == '\n' || byte == '\b')
+                << "control byte " << int(byte);
             ASSERT_NE(byte, 0x7F);
         }
         VirtualTerminal terminal(kRows, kColumns);
         terminal.feed(out);
-        expectShows(terminal, screen);
+        expectShows(terminal, screen, depth);
     }
 }
 
@@ -66,13 +64,13 @@ TEST(ScreenWriter, NonAsciiGlyphsDrawnTwoCellsWideCannotShiftTheRow) {
     text(screen, 15, 1, "│ab│cd═══ef█"_cp437, 7);
     VirtualTerminal terminal(kRows, kColumns, GlyphWidths::wideNonAscii);
     terminal.feed(writer.render(screen, TerminalSize{}));
-    expectShows(terminal, screen);
+    expectShows(terminal, screen, ColourDepth::sixteen);
 
     // A diff too: changed cells after a block glyph land where they belong.
     text(screen, 15, 3, "XY"_cp437, 7);
     text(screen, 15, 10, "▓Z"_cp437, 7);
     terminal.feed(writer.render(screen, TerminalSize{}));
-    expectShows(terminal, screen);
+    expectShows(terminal, screen, ColourDepth::sixteen);
 }
 
 struct Change {
@@ -109,6 +107,9 @@ const Abilities kAbilities[] = {
     {{false, false, true}, {false, false, true}, "erases in the current background"},
     {{true, true, true}, {true, false, true}, "repeat and erases"},
     {{true, false, true}, {true, true, true}, "as tmux 3.3a: only ASCII glyphs repeated"},
+    {{false, false, false, true}, {false, false, false, true}, "the late wrap at the right margin"},
+    {{true, true, true, true}, {true, false, true, true}, "repeat, erases and the late wrap"},
+    {{true, false, true, true}, {true, true, true, true}, "as tmux 3.3a, with the late wrap"},
 };
 
 // A busy screen with long runs: rows of one shade, blank rows, a blank run to the row's end.
@@ -139,7 +140,7 @@ TEST(ScreenWriter, APartialRedrawGivesTheSamePictureAsAFullOne) {
                     ScreenWriter fresh(depth);
                     VirtualTerminal whole(size.rows, size.columns);
                     whole.feed(fresh.render(screen, size));
-                    expectShows(updated, screen);
+                    expectShows(updated, screen, depth);
                     EXPECT_EQ(updated.differentLook(whole), "");
                 }
             }
@@ -179,6 +180,81 @@ TEST(ScreenWriter, RandomFrameSequencesMatchFullRedraws) {
         }
         EXPECT_TRUE(updated.faults().empty()) << updated.faults().front();
     }
+}
+
+TEST(ScreenWriter, GlyphsThatLookLikeBlanksGoAsBlanksInTheColourTheyShow) {
+    struct Case {
+        std::uint8_t character;
+        std::uint8_t attribute;
+        ColourDepth depth;
+        int background;  // the blank's, or -1: the glyph itself stays
+        const char* why;
+    };
+    const Case cases[] = {
+        {0xB2, 0x00, ColourDepth::palette256, 256 + 16, "the shadow: a shade black on black"},
+        {0xDF, 0x77, ColourDepth::sixteen, 47, "a half block in its own background"},
+        {0xDB, 0x7F, ColourDepth::palette256, 256 + 231, "the white frame's full block"},
+        {0xDB, 0x78, ColourDepth::sixteen, 100, "a dark grey full block on 16 colours"},
+        {0xDB, 0x74, ColourDepth::eight, 41, "a red full block on 8 colours"},
+        {0xDB, 0x7F, ColourDepth::eight, -1, "8 colours have no bright background: the block stays"},
+        {0xDB, 0x8F, ColourDepth::palette256, -1, "a blinking block shows its background half the time"},
+        {0xB2, 0x08, ColourDepth::palette256, -1, "a shade in another colour"},
+        {0xFF, 0x1E, ColourDepth::palette256, 256 + 19, "the no-break space"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Frame screen;
+        // Between two glyphs, so that the rendition around it is set too.
+        text(screen, 5, 9, "x"_cp437, 0x1E);
+        screen.cells.set(5, 10, c.character, c.attribute);
+        text(screen, 5, 11, "x"_cp437, 0x1E);
+        ScreenWriter writer(c.depth);
+        VirtualTerminal terminal(kRows, kColumns);
+        terminal.feed(writer.render(screen, TerminalSize{}));
+        expectShows(terminal, screen, c.depth);
+        const VirtualCell& cell = terminal.cell(5, 10);
+        if (c.background < 0) {
+            EXPECT_EQ(cell.glyph, kCp437Glyphs[c.character]);
+        } else {
+            EXPECT_EQ(cell.glyph, U' ');
+            EXPECT_EQ(cell.rendition.background, c.background);
+        }
+    }
+}
+
+TEST(ScreenWriter, ABarThatPassedOverBlanksRedrawsOnlyTheCellsThatLookDifferent) {
+    // A menu whose blanks are white on grey until the bar has passed over them, and black on
+    // grey after: the same look, other bytes, as keys typed ahead leave them.
+    Frame screen;
+    for (int row = 10; row <= 17; ++row) {
+        text(screen, row, 4, " Item " + std::to_string(row) + "    ", 0x70);
+        for (int column = 4; column <= 15; ++column)
+            if (screen.cells.character(row, column) == ' ') paintAttribute(screen, row, column, column, 0x7F);
+    }
+    paintAttribute(screen, 10, 4, 15, 0x4F);
+    ScreenWriter writer(ColourDepth::palette256, true, AmbiguousWidth::narrow, {true, true, true, true});
+    VirtualTerminal terminal(kRows, kColumns, GlyphWidths::narrow, {true, false, true, true});
+    terminal.feed(writer.render(screen, TerminalSize{}));
+    terminal.takeDrawn();
+    for (int row = 10; row <= 16; ++row) paintAttribute(screen, row, 4, 15, 0x70);
+    paintAttribute(screen, 17, 4, 15, 0x4F);
+    terminal.feed(writer.render(screen, TerminalSize{}));
+    expectShows(terminal, screen, ColourDepth::palette256);
+    for (const auto& [row, column] : terminal.takeDrawn())
+        EXPECT_TRUE(row == 10 || row == 17) << "row " << row << " column " << column << " looks as it did";
+}
+
+TEST(ScreenWriter, ATerminalThatDoesNotWrapLateShowsAWrapItWasToldOf) {
+    // Told of the late wrap, on a terminal without it: the row starts go astray.
+    Frame screen = withRuns();
+    ScreenWriter writer(ColourDepth::palette256, true, AmbiguousWidth::narrow, {false, false, false, true});
+    VirtualTerminal terminal(kRows, kColumns);
+    terminal.feed(writer.render(screen, TerminalSize{}));
+    EXPECT_FALSE(terminal.faults().empty());
+    // On a terminal wider than the screen the wrap is not used: its rows go on past column 80.
+    VirtualTerminal wider(kRows, 100);
+    wider.feed(writer.render(screen, TerminalSize{kRows, 100}));
+    expectShows(wider, screen, ColourDepth::palette256);
 }
 
 TEST(ScreenWriter, RepeatAndEraseTakeAFractionOfTheBytes) {
@@ -224,7 +300,7 @@ TEST(ScreenWriter, TakesOverAScreenAnotherProcessDrewWithoutRedrawingIt) {
     const std::string diff = next.render(screen, TerminalSize{});
     EXPECT_LT(diff.size(), 100u);
     terminal.feed(diff);
-    expectShows(terminal, screen);
+    expectShows(terminal, screen, ColourDepth::palette256);
 }
 
 TEST(ScreenWriter, DrawsWholeAgainAfterForgetAndOnANewSize) {
@@ -234,11 +310,11 @@ TEST(ScreenWriter, DrawsWholeAgainAfterForgetAndOnANewSize) {
     writer.forget();
     VirtualTerminal blank(kRows, kColumns);
     blank.feed(writer.render(screen, TerminalSize{}));
-    expectShows(blank, screen);
+    expectShows(blank, screen, ColourDepth::sixteen);
 
     VirtualTerminal larger(40, 120);
     larger.feed(writer.render(screen, TerminalSize{40, 120}));
-    expectShows(larger, screen);
+    expectShows(larger, screen, ColourDepth::sixteen);
 }
 
 TEST(ScreenWriter, FillsTheAreaOutsideTheScreenInTheBorderColour) {
@@ -269,7 +345,7 @@ TEST(ScreenWriter, AHugeReportedWindowGetsABoundedBorder) {
         // What is drawn lies within the part of the terminal the writer covers.
         VirtualTerminal terminal(std::min(huge.rows, 256), std::min(huge.columns, 512));
         terminal.feed(out);
-        expectShows(terminal, screen);
+        expectShows(terminal, screen, ColourDepth::sixteen);
         EXPECT_EQ(terminal.cell(std::min(huge.rows, 256), std::min(huge.columns, 512)).rendition.background, 44);
     }
     ScreenWriter writer(ColourDepth::sixteen);
@@ -290,7 +366,7 @@ TEST(ScreenWriter, ATooSmallTerminalShowsOneRequestLineAndThenTheScreenWhole) {
 
     VirtualTerminal fits(kRows, kColumns);
     fits.feed(writer.render(screen, TerminalSize{}));
-    expectShows(fits, screen);
+    expectShows(fits, screen, ColourDepth::sixteen);
 }
 
 // The rows of a terminal as text, trailing blanks left off.
@@ -435,6 +511,8 @@ TEST(ScreenWriter, EveryColourShowsOnAnEightColourEntryWhateverBoldDoes) {
         terminal.feed(writer.render(screen, TerminalSize{}));
         int wrong = 0;
         for (int attribute = 0; attribute < 128; ++attribute) {
+            // A glyph in its own background shows nothing of itself: it goes as a blank.
+            if ((attribute & 15) == ((attribute >> 4) & 7)) continue;
             const Rendition& r = terminal.cell(1 + attribute / 64, 1 + attribute % 64).rendition;
             const int foreground = shownColour(r.foreground, r.bold, c.boldBrightens);
             const int background = shownColour(r.background, false, c.boldBrightens);

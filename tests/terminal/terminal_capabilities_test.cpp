@@ -134,5 +134,12 @@ TEST(TerminalCapabilities, OnlyACursorStyleOfOneNumberIsTakenAndAnyEndOfItIsKept
     }
 }
 
+TEST(TerminalCapabilities, TheLateWrapOnlyWhereTheEntryHasAmAndXenl) {
+    EXPECT_TRUE(capabilitiesOf("xterm-256color").autoWrap);
+    EXPECT_TRUE(capabilitiesOf("linux").autoWrap);
+    EXPECT_TRUE(capabilitiesOf("tmux-256color").autoWrap);
+    EXPECT_FALSE(capabilitiesOf("dumb").autoWrap) << "am without xenl wraps at once";
+}
+
 }  // namespace
 }  // namespace console::testing

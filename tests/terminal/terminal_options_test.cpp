@@ -29,6 +29,30 @@ TEST(TerminalOptions, TheMultiplexerDecidesWhatIsUsedBeforeTheAnswer) {
     EXPECT_EQ(assumedAbilities(TerminalCapabilities{}, {}), TerminalAbilities{}) << "an entry that declares none";
 }
 
+TEST(TerminalOptions, InsideTmuxFrom32OnItsEraseAndAsciiRepeatAreUsedWhateverItsEntryDeclares) {
+    TerminalCapabilities tmuxEntry;  // tmux-256color: am and xenl, no rep, ech or bce
+    tmuxEntry.autoWrap = true;
+    struct Case {
+        const char* termProgram;
+        const char* version;
+        TerminalAbilities assumed;  // repeat ASCII, repeat others, erase, late wrap
+        const char* why;
+    };
+    const Case cases[] = {
+        {"tmux", "3.3a", {true, false, true, true}, "tmux 3.3a"},
+        {"tmux", "3.2", {true, false, true, true}, "tmux 3.2"},
+        {"tmux", "next-3.5", {true, false, true, true}, "a tmux built from its next version"},
+        {"tmux", "3.1c", {false, false, false, true}, "tmux before 3.2: what the entry declares"},
+        {nullptr, nullptr, {false, false, false, true}, "a tmux that does not say its version"},
+        {"vscode", "1.85.0", {false, false, false, true}, "another program's version"},
+    };
+    for (const Case& c : cases) {
+        const TerminalOptions options{.insideTmux = true, .tmuxVersion = tmuxVersionOf(c.termProgram, c.version)};
+        EXPECT_EQ(assumedAbilities(tmuxEntry, options), c.assumed) << c.why;
+    }
+    EXPECT_EQ(tmuxVersionOf("tmux", "3.3a"), 303);
+}
+
 TEST(TerminalOptions, InsideTmuxAFrameGlyphIsNeverRepeatedWhateverTheAnswer) {
     const TerminalFindings repeatsAll{AmbiguousWidth::narrow, true, true};
     EXPECT_EQ(abilitiesFound({true, true, false}, repeatsAll, {}), (TerminalAbilities{true, true, false}));

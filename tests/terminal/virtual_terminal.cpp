@@ -21,22 +21,66 @@ std::vector<int> numbers(std::string_view parameters) {
 
 VirtualTerminal::VirtualTerminal(int rows, int columns, GlyphWidths widths, Abilities abilities)
     : rows_(rows), columns_(columns), widths_(widths), abilities_(abilities),
-      cells_(static_cast<std::size_t>(rows * columns)) {}
+      cells_(static_cast<std::size_t>(rows * columns)), drawn_(cells_.size()) {}
+
+std::string plainPicture(const Frame& screen, ColourDepth depth, bool wideSubstitutes) {
+    std::string out;
+    for (int row = 1; row <= kRows; ++row)
+        for (int column = 1; column <= kColumns; ++column) {
+            const std::uint8_t character = screen.cells.character(row, column);
+            out += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+            out += renditionChange(nullptr, attributeRendition(screen.cells.attribute(row, column), screen.monochrome, depth));
+            const char c = static_cast<char>(character);
+            out += wideSubstitutes && hasAmbiguousWidth(character) ? std::string(1, nearestAscii(character))
+                                                                   : cp437ToUtf8(std::string_view(&c, 1));
+        }
+    return out;
+}
 
 namespace {
-bool looksAlike(const VirtualCell& one, const VirtualCell& other) {
-    const auto plainBlank = [](const VirtualCell& cell) {
-        return cell.glyph == U' ' && !cell.rightHalf && !cell.rendition.underline && !cell.rendition.reverse;
-    };
-    if (plainBlank(one) && plainBlank(other)) return one.rendition.background == other.rendition.background;
-    return one == other;
+// A colour code as a background's: 30 to 37 and 90 to 97 for a foreground are 40 to 47 and
+// 100 to 107 for a background; a colour of the 256 is the same number.
+int asBackground(int colour) {
+    if ((colour >= 30 && colour <= 37) || (colour >= 90 && colour <= 97)) return colour + 10;
+    return colour;
 }
+
+// A cell as it looks: a blank of its background where nothing of the glyph shows.
+VirtualCell lookOf(const VirtualCell& cell) {
+    const Rendition& r = cell.rendition;
+    if (cell.rightHalf || r.underline || r.reverse) return cell;
+    const auto blank = [](int background) { return VirtualCell{U' ', Rendition{-1, background}}; };
+    if (cell.glyph == U' ' || cell.glyph == U'\u00A0') return blank(r.background);
+    // Bold may brighten the foreground.
+    if (r.bold || r.foreground < 0) return cell;
+    if (asBackground(r.foreground) == r.background) return blank(r.background);
+    if (cell.glyph == U'█' && !r.blink) return blank(asBackground(r.foreground));
+    return cell;
+}
+
+bool looksAlike(const VirtualCell& one, const VirtualCell& other) { return lookOf(one) == lookOf(other); }
 }  // namespace
 
+std::vector<std::pair<int, int>> VirtualTerminal::takeDrawn() {
+    std::vector<std::pair<int, int>> drawn;
+    for (std::size_t cell = 0; cell < drawn_.size(); ++cell)
+        if (drawn_[cell]) drawn.emplace_back(1 + static_cast<int>(cell) / columns_, 1 + static_cast<int>(cell) % columns_);
+    std::fill(drawn_.begin(), drawn_.end(), false);
+    return drawn;
+}
+
+void VirtualTerminal::moveDown(int rows) {
+    if (column_ > columns_) column_ = columns_;  // a pending wrap is given up
+    row_ += rows;
+    if (row_ > rows_) {
+        row_ = rows_;
+        fault("moved below the last row, which would scroll");
+    }
+}
+
 std::string VirtualTerminal::differentLook(const VirtualTerminal& other) const {
-    if (rows_ != other.rows_ || columns_ != other.columns_) return "another size";
-    for (int row = 1; row <= rows_; ++row)
-        for (int column = 1; column <= columns_; ++column)
+    for (int row = 1; row <= std::min(rows_, other.rows_); ++row)
+        for (int column = 1; column <= std::min(columns_, other.columns_); ++column)
             if (!looksAlike(cell(row, column), other.cell(row, column)))
                 return "row " + std::to_string(row) + " column " + std::to_string(column);
     return "";
@@ -48,7 +92,10 @@ void VirtualTerminal::erase(int row, int first, int last) {
     eraseWideGlyphAt(first);
     eraseWideGlyphAt(last);
     row_ = keptRow;
-    for (int column = first; column <= last; ++column) at(row, column) = VirtualCell{U' ', Rendition{-1, rendition_.background}};
+    for (int column = first; column <= last; ++column) {
+        at(row, column) = VirtualCell{U' ', Rendition{-1, rendition_.background}};
+        drawn_[static_cast<std::size_t>((row - 1) * columns_ + column - 1)] = true;
+    }
 }
 
 const VirtualCell& VirtualTerminal::cell(int row, int column) const {
@@ -79,6 +126,19 @@ void VirtualTerminal::feed(std::string_view bytes) {
             }
             sequence(bytes.substr(i + 2, end - i - 2), bytes[end]);
             i = end + 1;
+        } else if (byte == '\r') {
+            column_ = 1;
+            lastGlyph_ = 0;
+            ++i;
+        } else if (byte == '\n') {
+            moveDown(1);
+            lastGlyph_ = 0;
+            ++i;
+        } else if (byte == '\b') {
+            if (column_ > columns_) fault("a backspace at a pending wrap");
+            else if (--column_ < 1) fault("a backspace past the row's start");
+            lastGlyph_ = 0;
+            ++i;
         } else if (byte < 0x20 || byte == 0x7F) {
             fault("control byte " + std::to_string(byte));
             ++i;
@@ -136,6 +196,19 @@ void VirtualTerminal::sequence(std::string_view parameters, char final) {
         if (column_ > columns_) fault("cursor moved off the screen");
         return;
     }
+    if (final == 'D') {
+        if (column_ > columns_) return fault("a move back at a pending wrap");
+        column_ -= values[0] > 0 ? values[0] : 1;
+        if (column_ < 1) fault("cursor moved off the screen");
+        return;
+    }
+    if (final == 'B') return moveDown(values[0] > 0 ? values[0] : 1);
+    if (final == 'A') {
+        if (column_ > columns_) column_ = columns_;
+        row_ -= values[0] > 0 ? values[0] : 1;
+        if (row_ < 1) fault("cursor moved off the screen");
+        return;
+    }
     if (final != 'm') {
         fault(std::string("sequence ending in ") + final);
         return;
@@ -148,6 +221,13 @@ void VirtualTerminal::sequence(std::string_view parameters, char final) {
         else if (v == 5) rendition_.blink = true;
         else if (v == 7) rendition_.reverse = true;
         else if (v == 8) rendition_.hidden = true;
+        else if (v == 22) rendition_.bold = false;
+        else if (v == 24) rendition_.underline = false;
+        else if (v == 25) rendition_.blink = false;
+        else if (v == 27) rendition_.reverse = false;
+        else if (v == 28) rendition_.hidden = false;
+        else if (v == 39) rendition_.foreground = -1;
+        else if (v == 49) rendition_.background = -1;
         else if ((v >= 30 && v <= 37) || (v >= 90 && v <= 97)) rendition_.foreground = v;
         else if ((v >= 40 && v <= 47) || (v >= 100 && v <= 107)) rendition_.background = v;
         else if ((v == 38 || v == 48) && k + 2 < values.size() && values[k + 1] == 5) {
@@ -168,10 +248,15 @@ void VirtualTerminal::eraseWideGlyphAt(int column) {
 
 void VirtualTerminal::glyph(char32_t code) {
     lastGlyph_ = code;
+    if (column_ > columns_ && abilities_.wraps) {
+        column_ = 1;
+        moveDown(1);
+    }
     if (column_ > columns_) {
         fault("glyph past the end of a row");
         return;
     }
+    drawn_[static_cast<std::size_t>((row_ - 1) * columns_ + column_ - 1)] = true;
     if (widths_ == GlyphWidths::wideNonAscii) {
         at(row_, column_) = VirtualCell{code, rendition_};
         column_ += code >= 0x80 ? 2 : 1;
@@ -187,6 +272,7 @@ void VirtualTerminal::glyph(char32_t code) {
     if (wide) eraseWideGlyphAt(column_ + 1);
     at(row_, column_) = VirtualCell{code, rendition_};
     if (wide) at(row_, column_ + 1) = VirtualCell{U' ', rendition_, true};
+    if (wide) drawn_[static_cast<std::size_t>((row_ - 1) * columns_ + column_)] = true;
     column_ += wide ? 2 : 1;
 }
 

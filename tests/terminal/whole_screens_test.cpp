@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <functional>
 
-#include "console/base/ascii_glyphs.hpp"
 #include "console/backends/terminal/output/screen_writer.hpp"
 #include "tests/convert/convert_run.hpp"
 #include "tests/notice/module_files.hpp"
@@ -22,23 +21,6 @@ using convert::testing::ConvertRun;
 using convert::testing::RecordingDisplay;
 namespace keys = convert::testing::keys;
 using namespace std::chrono_literals;
-
-// What the terminal must show for a byte: its glyph, or on a terminal that draws glyphs of
-// ambiguous width wide, their nearest ASCII character.
-char32_t expectedGlyph(std::uint8_t byte, AmbiguousWidth widths) {
-    if (widths == AmbiguousWidth::wide && hasAmbiguousWidth(byte)) return static_cast<char32_t>(nearestAscii(byte));
-    return kCp437Glyphs[byte];
-}
-
-// The first cell that is not what the screen holds, or "".
-std::string firstWrongCell(const VirtualTerminal& terminal, const CellGrid& cells, AmbiguousWidth widths) {
-    for (int row = 1; row <= kRows; ++row)
-        for (int column = 1; column <= kColumns; ++column) {
-            if (terminal.cell(row, column).glyph != expectedGlyph(cells.character(row, column), widths))
-                return "row " + std::to_string(row) + " column " + std::to_string(column);
-        }
-    return "";
-}
 
 struct Terminal {
     AmbiguousWidth told;  // what the probe found
@@ -62,6 +44,12 @@ const Terminal kTerminals[] = {
      "as in tmux 3.3a: only ASCII repeated, erases"},
     {AmbiguousWidth::wide, GlyphWidths::wideAmbiguous, kRepeatAndErase, kDoesRepeatAndErase, true,
      "drawn wide, with repeat and erases"},
+    {AmbiguousWidth::narrow, GlyphWidths::narrow, {true, true, true, true}, {true, false, true, true}, true,
+     "repeat, erases and the late wrap at the right margin"},
+    {AmbiguousWidth::narrow, GlyphWidths::narrow, {true, false, true, true}, {true, true, true, true}, true,
+     "as in tmux 3.3a whatever its entry says: only ASCII repeated, erases, the late wrap"},
+    {AmbiguousWidth::narrow, GlyphWidths::narrow, {false, false, false, true}, {}, false,
+     "told of a late wrap the terminal does not do: rows go astray"},
     {AmbiguousWidth::narrow, GlyphWidths::narrow, kRepeatAndErase, {true, true, true}, false,
      "told that every glyph repeats where only ASCII does: the shades vanish"},
 };
@@ -76,14 +64,11 @@ void expectEveryScreenWhole(const std::vector<RecordingDisplay::Shown>& shown) {
         for (std::size_t frame = 0; frame < shown.size() && wrong.empty(); ++frame) {
             const Frame screen{shown[frame].cells, 25, 80};
             terminal.feed(writer.render(screen, TerminalSize{}));
-            wrong = firstWrongCell(terminal, shown[frame].cells, t.told);
-            if (wrong.empty() && t.whole) {
-                // The same look as the plain writer's whole screen: colours of blanks too.
-                ScreenWriter plain(ColourDepth::palette256, true, t.told);
-                VirtualTerminal reference(kRows, kColumns, t.draws);
-                reference.feed(plain.render(screen, TerminalSize{}));
-                wrong = terminal.differentLook(reference);
-            }
+            // As the plainest picture looks, glyphs of ambiguous width as their substitutes where
+            // the terminal said it draws them wide.
+            VirtualTerminal plain(kRows, kColumns);
+            plain.feed(plainPicture(screen, ColourDepth::palette256, t.told == AmbiguousWidth::wide));
+            wrong = terminal.differentLook(plain);
             if (!wrong.empty()) wrong = "screen " + std::to_string(frame) + ", " + wrong;
         }
         if (t.whole) {

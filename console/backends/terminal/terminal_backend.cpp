@@ -25,6 +25,10 @@ namespace console {
 namespace {
 // Device status: a terminal answers ESC [ 0 n at once, which times the line.
 constexpr std::string_view kStatusRequest = "\x1b[5n";
+// A round trip from which on a pause waits for its screen to reach the terminal, and how long
+// after the question a terminal that has not answered it is taken not to.
+constexpr MachineTime kSlowLine = std::chrono::milliseconds(20);
+constexpr MachineTime kSilentTerminal = std::chrono::milliseconds(300);
 
 timespec timeoutUntil(MachineTime now, MachineTime until) {
     const auto left = std::max(until - now, MachineTime(0));
@@ -53,6 +57,7 @@ TerminalBackend::TerminalBackend(TerminalSession& session, const TerminalCapabil
     if (inherited) {
         // The answers the chaining program still awaited come here, after the keys it read.
         answers_ = inherited->answers;
+        answers_.abilities.autoWrap = caps.autoWrap;
         decoder_.setEscapeTimeout(answers_.escapeTimeout);
         answersAwaited_ = inherited->answersAwaited;
         askedAt_ = now() - inherited->sinceAsked;
@@ -100,6 +105,7 @@ void TerminalBackend::takeAnswers() {
         found = true;
     }
     for (const MachineTime at : decoder_.takeStatusReports()) {
+        ++statusReports_;
         if (!measureAskedAt_) continue;  // one nobody asked for
         const MachineTime roundTrip = at - *measureAskedAt_;
         measureAskedAt_.reset();
@@ -145,7 +151,7 @@ bool TerminalBackend::awaitingRoundTrip() {
 bool TerminalBackend::awaiting() { return answersAwaited_ > 0 || awaitingRoundTrip(); }
 
 bool TerminalBackend::readingAhead() {
-    return awaiting() && decoder_.pendingCount() < TerminalHandover::kLongestTypedAhead;
+    return (awaiting() || awaitingShown_) && decoder_.pendingCount() < TerminalHandover::kLongestTypedAhead;
 }
 
 MachineTime TerminalBackend::lastAskedAt() const {
@@ -250,6 +256,30 @@ void TerminalBackend::present(const Frame& frame) {
     heldBack_ = keyTypedAhead();
     if (heldBack_) return;
     if (!draw()) waitWhileTooSmall();
+}
+
+void TerminalBackend::awaitShown(MachineTime atMost) {
+    drawHeldBack();
+    if (!canMeasure_ || showingTooSmall_) return;
+    const MachineTime until = now() + atMost;
+    awaitingShown_ = true;
+    const auto waitUntil = [this](MachineTime end, auto done) {
+        while (!done() && now() < end && !session_.breakPending()) {
+            block(end, true);
+            takeInput();
+        }
+    };
+    // Whether the line is slow shows in the first answer to the question, where it comes soon.
+    const MachineTime silent = std::min(until, askedAt_ + kSilentTerminal);
+    waitUntil(silent, [this] { return !answers_.columns.empty() || answersAwaited_ == 0; });
+    if (leastRoundTrip_ != MachineTime::max() && leastRoundTrip_ >= kSlowLine) {
+        // The terminal answers once everything sent before the request has reached it; one
+        // on its way already was sent after the frame.
+        const std::uint64_t answered = statusReports_ + 1;
+        if (!awaitingRoundTrip()) askRoundTrip();
+        waitUntil(until, [this, answered] { return statusReports_ >= answered; });
+    }
+    awaitingShown_ = false;
 }
 
 bool TerminalBackend::keyTypedAhead() { return !pointerKeys_.empty() || decoder_.pending() || inputReadable(); }

@@ -42,6 +42,8 @@ public:
     DisplayFacts facts() const;
 
     void present(const Frame& frame) override;
+    // On a slow line, until the terminal has answered a status request sent after the frame.
+    void awaitShown(MachineTime atMost) override;
     std::optional<KeyCode> takeKey() override;
     bool keyWaiting() override;
     void waitForKey(MachineTime until) override;
@@ -141,6 +143,10 @@ private:
     std::optional<MachineTime> measureAskedAt_;
     MachineTime leastRoundTrip_ = MachineTime::max();
     int followUpsLeft_ = 0;
+    // Status reports had, answered or not; what the terminal sends is read meanwhile too
+    // while a pause waits for its screen to be shown.
+    std::uint64_t statusReports_ = 0;
+    bool awaitingShown_ = false;
 };
 
 }  // namespace console

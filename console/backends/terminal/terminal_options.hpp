@@ -3,8 +3,10 @@
 // set forced (KAM_GLYPHS, glyph_choice.hpp), the pointer and the cursor (access_options.hpp)
 // and the multiplexer the terminal is drawn in. A
 // multiplexer draws what its own screen model holds, whatever the entry TERM names says: tmux
-// 3.3a repeats only ASCII glyphs, GNU screen erases in the default background unless told
-// otherwise and shows no alternate screen unless its user turned it on.
+// 3.3a repeats only ASCII glyphs, and from 3.2 on erases in the current background and
+// repeats ASCII glyphs though its own entries declare neither; GNU screen erases in the
+// default background unless told otherwise and shows no alternate screen unless its user
+// turned it on.
 
 #include "console/backends/terminal/probe/terminal_capabilities.hpp"
 #include "console/backends/terminal/probe/width_probe.hpp"
@@ -17,9 +19,13 @@ struct TerminalOptions {
     GlyphChoice glyphs = GlyphChoice::automatic;
     AccessOptions access{};
     bool insideTmux = false;       // TMUX is set
+    int tmuxVersion = 0;           // major x 100 + minor, from TERM_PROGRAM_VERSION (tmux 3.2 on); 0: not known
     bool insideGnuScreen = false;  // STY is set
 };
 TerminalOptions terminalOptionsFromEnvironment();
+// The version tmux tells its programs ("3.3a", "next-3.5") as major x 100 + minor, where
+// TERM_PROGRAM names tmux; 0 otherwise.
+int tmuxVersionOf(const char* termProgram, const char* termProgramVersion);
 
 // Whether glyphs go as UTF-8: where the locale's character set is, unless a set is forced.
 bool drawsUtf8(const TerminalCapabilities& caps, const TerminalOptions& options);

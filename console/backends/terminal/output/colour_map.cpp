@@ -1,6 +1,8 @@
 #include "console/backends/terminal/output/colour_map.hpp"
 
 #include <array>
+#include <iterator>
+#include <utility>
 
 #include "console/base/pc_palette.hpp"
 
@@ -100,23 +102,39 @@ Rendition borderRendition(int border, ColourDepth depth) {
     return r;
 }
 
-std::string renditionChange(const Rendition* from, const Rendition& to) {
-    // What is switched off takes a reset, and after it everything that stays on is named again.
-    const bool reset = from == nullptr || (from->bold && !to.bold) || (from->underline && !to.underline) ||
-                       (from->blink && !to.blink) || (from->reverse && !to.reverse) ||
-                       (from->hidden && !to.hidden) || (!from->foreground.empty() && to.foreground.empty()) ||
-                       (!from->background.empty() && to.background.empty());
-    std::string parameters = reset ? "0" : "";
-    const auto changed = [&](const std::string& before, const std::string& after) { return reset || before != after; };
-    const auto turnedOn = [&](bool before, bool after) { return after && (reset || !before); };
-    if (changed(from ? from->foreground : "", to.foreground)) add(parameters, to.foreground);
-    if (changed(from ? from->background : "", to.background)) add(parameters, to.background);
-    if (turnedOn(from && from->bold, to.bold)) add(parameters, "1");
-    if (turnedOn(from && from->underline, to.underline)) add(parameters, "4");
-    if (turnedOn(from && from->blink, to.blink)) add(parameters, "5");
-    if (turnedOn(from && from->reverse, to.reverse)) add(parameters, "7");
-    if (turnedOn(from && from->hidden, to.hidden)) add(parameters, "8");
-    return parameters.empty() ? std::string() : "\x1b[" + parameters + "m";
+std::string renditionChange(const Rendition* from, const Rendition& to, bool switchesOff) {
+    if (from && *from == to) return {};
+    // From a reset (an empty first parameter is 0), everything that is on named again.
+    std::string reset;
+    add(reset, to.foreground);
+    add(reset, to.background);
+    const std::pair<bool Rendition::*, const char*> switches[] = {{&Rendition::bold, "1"}, {&Rendition::underline, "4"},
+                                                                   {&Rendition::blink, "5"}, {&Rendition::reverse, "7"},
+                                                                   {&Rendition::hidden, "8"}};
+    for (const auto& [on, code] : switches)
+        if (to.*on) add(reset, code);
+    reset = "\x1b[" + (reset.empty() ? std::string() : ";" + reset) + "m";
+    if (!from) return reset;
+    // Or only what changes, where each attribute can be switched off by itself.
+    const std::pair<bool Rendition::*, const char*> offs[] = {{&Rendition::bold, "22"}, {&Rendition::underline, "24"},
+                                                               {&Rendition::blink, "25"}, {&Rendition::reverse, "27"},
+                                                               {&Rendition::hidden, "28"}};
+    std::string parameters;
+    bool possible = true;
+    if (from->foreground != to.foreground) add(parameters, to.foreground.empty() ? "39" : to.foreground);
+    if (from->background != to.background) add(parameters, to.background.empty() ? "49" : to.background);
+    for (std::size_t k = 0; k < std::size(switches); ++k) {
+        if (!(from->*switches[k].first) && to.*switches[k].first) add(parameters, switches[k].second);
+        if (from->*switches[k].first && !(to.*switches[k].first)) {
+            add(parameters, offs[k].second);
+            possible = possible && switchesOff;
+        }
+    }
+    if ((!switchesOff && ((!from->foreground.empty() && to.foreground.empty()) ||
+                          (!from->background.empty() && to.background.empty()))))
+        possible = false;
+    const std::string changes = "\x1b[" + parameters + "m";
+    return possible && changes.size() <= reset.size() ? changes : reset;
 }
 
 }  // namespace console

@@ -43,8 +43,11 @@ Rendition attributeRendition(std::uint8_t attribute, bool monochrome, ColourDept
 // Blanks in the border colour (0 to 15).
 Rendition borderRendition(int border, ColourDepth depth);
 
-// The shortest SGR sequence from one rendition to the other, naming only what changes;
-// empty when nothing does. Without a rendition to start from (nullptr) it starts with a reset.
-std::string renditionChange(const Rendition* from, const Rendition& to);
+// The shortest SGR sequence from one rendition to the other, naming only what changes, or a
+// reset and then what is on; empty when nothing changes. Without a rendition to start from
+// (nullptr) it starts with a reset. switchesOff: the terminal takes ECMA-48's codes that
+// switch one attribute off (22, 24, 25, 27, 28) and the default colours (39, 49), as every
+// terminal with colours does; without, anything switched off takes a reset.
+std::string renditionChange(const Rendition* from, const Rendition& to, bool switchesOff = false);
 
 }  // namespace console

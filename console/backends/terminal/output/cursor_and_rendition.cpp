@@ -1,7 +1,5 @@
 // The writer's moves of the terminal's cursor and changes of its rendition, each the cheapest
 // that brings them where the next cell needs them.
-#include <cstdio>
-#include <cstring>
 #include <string>
 #include <utility>
 
@@ -9,50 +7,89 @@
 
 namespace console {
 
+bool ScreenWriter::drawnAsSent(const Look& look) const {
+    if (look.key == rendition_) return true;
+    if (!sent_) return false;
+    if (!isBlank(look)) return *sent_ == renditions_[monochrome_][static_cast<std::size_t>(look.key)];
+    return plain(*sent_) && sent_->background == blankRenditions_[static_cast<std::size_t>(look.key - kBlankKeys)].background;
+}
+
+namespace {
+// A cursor placement; a row or column of 1 is left out, which the sequence means without it.
+std::string placement(int row, int column) {
+    const std::string rowText = row == 1 ? "" : std::to_string(row);
+    return "\x1b[" + (column == 1 ? rowText : rowText + ";" + std::to_string(column)) + "H";
+}
+}  // namespace
+
 void ScreenWriter::placeCursor(std::string& out, int row, int column) {
-    // The column is left out where it is 1, which the sequence means without it.
-    char sequence[24];
-    if (column == 1) std::snprintf(sequence, sizeof sequence, "\x1b[%dH", row);
-    else std::snprintf(sequence, sizeof sequence, "\x1b[%d;%dH", row, column);
-    out += sequence;
+    out += placement(row, column);
+    cursorRow_ = row;
+    cursorColumn_ = column;
+    wrapPending_ = false;
+}
+
+std::string ScreenWriter::acrossRow(const Looks& looks, int row, int from, int to) const {
+    // The column alone; from column 1 (CR) a move forward or the cells before written again.
+    std::string best = to == 1 ? "\r" : "\x1b[" + std::to_string(to) + "G";
+    const auto consider = [&best](std::string way) {
+        if (way.size() < best.size()) best = std::move(way);
+    };
+    const auto forward = [&](int start, std::string lead) {
+        const int gap = to - start;
+        consider(lead + (gap == 1 ? std::string("\x1b[C") : "\x1b[" + std::to_string(gap) + "C"));
+        // The unchanged cells between written again, where each surely takes one cell and is
+        // in the rendition already set.
+        std::string run = std::move(lead);
+        for (int c = start; c < to && run.size() < best.size(); ++c) {
+            const Look& look = at(looks, row, c);
+            if (!oneCell_[look.character] || !drawnAsSent(look)) return;
+            run += glyphs_[look.character];
+        }
+        consider(std::move(run));
+    };
+    if (to > 1) forward(1, "\r");
+    if (from == to) return "";
+    if (from > 0 && to > from) forward(from, "");
+    if (from > 0 && to < from) consider(from - to <= 2 ? std::string(static_cast<std::size_t>(from - to), '\b')
+                                                     : "\x1b[" + std::to_string(from - to) + "D");
+    return best;
+}
+
+void ScreenWriter::moveTo(std::string& out, const Looks& looks, int row, int column, bool forGlyph) {
+    if (!wrapPending_ && cursorRow_ == row && cursorColumn_ == column) return;
+    std::string best = placement(row, column);
+    if (wrapPending_ && cursorRow_ + 1 == row && (forGlyph || column > 1)) {
+        // A glyph lands at the start of this row: the cells before the column go first.
+        std::string run;
+        bool bridged = true;
+        for (int c = 1; c < column && bridged && run.size() < best.size(); ++c) {
+            const Look& look = at(looks, row, c);
+            bridged = oneCell_[look.character] && drawnAsSent(look);
+            run += glyphs_[look.character];
+        }
+        if (bridged && run.size() < best.size()) best = std::move(run);
+    }
+    if (cursorRow_ > 0) {
+        // Up or down (the output is not processed: a line feed keeps the column), then along
+        // the row; a pending wrap leaves the column to the terminal.
+        const int down = row - cursorRow_;
+        std::string vertical;
+        if (down > 0 && down <= 4) vertical.assign(static_cast<std::size_t>(down), '\n');
+        else if (down > 0) vertical = "\x1b[" + std::to_string(down) + "B";
+        else if (down == -1) vertical = "\x1b[A";
+        else if (down < 0) vertical = "\x1b[" + std::to_string(-down) + "A";
+        const std::string way = vertical + acrossRow(looks, row, wrapPending_ ? 0 : cursorColumn_, column);
+        if (way.size() < best.size()) best = way;
+    }
+    out += best;
+    wrapPending_ = false;
     cursorRow_ = row;
     cursorColumn_ = column;
 }
 
-void ScreenWriter::moveTo(std::string& out, const CellGrid& cells, int row, int column) {
-    if (cursorRow_ == row && cursorColumn_ == column) return;
-    if (cursorRow_ != row) {
-        placeCursor(out, row, column);
-        return;
-    }
-    // On the same row the cheapest of: the column alone (also right after a glyph of unknown
-    // width, whose column is not known), a move forward, or the unchanged cells between
-    // written again when each surely takes one cell and is in the rendition already set.
-    char sequence[16];
-    std::snprintf(sequence, sizeof sequence, "\x1b[%dG", column);
-    std::string jump = sequence;
-    const int gap = column - cursorColumn_;
-    if (cursorColumn_ > 0 && gap > 0) {
-        if (gap == 1) std::snprintf(sequence, sizeof sequence, "\x1b[C");
-        else std::snprintf(sequence, sizeof sequence, "\x1b[%dC", gap);
-        if (std::strlen(sequence) < jump.size()) jump = sequence;
-        std::string run;
-        for (int c = cursorColumn_; c < column && run.size() < jump.size(); ++c) {
-            const std::uint8_t character = cells.character(row, c);
-            if (!oneCell_[character] || cells.attribute(row, c) != rendition_) {
-                run = jump;
-                break;
-            }
-            run += glyphs_[character];
-        }
-        if (run.size() < jump.size()) jump = std::move(run);
-    }
-    out += jump;
-    cursorColumn_ = column;
-}
-
 void ScreenWriter::sendRendition(std::string& out, int key, Rendition to) {
-    out += renditionChange(sent_ ? &*sent_ : nullptr, to);
+    out += renditionChange(sent_ ? &*sent_ : nullptr, to, depth_ != ColourDepth::none);
     sent_ = std::move(to);
     rendition_ = key;
 }
@@ -61,14 +98,24 @@ void ScreenWriter::setRendition(std::string& out, std::uint8_t attribute) {
     if (rendition_ != attribute) sendRendition(out, attribute, renditions_[monochrome_][attribute]);
 }
 
-void ScreenWriter::setBlankRendition(std::string& out, std::uint8_t character, std::uint8_t attribute) {
-    const Rendition& to = renditions_[monochrome_][attribute];
-    const auto plain = [](const Rendition& r) { return !r.underline && !r.reverse; };
-    // A blank's foreground does not show: the one set stays.
-    if (glyphs_[character] == " " && sent_ && plain(*sent_) && plain(to) &&
-        sent_->background == to.background)
-        return;
-    setRendition(out, attribute);
+void ScreenWriter::setLook(std::string& out, const Looks& looks, int row, int column) {
+    const Look& look = at(looks, row, column);
+    if (drawnAsSent(look)) return;
+    if (!isBlank(look)) return setRendition(out, static_cast<std::uint8_t>(look.key));
+    const Rendition& blank = blankRenditions_[static_cast<std::size_t>(look.key - kBlankKeys)];
+    // A blank's foreground does not show: the next glyph to be drawn in its background chooses.
+    for (int c = column + 1; c <= kColumns; ++c) {
+        const Look& next = at(looks, row, c);
+        if (isBlank(next) || (before_ && next == at(*before_, row, c))) continue;
+        const Rendition& rendition = renditions_[monochrome_][static_cast<std::size_t>(next.key)];
+        if (rendition.background == blank.background && plain(rendition))
+            return setRendition(out, static_cast<std::uint8_t>(next.key));
+        break;
+    }
+    if (!sent_ || !plain(*sent_)) return sendRendition(out, look.key, blank);
+    Rendition kept = *sent_;
+    kept.background = blank.background;
+    sendRendition(out, look.key, std::move(kept));
 }
 
 void ScreenWriter::setBorderRendition(std::string& out, int border) {

@@ -127,6 +127,7 @@ TerminalCapabilities capabilitiesFromEntry(const TerminfoEntry& entry, std::stri
     caps.eraseCharacters = capability("ech") == "\x1b[%p1%dX";
     caps.eraseLine = capability("el") == "\x1b[K";
     caps.eraseDown = capability("ed") == "\x1b[J";
+    caps.autoWrap = entry.flag("am") && entry.flag("xenl");
     if (const std::string style = capability("Ss"), back = capability("Se");
         !style.empty() && !back.empty() && takesOneNumber(style)) {
         // Style 3: a blinking underline, as the PC's cursor.

@@ -28,6 +28,8 @@ struct TerminalCapabilities {
     bool eraseCharacters = false;
     bool eraseLine = false;
     bool eraseDown = false;
+    // The right margin as the writer can use it: am with xenl.
+    bool autoWrap = false;
     // The cursor as an underline (Ss with style 3), and the terminal's own style back (Se);
     // both empty when the entry has no cursor style.
     std::string underlineCursor;
