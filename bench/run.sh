@@ -40,9 +40,10 @@ echo "== terminal_lines (every screen change against its least on three terminal
 echo "== keeper_pass_on (the chain's keeper while a module floods standard error, beside cat)"
 "$python" "$root/bench/keeper_pass_on.py" "$build" "$results/keeper_pass_on.md"
 
-# The browser edition in headless chromium, once make web has built its site.
+# The browser edition in headless chromium (and its openings in firefox-esr), once make web has
+# built its site.
 site="$root/build-web/site"
-echo "== web_bench (the browser edition's pages in headless chromium)"
+echo "== web_bench (the browser edition's pages in headless chromium and firefox-esr)"
 sh "$root/tools/ensure-packages.sh" browser || [ $? -eq 77 ]
 if [ -f "$site/convert.html" ] && [ -x /usr/bin/chromium ]; then
   sh "$root/tests/web/install_playwright.sh"

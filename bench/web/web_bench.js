@@ -1,9 +1,9 @@
 // The browser edition measured in Debian's headless chromium: the bytes of each program's
 // files as a server sends them gzip- or brotli-compressed (all of them, and those the page
 // fetched before its first screen), the time from opening the page to its first whole screen
-// against a blank page's opening in the same run, the moments the pages reach over a slow
-// line with and without the .gz files, and the CPU of the page's main thread and
-// of the browser's processes (renderer, GPU) while the converter's menu waits for a key.
+// against a blank page's opening in the same run (in firefox-esr too), the moments the pages
+// reach over a slow line with and without the .gz files, and the CPU of the page's main thread
+// and of the browser's processes (renderer, GPU) while the converter's menu waits for a key.
 // Writes its table between its two marker lines into OUTPUT_MD (bench/write_figures.py puts
 // it into docs/performance.md).
 //
@@ -13,6 +13,7 @@ const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
 const driver = require('../../tests/web/page_driver');
+const firefoxDriver = require('../../tests/web/firefox_driver');
 
 const [site, outputFile] = process.argv.slice(2);
 const kShared = ['kam-page.js', 'kam-page.css'];
@@ -51,39 +52,64 @@ function sizes(files) {
   return total;
 }
 
-// In real time: the page's own clock from the start of its navigation to its first screen,
-// and the files it had asked for by then. The pages come from a server on this machine, as
-// a browser gets them from any server.
-async function firstScreen(browser, server, program) {
-  const times = [];
-  let early = [];
-  for (let opening = 0; opening < kOpenings; ++opening) {
-    const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+// A page opened in a context of its own, in chromium (playwright) or firefox-esr (puppeteer).
+const kViewport = { width: 1280, height: 800 };
+const kOpeners = {
+  chromium: (browser) => async (url) => {
+    const context = await browser.newContext({ viewport: kViewport });
     const page = await context.newPage();
-    await page.goto(`${server.origin}/${program.page}`);
-    await page.waitForFunction(() => window.kamPage && window.kamPage.firstScreenAt !== null, null, { timeout: 20000 });
-    const [at, names] = await page.evaluate(() => [window.kamPage.firstScreenAt,
-      performance.getEntriesByType('resource').filter((entry) => entry.startTime < window.kamPage.firstScreenAt)
-        .map((entry) => new URL(entry.name).pathname.replace(/^\/+/, ''))]);
-    times.push(at);
-    early = [...new Set([program.page, ...names])].filter((name) => fs.existsSync(path.join(site, name)));
-    await context.close();
+    await page.goto(url);
+    return { page, close: () => context.close() };
+  },
+  'firefox-esr': (browser) => async (url) => {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.setViewport(kViewport);
+    await page.goto(url);
+    return { page, close: () => context.close() };
+  },
+};
+
+// What the page says once it is there; both drivers evaluate alike.
+async function once(page, test) {
+  for (let waited = 0; waited < 20000; waited += 5) {
+    const value = await page.evaluate(test);
+    if (value !== null) return value;
+    await driver.sleep(5);
   }
-  return { times, early };
+  throw new Error(`${page.url()} never got there`);
 }
 
-// The same for a blank page: the start of its navigation to the end of its load.
-async function blankPage(browser, server) {
-  const times = [];
+// In real time, on the page's own clock: from the start of the navigation to the end of a
+// blank page's load, and to each program's first screen with the files it had asked for by
+// then; the openings in turn, so that the machine's load weighs on all alike. The pages come
+// from a server on this machine, as a browser gets them from any server.
+async function openings(open, server) {
+  const blank = [];
+  const programs = kPrograms.map(() => ({ times: [], early: [] }));
   for (let opening = 0; opening < kOpenings; ++opening) {
-    const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
-    const page = await context.newPage();
-    await page.goto(`${server.origin}/blank.html`, { waitUntil: 'load' });
-    times.push(await page.evaluate(() => performance.getEntriesByType('navigation')[0].loadEventEnd));
-    await context.close();
+    const shown = await open(`${server.origin}/blank.html`);
+    blank.push(await once(shown.page, () => {
+      const [navigation] = performance.getEntriesByType('navigation');
+      return navigation && navigation.loadEventEnd > 0 ? navigation.loadEventEnd : null;
+    }));
+    await shown.close();
+    for (const [index, program] of kPrograms.entries()) {
+      const opened = await open(`${server.origin}/${program.page}`);
+      const [at, names] = await once(opened.page, () => (window.kamPage && window.kamPage.firstScreenAt !== null
+        ? [window.kamPage.firstScreenAt, performance.getEntriesByType('resource')
+          .filter((entry) => entry.startTime < window.kamPage.firstScreenAt)
+          .map((entry) => new URL(entry.name).pathname.replace(/^\/+/, ''))]
+        : null));
+      programs[index].times.push(at);
+      programs[index].early = [...new Set([program.page, ...names])].filter((name) => fs.existsSync(path.join(site, name)));
+      await opened.close();
+    }
   }
-  return times;
+  return { blank, programs };
 }
+
+const spread = (times) => `${median(times).toFixed(0)} ms (${Math.min(...times).toFixed(0)} to ${Math.max(...times).toFixed(0)})`;
 
 // A slow line, as the browser's developer tools call "Slow 3G": 2 s of round trip, 50 000
 // bytes a second each way. Over it, with the files sent plain and then as the .gz beside each
@@ -168,21 +194,30 @@ async function idleCpu(browser, server) {
 (async () => {
   const browser = await driver.launch();
   const server = await driver.serveFolder(site, { 'blank.html': kBlankPage });
-  const rows = [];
+  const opened = {};
   try {
-    const blank = await blankPage(browser, server);
-    console.log(`a blank page: loaded after ${median(blank).toFixed(0)} ms (median)`);
-    for (const program of kPrograms) {
-      const size = sizes(program.files);
-      const { times, early } = await firstScreen(browser, server, program);
-      const before = sizes(early);
-      rows.push({ program, size, times, early, before });
-      console.log(`${program.name}: ${kilobytes(size.gzip)} gzip, ${kilobytes(size.brotli)} brotli ` +
-                  `(${kilobytes(size.plain)}); before the first screen ${kilobytes(before.gzip)} gzip ` +
-                  `(${early.join(', ')}); first screen median ${median(times).toFixed(0)} ms ` +
-                  `(${Math.min(...times).toFixed(0)} to ${Math.max(...times).toFixed(0)}), ` +
-                  `${(median(times) / median(blank)).toFixed(1)} x a blank page`);
+    opened.chromium = await openings(kOpeners.chromium(browser), server);
+    if (firefoxDriver.firefoxPresent()) {
+      const firefox = await firefoxDriver.launchBrowser();
+      try {
+        opened['firefox-esr'] = await openings(kOpeners['firefox-esr'](firefox), server);
+      } finally {
+        await firefox.close();
+      }
     }
+    for (const [name, { blank, programs }] of Object.entries(opened)) {
+      console.log(`${name}: a blank page loaded after ${median(blank).toFixed(0)} ms (median); ` +
+        kPrograms.map((program, index) => `${program.name}: first screen ${spread(programs[index].times)}, ` +
+          `${(median(programs[index].times) / median(blank)).toFixed(1)} x`).join('; '));
+    }
+    const rows = kPrograms.map((program, index) => {
+      const { early } = opened.chromium.programs[index];
+      const row = { program, size: sizes(program.files), early, before: sizes(early) };
+      console.log(`${program.name}: ${kilobytes(row.size.gzip)} gzip, ${kilobytes(row.size.brotli)} brotli ` +
+                  `(${kilobytes(row.size.plain)}); before the first screen ${kilobytes(row.before.gzip)} gzip ` +
+                  `(${early.join(', ')})`);
+      return row;
+    });
     const slow = { plain: await slowLine(browser, false), compressed: await slowLine(browser, true) };
     for (const moment of kSlowMoments)
       console.log(`slow line, ${moment.name}: ${(median(slow.plain[moment.name]) / 1000).toFixed(1)} s plain, ` +
@@ -193,16 +228,21 @@ async function idleCpu(browser, server) {
                 `${idle.wakeUps} wake-ups; processes' CPU: ${processes}`);
     const files = [...new Set(kPrograms.flatMap((program) => program.files))];
     const table = [
-      '| Program | Files | Sent gzip-compressed | Sent brotli-compressed | Before the first screen, gzip | ' +
-        `Opening to first screen (median of ${kOpenings}) | Against a blank page |`,
-      '|---|---|---|---|---|---|---|',
-      ...rows.map(({ program, size, times, early, before }) =>
+      '| Program | Files | Sent gzip-compressed | Sent brotli-compressed | Before the first screen, gzip |',
+      '|---|---|---|---|---|',
+      ...rows.map(({ program, size, early, before }) =>
         `| ${program.name} | ${program.files.length} files, ${kilobytes(size.plain)} | ${kilobytes(size.gzip)} | ` +
-        `${kilobytes(size.brotli)} | ${kilobytes(before.gzip)} (${early.length} files) | ` +
-        `${median(times).toFixed(0)} ms (${Math.min(...times).toFixed(0)} to ${Math.max(...times).toFixed(0)}) | ` +
-        `${(median(times) / median(blank)).toFixed(1)} x |`),
+        `${kilobytes(size.brotli)} | ${kilobytes(before.gzip)} (${early.length} files) |`),
       '',
-      `A blank page, opened the same way in the same run, had loaded after ${median(blank).toFixed(0)} ms (median).`,
+      `Opening to the first screen, the median of ${kOpenings} openings (the fastest to the slowest), against a ` +
+      'blank page opened the same way in the same run:',
+      '',
+      `| Browser | A blank page | ${kPrograms.map((program) => program.name.replace(/ \(.*/, '')).join(' | ')} |`,
+      `|---|---|${kPrograms.map(() => '---|').join('')}`,
+      ...Object.entries(opened).map(([name, { blank, programs }]) =>
+        `| ${name} | ${median(blank).toFixed(0)} ms | ` +
+        programs.map(({ times }) => `${spread(times)}, ${(median(times) / median(blank)).toFixed(1)} x`).join(' | ') + ' |'),
+      ...(opened['firefox-esr'] ? [] : ['| firefox-esr | not installed | | |']),
       '',
       '| File | Plain | Gzip | Brotli |',
       '|---|---|---|---|',

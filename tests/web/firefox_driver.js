@@ -11,13 +11,16 @@ const kFirefox = process.env.KAM_FIREFOX || '/usr/bin/firefox-esr';
 
 function firefoxPresent() { return fs.existsSync(kFirefox); }
 
+// The headless browser alone; `prefs` are settings of the browser's own, as a user makes them.
+async function launchBrowser(prefs = {}) {
+  return puppeteer.launch({ browser: 'firefox', executablePath: kFirefox, headless: true, extraPrefsFirefox: prefs });
+}
+
 // The browser and a server of the site's folder on a port of its own, which sends the .gz
-// files beside the large ones as the README's server does; `prefs` are settings of the
-// browser's own, as a user makes them.
+// files beside the large ones as the README's server does.
 async function launch(folder, prefs = {}) {
   const server = await serveFolder(folder, {}, { compressed: true });
-  const browser = await puppeteer.launch({ browser: 'firefox', executablePath: kFirefox, headless: true,
-                                           extraPrefsFirefox: prefs });
+  const browser = await launchBrowser(prefs);
   return {
     origin: server.origin,
     server,
@@ -154,4 +157,4 @@ async function wheel(driven, x, y, deltaY) {
   await driven.page.mouse.wheel({ deltaY });
 }
 
-module.exports = { click, wheel, kUserSettings, zoom, resize, firefoxPresent, launch, openPage, screenReader };
+module.exports = { click, wheel, kUserSettings, zoom, resize, firefoxPresent, launchBrowser, launch, openPage, screenReader };
