@@ -17,8 +17,8 @@ from pty_session import QUIET, PtySession  # noqa: E402
 notice, demo = (os.path.abspath(path) for path in sys.argv[1:3])
 work = pty_checks.work_folder()
 QUESTION = b"\x1b[6n"
-# Under xterm-256color, which declares the repeat, the question holds three report requests.
-REQUESTS = 3
+# Under xterm-256color, which declares the repeat, the question holds two report requests.
+REQUESTS = 2
 # The notice's text box sides and the module's lower edge.
 FRAME_GLYPHS = ("║".encode(), "═".encode())
 MODULE = b"ChainWord1"
@@ -31,8 +31,8 @@ def demo_folder(name):
 # Each case: the answer the terminal gives (None: none at all), whether the notice and the
 # module send the frame glyphs themselves once it has come, and why.
 cases = [
-    (b"\x1b[2;2R\x1b[2;4R\x1b[2;6R", True, "a terminal that draws them narrow"),
-    (b"\x1b[2;3R\x1b[2;7R\x1b[2;9R", False, "one that draws them wide: narrow substitutes, in the module too"),
+    (b"\x1b[2;2R\x1b[2;4R", True, "a terminal that draws them narrow"),
+    (b"\x1b[2;3R\x1b[2;7R", False, "one that draws them wide: narrow substitutes, in the module too"),
     (None, True, "one that does not answer"),
 ]
 for answer, blocks, why in cases:

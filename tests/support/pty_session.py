@@ -41,10 +41,10 @@ REQUESTS = (CURSOR_REQUEST, b"\x1b[5n")
 # Mouse reporting, its presses (1000) in the SGR form (1006), turned on and off.
 MOUSE_ON = b"\x1b[?1000h\x1b[?1006h"
 MOUSE_OFF = b"\x1b[?1006l\x1b[?1000l"
-# The three answers to the question at the start of a terminal that repeats glyphs and draws
+# The two answers to the question at the start of a terminal that repeats glyphs and draws
 # frames narrow, and of one that draws them wide.
-NARROW_ANSWERS = b"\x1b[2;2R\x1b[2;4R\x1b[2;6R"
-WIDE_ANSWERS = b"\x1b[2;3R\x1b[2;7R\x1b[2;9R"
+NARROW_ANSWERS = b"\x1b[2;2R\x1b[2;4R"
+WIDE_ANSWERS = b"\x1b[2;3R\x1b[2;7R"
 # How long the output stays quiet before a check takes it that nothing more is coming.
 QUIET = 0.5
 

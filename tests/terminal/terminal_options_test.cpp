@@ -51,6 +51,12 @@ TEST(TerminalOptions, InsideTmuxFrom32OnItsEraseAndAsciiRepeatAreUsedWhateverIts
         EXPECT_EQ(assumedAbilities(tmuxEntry, options), c.assumed) << c.why;
     }
     EXPECT_EQ(tmuxVersionOf("tmux", "3.3a"), 303);
+    // The answer that no frame glyph repeats leaves tmux 3.2's ASCII repeat, and takes an older one's.
+    const TerminalFindings tmuxAnswer{AmbiguousWidth::narrow, false, false};
+    EXPECT_EQ(abilitiesFound({true, false, true, true}, tmuxAnswer, {.insideTmux = true, .tmuxVersion = 303}),
+              (TerminalAbilities{true, false, true, true}));
+    EXPECT_EQ(abilitiesFound({true, false, false, true}, tmuxAnswer, {.insideTmux = true, .tmuxVersion = 301}),
+              (TerminalAbilities{false, false, false, true}));
 }
 
 TEST(TerminalOptions, InsideTmuxAFrameGlyphIsNeverRepeatedWhateverTheAnswer) {

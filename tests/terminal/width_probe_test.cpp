@@ -37,7 +37,8 @@ TEST(TerminalQuestion, FindsTheWidthAndWhetherTheTerminalRepeats) {
         {GlyphWidths::narrow, {}, false, {AmbiguousWidth::narrow, {}, {}}, "narrow, the repeat not asked"},
         {GlyphWidths::wideAmbiguous, {}, false, {AmbiguousWidth::wide, {}, {}}, "a terminal set up for CJK text"},
         {GlyphWidths::narrow, {true, false, false}, true, {AmbiguousWidth::narrow, true, true}, "repeats every glyph"},
-        {GlyphWidths::narrow, {true, true, false}, true, {AmbiguousWidth::narrow, false, true}, "as tmux 3.3a"},
+        {GlyphWidths::narrow, {true, true, false}, true, {AmbiguousWidth::narrow, false, false},
+         "as tmux 3.3a: trusted with neither, whose ASCII repeat the multiplexer rules decide"},
         {GlyphWidths::wideAmbiguous, {true, false, false}, true, {AmbiguousWidth::wide, true, true}, "wide, repeating"},
     };
     for (const Case& c : cases) {
@@ -56,7 +57,7 @@ TEST(TerminalQuestion, FindsTheWidthAndWhetherTheTerminalRepeats) {
         EXPECT_FALSE(decoder.take(MachineTime(0) + KeyDecoder::kLongestEscapeTimeout)) << "an answer is no key";
     }
     // A terminal that ignores the repeat altogether.
-    const std::vector<int> ignored = {2, 3, 4};
+    const std::vector<int> ignored = {2, 3};
     EXPECT_EQ(findingsFrom(ignored).repeatsAscii, false);
     EXPECT_EQ(findingsFrom(ignored).repeatsOthers, false);
     EXPECT_EQ(findingsFrom({}).width, AmbiguousWidth::unknown) << "no answer yet";

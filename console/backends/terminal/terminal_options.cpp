@@ -34,9 +34,14 @@ AmbiguousWidth drawnAs(AmbiguousWidth found, const TerminalOptions& options) {
     return found == AmbiguousWidth::wide && !unicodeForced ? AmbiguousWidth::wide : AmbiguousWidth::narrow;
 }
 
+namespace {
+// tmux 3.2 and later erases in the current background and repeats ASCII glyphs.
+bool tmuxErasesAndRepeatsAscii(const TerminalOptions& options) { return options.insideTmux && options.tmuxVersion >= 302; }
+}  // namespace
+
 TerminalAbilities assumedAbilities(const TerminalCapabilities& caps, const TerminalOptions& options) {
     TerminalAbilities abilities;
-    const bool tmuxDoesThem = options.insideTmux && options.tmuxVersion >= 302;
+    const bool tmuxDoesThem = tmuxErasesAndRepeatsAscii(options);
     abilities.erase = tmuxDoesThem || (caps.backColourErase && caps.eraseCharacters && caps.eraseLine &&
                                        caps.eraseDown && !options.insideGnuScreen);
     const bool multiplexed = options.insideTmux || options.insideGnuScreen;
@@ -49,7 +54,7 @@ TerminalAbilities assumedAbilities(const TerminalCapabilities& caps, const Termi
 TerminalAbilities abilitiesFound(TerminalAbilities assumed, const TerminalFindings& findings,
                                  const TerminalOptions& options) {
     if (findings.repeatsOthers) assumed.repeatOthers = *findings.repeatsOthers && !options.insideTmux;
-    if (findings.repeatsAscii) assumed.repeatAscii = *findings.repeatsAscii;
+    if (findings.repeatsAscii) assumed.repeatAscii = *findings.repeatsAscii || tmuxErasesAndRepeatsAscii(options);
     return assumed;
 }
 

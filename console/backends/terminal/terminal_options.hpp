@@ -38,7 +38,7 @@ AmbiguousWidth drawnAs(AmbiguousWidth found, const TerminalOptions& options);
 TerminalAbilities assumedAbilities(const TerminalCapabilities& caps, const TerminalOptions& options);
 // What the answers leave of them: what the terminal did is the truth, but inside tmux a frame
 // glyph is never repeated, since a version that moves the cursor on for it without drawing
-// would pass the question.
+// would pass the question, and from 3.2 on an ASCII glyph always is.
 TerminalAbilities abilitiesFound(TerminalAbilities assumed, const TerminalFindings& findings,
                                  const TerminalOptions& options);
 // Whether the screen, put up on the alternate screen, goes with it at the end.

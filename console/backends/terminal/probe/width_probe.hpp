@@ -2,7 +2,7 @@
 // The question asked once at the start, in one write and without waiting for the answer: how
 // wide the terminal draws the glyphs of East Asian ambiguous width (one such glyph is printed
 // and the terminal reports where the cursor went), and, where the entry declares the repeat,
-// whether the terminal really repeats a frame glyph and an ASCII one. The answers come back as
+// whether the terminal really repeats a frame glyph. The answers come back as
 // cursor position reports among the keys whenever the terminal sends them; the key decoder
 // takes them out, so that none reaches the program.
 
