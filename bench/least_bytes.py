@@ -7,18 +7,23 @@ what a program wrote, worked out by a dynamic programme and checked by replaying
 
 The programme goes over the rows top to bottom and each row left to right. Its state is the
 cursor's column, the pen (the rendition the next glyph is drawn in), the character set in
-use (the line-drawing set or not) and the colour an erase to the end of the row left behind.
-Its steps: a glyph, in the line-drawing set where the terminal has the glyph there (smacs,
-rmacs, acsc), in a pen reached by the shortest ESC [ ... m from the pen before, and with
-ESC [ n b for the same glyph again where the terminal repeats (rep; inside tmux ASCII only);
-a move (CUP, CUF, CUB, CUU, CUD, CR, LF, BS, HT, HPA, VPA, a parameter of 1 left out as
-ECMA-48 allows); ESC [ n X with a move past it, and ESC [ K, in the pen's background where
-the terminal erases in it (bce; otherwise in the default colours); the glyph in column 80
-followed by the first glyph of the next row, where the right margin wraps late (am and
-xenl). The screen may first be erased whole (ESC [ 2 J) in any of the target's blank
-colours. The cursor ends where the target has it, when it shows, and the character set is
-the usual one at the end. What a program sets once for its run (the alternate screen, enacs,
-the start question) is not counted.
+use, the colour an erase to the end of the row left behind and the colour an erase of the
+display left the rows below in. Its steps: a glyph, in the line-drawing set where the entry
+has the glyph there (smacs, rmacs, acsc; not where it says the set is ignored in UTF-8,
+U8#1), in a pen reached by the shortest ESC [ ... m from the pen before, and with
+ESC [ n b for the same glyph again where the terminal repeats (rep; inside tmux ASCII
+only); a move (CUP, CUF, CUB, CUU, CUD, CR, LF, BS, HT, HPA, VPA, a parameter of 1 left out
+as ECMA-48 allows); ESC [ n X with a move past it, ESC [ K, and ESC [ J from any cell or
+ESC [ 2 J first, in the pen's background where the terminal erases in it (bce; otherwise in
+the default colours), an erase of the display in one of the target's three commonest blank
+colours; the glyph in column 80 followed by the first glyph of the next row, where the right
+margin wraps late (am and xenl). The cursor ends where the target has it, when it shows,
+and the character set is the usual one at the end. What a program sets once for its run
+(the alternate screen, enacs, the start question) is not counted. Left out are only steps
+that cannot come out shorter than one tried: a repeat or an erase that stops inside a run
+of one look (but for a shorter count, or a tab stop after the erase), a move that stops on
+a cell already right short of the next one that is not (but for a run's start or a tab
+stop, from where glyphs again may be the way).
 
 A cell counts by how it looks (look): a blank in its background is a blank whatever its
 foreground; a full block (█) is a blank in its foreground; and any glyph in equal fore- and
@@ -321,8 +326,40 @@ class _Row:
         self.run_start = [x == 0 or self.want[x] != self.want[x - 1] for x in range(COLUMNS)]
         self.suffix = {}
 
-    def right_from(self, erased):
-        """The first column from which the row looks right to its end."""
+    def targets(self, column, erased):
+        """Where a move from a column that looks right may go: the next column that does not,
+        or a column before it."""
+        key = ("targets", column, erased)
+        found = self.suffix.get(key)
+        if found is None:
+            wrong = next((x for x in range(column, COLUMNS) if not self.right(x, erased)), None)
+            found = []
+            if wrong is not None:
+                # Or on to a cell from which glyphs again are the way: a run's start, or where
+                # a tab stops.
+                found = [x for x in range(column + 1, wrong) if self.run_start[x] or x % TAB == 0] + [wrong]
+            self.suffix[key] = found
+        return found
+
+    def fewest(self):
+        """At least one byte for each run of one look that is no blank and is not right yet:
+        only a glyph in it makes it (an erase makes blanks, a repeat stays in its run)."""
+        count, x = 0, 0
+        while x < COLUMNS:
+            end = self.run_end[x]
+            if self.want[x][0] != "blank" and any(not self.right(c, None) for c in range(x, end)):
+                count += 1
+            x = end
+        return count
+
+    def right_from(self, erased, wrong=False):
+        """The first column from which the row looks right to its end; with wrong, the first
+        column that does not look right (None if none)."""
+        if wrong:
+            key = ("wrong", erased)
+            if key not in self.suffix:
+                self.suffix[key] = next((x for x in range(COLUMNS) if not self.right(x, erased)), None)
+            return self.suffix[key]
         found = self.suffix.get(erased)
         if found is None:
             found = COLUMNS
@@ -335,13 +372,6 @@ class _Row:
         """Whether cell x looks right with the erase colour erased (None: as it is)."""
         now = self.base[x] if erased is None else ("blank", erased)
         return now == self.want[x]
-
-
-def _erase_pen(pen, colour):
-    """The pen that erases in colour (a look's colour), nearest to pen; None if none."""
-    if colour == "fg":
-        return None
-    return (pen[0], "default" if colour == "bg" else colour, pen[2], False, False, False)
 
 
 def _pens_for(cell, want, pen, terminal):
@@ -389,8 +419,20 @@ def _pens_of(cell, want, pen, terminal):
     return result
 
 
+class _States(list):
+    """One dict for each column from -1 on, of in-row keys ("row", y, x, ...), and the cost
+    above which a state cannot lead to a least (a way already known)."""
+
+    def __init__(self, limit, rest):
+        super().__init__({} for _ in range(COLUMNS + 2))
+        self.limit = limit
+        self.bounded = limit != float("inf")
+        self.rest = rest  # erased_below -> the fewest bytes the rows below still need
+
+
 def _relax(states, key, cost, back):
-    """states: one dict for each column from -1 on, of in-row keys ("row", y, x, ...)."""
+    if states.bounded and cost + states.rest(key[6]) > states.limit:
+        return
     at = states[key[2] + 1]
     old = at.get(key)
     if old is None or cost < old[0]:
@@ -408,21 +450,12 @@ def least_bytes(before, after, terminal, check=True):
     cells_after, (row1, column1, hidden1), _ = after
     base = [[look(cell, terminal) for cell in line] for line in cells_before]
     moves = _moves_of(terminal)
-    candidates = [None]
-    if terminal.ed:
-        counts = {}
-        for line in cells_after:
-            for cell in line:
-                seen = look(cell, terminal)
-                if seen[0] == "blank" and seen[1] != "fg":
-                    counts[seen[1]] = counts.get(seen[1], 0) + 1
-        candidates += sorted(counts, key=counts.get, reverse=True)[:3]
-    best = None
-    for colour in candidates:
-        found = _programme(cells_after, base, (row0, column0), pen0, colour, (row1, column1, hidden1), terminal,
-                           moves)
-        if found is not None and (best is None or len(found.encode()) < len(best.encode())):
-            best = found
+    # First without an erase of the display below a row (quick), then with it, leaving out
+    # every state already dearer than the first least.
+    first = _programme(cells_after, base, (row0, column0), pen0, (row1, column1, hidden1), terminal, moves,
+                       False, float("inf"))
+    best = _programme(cells_after, base, (row0, column0), pen0, (row1, column1, hidden1), terminal, moves,
+                      True, len(first.encode())) or first
     if hidden0 != hidden1:
         best += terminal.civis if hidden1 else terminal.cnorm
     if check:
@@ -438,80 +471,135 @@ def _moves_of(terminal):
     return moves
 
 
-def _programme(cells_after, base, start, pen0, erase_colour, cursor, terminal, moves):
-    prefix = ""
-    if erase_colour is not None:
-        if terminal.bce:
-            pen = _erase_pen(pen0, erase_colour)
-        elif erase_colour == "bg":
-            pen = DEFAULT_PEN
-        else:
-            return None
-        prefix = sgr(pen0, pen, terminal) + (f"{ESC}[J" if start == (0, 0) else f"{ESC}[2J")
-        pen0 = pen
-        base = [[("blank", erase_colour)] * COLUMNS for _ in range(ROWS)]
-    rows = [_Row(cells_after[y], base[y], terminal) for y in range(ROWS)]
+def _eraser(pen, colour, terminal):
+    """The pen an erase leaves blanks of colour (a look's) with, nearest to pen; None if none:
+    the pen's background where the terminal erases in it, else only the default colours."""
+    if colour == "fg":
+        return None
+    if terminal.bce:
+        return (pen[0], "default" if colour == "bg" else colour, pen[2], False, False, False)
+    return DEFAULT_PEN if colour == "bg" else None
+
+
+def _programme(cells_after, base, start, pen0, cursor, terminal, moves, erase_below, limit):
+    # The rows as they are, and as an erase of the display leaves them below it.
+    rows = {}
+
+    def row_of(y, erased_below):
+        found = rows.get((y, erased_below))
+        if found is None:
+            looks = base[y] if erased_below is None else [("blank", erased_below)] * COLUMNS
+            found = rows[(y, erased_below)] = _Row(cells_after[y], looks, terminal)
+        return found
+
+    bounds = {}
+
+    def rest(y, erased_below):
+        """The fewest bytes rows y on need at least, for leaving out dear states."""
+        if y >= ROWS or limit == float("inf"):
+            return 0
+        found = bounds.get((y, erased_below))
+        if found is None:
+            found = bounds[(y, erased_below)] = row_of(y, erased_below).fewest() + rest(y + 1, erased_below)
+        return found
+
     # Each state's way back: key -> (the key before, the bytes between), None at the start.
     trace = {}
-    start_key = ("start", start[0], start[1], pen0, False)
+    start_key = ("start", start[0], start[1], pen0, False, None)
     trace[start_key] = None
     done = {start_key: 0}
-    for y, row in enumerate(rows):
-        if not all(row.right(x, None) for x in range(COLUMNS)):
-            done = _row_programme(y, row, done, trace, terminal, moves)
+    # Or the whole display erased first, in one of the target's blank colours.
+    if terminal.ed:
+        for colour in _commonest_blanks(cells_after, terminal):
+            pen = _eraser(pen0, colour, terminal)
+            if pen is not None:
+                text = sgr(pen0, pen, terminal) + (f"{ESC}[J" if start == (0, 0) else f"{ESC}[2J")
+                key = ("start", start[0], start[1], pen, False, colour)
+                done[key] = len(text)
+                trace[key] = (start_key, text)
+    for y in range(ROWS):
+        done = _row_programme(y, row_of, rest, done, trace, terminal, moves, erase_below, limit)
     # The cursor where the target has it, the usual character set.
     best = None
     for key, cost in done.items():
-        _, y, x, pen, in_acs = key
+        y, x, pen, in_acs = key[1:5]
+        if cost > limit:
+            continue
         tail = terminal.rmacs if in_acs else ""
         if not cursor[2] and (y, x) != cursor[:2]:
             tail += moves.move(y, x, cursor[0], cursor[1])
         total = cost + len(tail.encode())
-        if best is None or total < best[0]:
+        if total <= limit and (best is None or total < best[0]):
             best = (total, key, tail)
+    if best is None:
+        return None
     _, key, tail = best
     parts = [tail]
     while trace[key] is not None:
         key, text = trace[key]
         parts.append(text)
-    return prefix + "".join(reversed(parts))
+    return "".join(reversed(parts))
 
 
-def _row_programme(y, row, done, trace, terminal, moves):
-    """The done states after row y (key -> cost) from those before it."""
-    # In-row states: ("row", y, x, erased, pen, in_acs) -> (cost, back); x == -1 is column 0
-    # reached by the wrap from the row above, from where only a glyph may come.
-    states = [{} for _ in range(COLUMNS + 2)]
-    first_wrong = next(x for x in range(COLUMNS) if not row.right(x, None))
-    entries = [x for x in range(first_wrong) if row.run_start[x]] + [first_wrong]
-    for key, cost in done.items():
-        _, ry, rx, pen, in_acs = key
-        if rx == COLUMNS and ry == y - 1 and terminal.wraps:
-            _relax(states, ("row", y, -1, None, pen, in_acs), cost, (key, ""))
-        for x in entries:
-            way = "" if (ry, rx) == (y, x) else moves.move(ry, rx, y, x)
-            _relax(states, ("row", y, x, None, pen, in_acs), cost + len(way.encode()), (key, way))
+def _commonest_blanks(cells, terminal, count=3):
+    """The colours of the commonest blanks of a screen, the commonest first: what an erase of
+    the display may leave (a rarer one costs more than it saves)."""
+    counts = {}
+    for line in cells:
+        for cell in line:
+            seen = look(cell, terminal)
+            if seen[0] == "blank" and seen[1] != "fg":
+                counts[seen[1]] = counts.get(seen[1], 0) + 1
+    return sorted(counts, key=counts.get, reverse=True)[:count]
+
+
+def _row_programme(y, row_of, rest, done, trace, terminal, moves, erase_below, limit):
+    """The done states after row y (key -> cost) from those before it. A done key is
+    ("done", row, column, pen, in_acs, erased_below): the cursor, the pen, the character set,
+    and the colour an erase of the display left the rows below in (None: as they were)."""
+    # In-row states: ("row", y, x, erased, pen, in_acs, erased_below) -> (cost, back); x == -1
+    # is column 0 reached by the wrap from the row above, from where only a glyph may come.
+    states = _States(limit, lambda below: rest(y + 1, below))
+    erasable = set(_commonest_blanks([row_of(r, None).cells for r in range(y + 1, ROWS)], terminal))
     after = {}
+    for key, cost in done.items():
+        ry, rx, pen, in_acs, below = key[1:]
+        row = row_of(y, below)
+        first_wrong = row.right_from(None, wrong=True)
+        if first_wrong is None:
+            after[key] = cost  # nothing to do on this row
+            continue
+        if rx == COLUMNS and ry == y - 1 and terminal.wraps:
+            _relax(states, ("row", y, -1, None, pen, in_acs, below), cost, (key, ""))
+        for x in {0} | set(row.targets(0, None)):
+            way = "" if (ry, rx) == (y, x) else moves.move(ry, rx, y, x)
+            _relax(states, ("row", y, x, None, pen, in_acs, below), cost + len(way.encode()), (key, way))
     for x in range(-1, COLUMNS + 1):
-        if 0 <= x < COLUMNS and terminal.el:
-            # An erase to the end of the row, before everything else from the same column.
-            colours = {row.want[c][1] for c in range(x, COLUMNS) if row.want[c][0] == "blank"} | {"bg"}
+        if 0 <= x < COLUMNS and (terminal.el or terminal.ed):
+            # An erase to the end of the row or of the display, before everything else from
+            # the same column.
             for key, (cost, _) in list(states[x + 1].items()):
-                erased, pen, in_acs = key[3:]
-                for colour in colours - {erased, "fg"}:
-                    if terminal.bce:
-                        erase_pen = _erase_pen(pen, colour)
-                    elif colour == "bg":
-                        erase_pen = DEFAULT_PEN
-                    else:
+                erased, pen, in_acs, below = key[3:]
+                row = row_of(y, below)
+                colours = {row.want[c][1] for c in range(x, COLUMNS) if row.want[c][0] == "blank"} | {"bg"}
+                for colour in colours - {"fg"}:
+                    erase_pen = _eraser(pen, colour, terminal)
+                    if erase_pen is None:
                         continue
-                    text = sgr(pen, erase_pen, terminal) + f"{ESC}[K"
-                    _relax(states, ("row", y, x, colour, erase_pen, in_acs), cost + len(text), (key, text))
+                    change = sgr(pen, erase_pen, terminal)
+                    if terminal.el and colour != erased:
+                        text = change + f"{ESC}[K"
+                        _relax(states, ("row", y, x, colour, erase_pen, in_acs, below), cost + len(text), (key, text))
+                    if terminal.ed and erase_below and colour in erasable:
+                        text = change + f"{ESC}[J"
+                        _relax(states, ("row", y, x, colour, erase_pen, in_acs, colour), cost + len(text),
+                               (key, text))
         for key, (cost, back) in states[x + 1].items():
             trace[key] = back
-            erased, pen, in_acs = key[3:]
+            erased, pen, in_acs, below = key[3:]
+            row = row_of(y, below)
             if x >= 0 and all(row.right(c, erased) for c in range(x, COLUMNS)):
-                done_key = ("done", y, x, pen, in_acs)
+                done_key = ("done", y, x, pen, in_acs, below)
                 if done_key not in after or cost < after[done_key]:
                     after[done_key] = cost
                     trace[done_key] = (key, "")
@@ -533,7 +621,7 @@ def _repeat_ends(row, column, erased):
 
 
 def _steps_from(y, row, x, key, cost, states, terminal, moves):
-    erased, pen, in_acs = key[3:]
+    erased, pen, in_acs, below = key[3:]
     column = max(x, 0)
     want = row.want[column]
     trace_key = key
@@ -547,34 +635,35 @@ def _steps_from(y, row, x, key, cost, states, terminal, moves):
             switch = "" if acs == in_acs else (terminal.smacs if acs else terminal.rmacs)
             text = change + switch + sent
             base_cost = cost + len(text.encode())
-            _relax(states, ("row", y, column + 1, erased, new_pen, acs), base_cost, (trace_key, text))
+            _relax(states, ("row", y, column + 1, erased, new_pen, acs, below), base_cost, (trace_key, text))
             if terminal.repeats and sent == glyph and (terminal.repeats == "all" or glyph < "\x7f"):
                 for end in _repeat_ends(row, column, erased):
                     rep = _REPEAT[end - column - 1]
-                    _relax(states, ("row", y, end, erased, new_pen, acs), base_cost + len(rep), (trace_key, text + rep))
+                    _relax(states, ("row", y, end, erased, new_pen, acs, below), base_cost + len(rep),
+                           (trace_key, text + rep))
     if x == -1:
         return
-    # A move on past cells that look right.
+    # A move on past cells that look right, to the next one that does not or to the start of
+    # its run (a glyph and its repeat from there); a way through the cells between is the
+    # glyphs again, which the steps above try.
     if row.right(column, erased):
-        c = column + 1
-        while c < COLUMNS:
-            if row.run_start[c] or not row.right(c, erased):
-                way = moves.move(y, column, y, c)
-                _relax(states, ("row", y, c, erased, pen, in_acs), cost + len(way.encode()), (trace_key, way))
-            if not row.right(c, erased):
-                break
-            c += 1
+        for c in row.targets(column, erased):
+            way = moves.move(y, column, y, c)
+            _relax(states, ("row", y, c, erased, pen, in_acs, below), cost + len(way.encode()), (trace_key, way))
     # An erase of blanks and a move past them.
     if terminal.ech and want[0] == "blank":
-        erase_pen = _erase_pen(pen, want[1]) if terminal.bce else (DEFAULT_PEN if want[1] == "bg" else None)
+        erase_pen = _eraser(pen, want[1], terminal)
         if erase_pen is not None:
             change = sgr(pen, erase_pen, terminal)
-            end = column
-            while end < COLUMNS and row.want[end] == want:
-                end += 1
+            # To the end of the run of blanks, or where a shorter count or a tab takes the
+            # cursor on: erasing blanks that look right already costs nothing but the count.
+            run_end = row.run_end[column]
+            ends = {run_end, min(run_end, column + 9), column + 1}
+            for end in ends | {x for x in range(column + 1, run_end) if x % TAB == 0}:
                 if end < COLUMNS:
                     text = change + f"{ESC}[{_parameter(end - column)}X" + moves.move(y, column, y, end)
-                    _relax(states, ("row", y, end, erased, erase_pen, in_acs), cost + len(text.encode()), (trace_key, text))
+                    _relax(states, ("row", y, end, erased, erase_pen, in_acs, below), cost + len(text.encode()),
+                           (trace_key, text))
 
 
 # --- The check

@@ -47,6 +47,9 @@ class LeastBytes(unittest.TestCase):
             ("the same where the entry has no erase in the background", tmux_entry, screen(), screen(BLUE_ROW),
              5 + 80),
             ("the same as tmux does it", tmux, screen(), screen(BLUE_ROW), 8),
+            # The lower rows blue: to row 11, blue, and an erase of the rest of the display.
+            ("an erase of the display from a row on", xterm, screen(),
+             screen({(y, x): (" ", "default", 4) for y in range(10, 25) for x in range(80)}), 5 + 5 + 3),
             # Column 80 and the next row's first glyph: the wrap takes the cursor there.
             ("the wrap from column 80", xterm, screen(),
              screen({(0, 79): ("a", "default", "default"), (1, 0): ("b", "default", "default")}), 5 + 1 + 1),
