@@ -37,6 +37,20 @@ timespec timeoutUntil(MachineTime now, MachineTime until) {
                     static_cast<long>((left - seconds).count() * 1000)};
 }
 
+// What the terminal is taken to do until it answers: what the chaining program found, or
+// what the entry and the options say.
+TerminalAnswers startingAnswers(const TerminalCapabilities& caps, const TerminalOptions& options,
+                                const TerminalHandover* inherited) {
+    TerminalAnswers answers;
+    if (inherited) {
+        answers = inherited->answers;
+        answers.abilities.autoWrap = caps.autoWrap;
+    } else {
+        answers.abilities = assumedAbilities(caps, options);
+    }
+    return answers;
+}
+
 }  // namespace
 
 TerminalBackend::TerminalBackend(TerminalSession& session, const TerminalCapabilities& caps,
@@ -46,37 +60,33 @@ TerminalBackend::TerminalBackend(TerminalSession& session, const TerminalCapabil
       colours_(caps.colours),
       bell_(caps.bell),
       resetRendition_(caps.resetRendition),
-      writer_(caps.colours, caps.utf8),
+      utf8_(drawsUtf8(caps, options)),
+      answers_(startingAnswers(caps, options, inherited)),
+      writerWidth_(drawnAs(answers_.width, options)),
+      // Built once: it is some 50 KiB, with a rendition for every attribute.
+      writer_(caps.colours, utf8_, writerWidth_, answers_.abilities),
       decoder_(caps.keys, caps.mouseReports),
       mouseReports_(caps.mouseReports),
       size_(querySize()),
       epoch_(std::chrono::steady_clock::now()),
       modules_(session, *this),
       canMeasure_(!caps.cursorReportRequest.empty()) {
-    utf8_ = drawsUtf8(caps, options_);
     if (inherited) {
         // The answers the chaining program still awaited come here, after the keys it read.
-        answers_ = inherited->answers;
-        answers_.abilities.autoWrap = caps.autoWrap;
         decoder_.setEscapeTimeout(answers_.escapeTimeout);
         answersAwaited_ = inherited->answersAwaited;
         askedAt_ = now() - inherited->sinceAsked;
         publishAwaited();
         decoder_.feed(inherited->typedAhead, now());
-    } else {
-        answers_.abilities = assumedAbilities(caps, options_);
-        if (utf8_ && !caps.cursorReportRequest.empty()) {
-            // Asked once in a run: a resumed program keeps the answer, a chained one inherits it.
-            session_.write(terminalQuestion(caps.cursorReportRequest, caps.repeat));
-            askedAt_ = now();
-            answersAwaited_ = answersTo(caps.repeat);
-            followUpsLeft_ = kFollowUps;
-            publishAwaited();
-        }
+        writer_.assume(inherited->shown);
+    } else if (utf8_ && !caps.cursorReportRequest.empty()) {
+        // Asked once in a run: a resumed program keeps the answer, a chained one inherits it.
+        session_.write(terminalQuestion(caps.cursorReportRequest, caps.repeat));
+        askedAt_ = now();
+        answersAwaited_ = answersTo(caps.repeat);
+        followUpsLeft_ = kFollowUps;
+        publishAwaited();
     }
-    writerWidth_ = drawnAs(answers_.width, options_);
-    writer_ = ScreenWriter(caps.colours, utf8_, writerWidth_, answers_.abilities);
-    if (inherited) writer_.assume(inherited->shown);
 }
 
 void TerminalBackend::takeInput() {

@@ -117,13 +117,14 @@ private:
     ColourDepth colours_;
     std::string bell_;
     std::string resetRendition_;
+    // These before the writer, which is made from them once.
+    bool utf8_;
+    TerminalAnswers answers_;
+    AmbiguousWidth writerWidth_;  // what the writer draws for
     ScreenWriter writer_;
     KeyDecoder decoder_;
     bool mouseReports_;
     std::deque<KeyCode> pointerKeys_;  // the keys a press or the wheel stands for, not taken yet
-    bool utf8_;
-    AmbiguousWidth writerWidth_ = AmbiguousWidth::narrow;  // what the writer draws for
-    TerminalAnswers answers_;
     int answersAwaited_ = 0;
     MachineTime askedAt_{0};
     std::optional<Frame> frame_;
