@@ -27,7 +27,7 @@ namespace {
 constexpr std::string_view kStatusRequest = "\x1b[5n";
 // A round trip from which on a pause waits for its screen to reach the terminal, and how long
 // after the question a terminal that has not answered it is taken not to.
-constexpr MachineTime kSlowLine = std::chrono::milliseconds(20);
+constexpr MachineTime kSlowLine = std::chrono::milliseconds(50);
 constexpr MachineTime kSilentTerminal = std::chrono::milliseconds(300);
 
 timespec timeoutUntil(MachineTime now, MachineTime until) {
