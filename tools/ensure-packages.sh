@@ -24,8 +24,9 @@ group() {
     # the browser test and the browser edition's figures; Debian's nodejs has no npm, which
     # installs the browsers' drivers; the hidden tab test's X server
     browser) echo "chromium firefox-esr nodejs npm xvfb xauth" ;;
-    # the screen reader test: Orca with speech, under an X server of its own, keys typed to it
-    screen-reader) echo "orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng xvfb xdotool at-spi2-core dbus" ;;
+    # the screen reader test: Orca with speech, under an X server of its own, keys typed to it,
+    # and a terminal it reads (VTE's)
+    screen-reader) echo "orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng xvfb xdotool at-spi2-core dbus sakura" ;;
     warnings) echo "clang" ;;
     bench) echo "libbenchmark-dev" ;;
     # make bench's side by side: the peers, the terminal model, the 16-colour terminal entry

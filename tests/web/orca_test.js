@@ -1,34 +1,38 @@
-// The browser edition with a real screen reader: Orca with speech, each engine's browser
-// shown on the X server of run_orca_test.sh with its accessibility on, the keys typed
-// through the X server as a user types them (Orca sees them first), and the words Orca
-// speaks read from its debug file. A table of screens and the words spoken, in chromium
-// and in firefox-esr where it is installed.
+// The programs with a real screen reader: Orca with speech, each engine's browser shown on
+// the X server of run_orca_test.sh with its accessibility on, and the converter in a VTE
+// terminal (sakura) with KAM_SCREEN_READER=1; the keys typed through the X server as a user
+// types them (Orca sees them first), and the words Orca speaks read from its debug file. A
+// table of screens and the words spoken, in chromium, in firefox-esr and in the terminal
+// where they are installed; each case's words are written out beside its verdict.
 //
-//   node orca_test.js SITE K2_ASC    (KAM_ORCA_DEBUG names Orca's debug file)
+//   node orca_test.js SITE K2_ASC CONVERT    (KAM_ORCA_DEBUG names Orca's debug file)
 'use strict';
-const { execFileSync } = require('child_process');
+const { execFileSync, spawn } = require('child_process');
 const fs = require('fs');
 const { chromium } = require('playwright-core');
 const puppeteer = require('puppeteer-core');
 const { chromiumPresent, kSandboxArgs, serveFolder, sleep } = require('./page_driver');
 const { firefoxPresent } = require('./firefox_driver');
 
-const [site, textFile] = process.argv.slice(2);
+const [site, textFile, convert] = process.argv.slice(2);
 const kDebugFile = process.env.KAM_ORCA_DEBUG;
 const kChromium = process.env.KAM_CHROMIUM || '/usr/bin/chromium';
 const kFirefox = process.env.KAM_FIREFOX || '/usr/bin/firefox-esr';
+const kSakura = '/usr/bin/sakura';
 // How long Orca may take to say a step's words, and the quiet that ends a step's speech.
 const kSayMs = 15000;
 const kQuietMs = 700;
 
 let failures = 0;
 const fail = (name, why) => { ++failures; console.log(`FAIL ${name}: ${why}`); };
-const pass = (name) => console.log(`pass ${name}`);
+const pass = (name, said, who = 'Orca said') => console.log(`pass ${name}: ${who} "${said}"`);
 
-// Everything Orca has spoken so far, one utterance an entry.
+// Everything Orca has spoken so far, one utterance an entry, its lines joined and without
+// the frames, blocks and shades that a terminal's lines hold (a page's are never read).
 function spoken() {
   const debug = fs.existsSync(kDebugFile) ? fs.readFileSync(kDebugFile, 'utf8') : '';
-  return Array.from(debug.matchAll(/SPEECH OUTPUT: '(.*)' ?\{/g), (found) => found[1]);
+  return Array.from(debug.matchAll(/SPEECH OUTPUT: '(.*?)' ?[{[]/gs),
+                    (found) => found[1].replace(/[\u2500-\u259F]+/g, ' ').replace(/\s+/g, ' ').trim());
 }
 
 const escape = (text) => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
@@ -69,6 +73,28 @@ const kConvert = {
   ],
 };
 
+// The converter in a terminal, its cursor on the selected item (KAM_SCREEN_READER=1), which
+// Orca follows: the line it moves to is said, and a new window's lines after Enter or Space,
+// up to the cursor's line. Where no key moved the cursor (the main menu as it comes, a unit
+// scrolled in under it) Orca says nothing, and its review of the current line says only
+// "Terminal" here: there the line the terminal's caret stands on is read from the
+// accessibility tree over AT-SPI instead (caret), as a screen reader reads it.
+const kTerminal = {
+  ready: /Een uitgave op de KAM-diskette/,
+  steps: [
+    { screen: 'the main menu, the caret\'s line', keys: [], caret: /Temperatuur/ },
+    { screen: 'the main menu, Down', keys: ['Down'], says: [/Dec\/Hex\/Bin/], never: /Temperatuur|Afstand/ },
+    { screen: 'the main menu, Down again', keys: ['Down'], says: [/Afstand/], never: /Dec\/Hex|Gewicht/ },
+    { screen: 'Enter into the units of Afstand', keys: ['Return'], says: [/Meter m/], never: /Inch/ },
+    { screen: 'down to Furlong', keys: Array(9).fill('Down'), says: [inOrder('Inch/Zoll in', 'Hand', 'Furlong fur')] },
+    { screen: 'down once more, Mile scrolled in', keys: ['Down'], caret: /Mile +mi/ },
+    { screen: 'the value line', keys: ['Return'], says: [/Aantal Mile : _/] },
+    { screen: 'a digit typed', keys: ['1'], says: [/1_/] },
+    { screen: 'a result page', keys: ['Return'], says: [inOrder('Meter : 1609.344', 'Inch/Zoll : 63360', 'Furlong : 8')] },
+    { screen: 'the next result page', keys: ['space'], says: [inOrder('Mile : 1.0', 'Parsec : ')] },
+  ],
+};
+
 // Orca writes a line for every key it sees; one that writes nothing after a key has stopped
 // taking events, and the test ends with status 75 for another try with a new Orca.
 const kStuckStatus = 75;
@@ -106,6 +132,31 @@ async function hear(from, patterns, ms = kSayMs) {
   return heard;
 }
 
+// Each step's keys, then what Orca said, against what it is to say.
+async function checkSteps(suffix, steps, opened) {
+  for (const { screen, keys, says = [], once = [], never, caret } of steps) {
+    const name = `Orca on ${screen}${suffix}`;
+    const from = spoken().length;
+    await typeKeys(keys);
+    if (caret) {
+      await sleep(1000);
+      const line = execFileSync('/usr/bin/python3', [`${__dirname}/terminal_caret.py`, 'sakura'], { encoding: 'utf8' }).trimEnd();
+      caret.test(line) ? pass(name, line, 'over AT-SPI the caret\'s line is') : fail(name, `the caret's line is "${line}"`);
+      continue;
+    }
+    const heard = await hear(keys.length ? from : opened, says);
+    const text = heard.join(' ');
+    const found = [];
+    for (const pattern of says) if (!pattern.test(text)) found.push(`not said: ${pattern}`);
+    for (const words of once) {
+      const times = text.split(words).length - 1;
+      if (times !== 1) found.push(`"${words}" said ${times} times`);
+    }
+    if (never && never.test(text)) found.push(`said ${never}`);
+    found.length ? fail(name, `${found.join('; ')}; Orca said ${JSON.stringify(heard)}`) : pass(name, text);
+  }
+}
+
 async function runSteps(engine, { page: pageName, ready, steps }) {
   const opened = spoken().length;
   const page = await engine.open(pageName);
@@ -123,20 +174,24 @@ async function runSteps(engine, { page: pageName, ready, steps }) {
     const heard = await hear(opened, [ready]);
     if (!ready.test(heard.join(' '))) fail(`${pageName}${engine.suffix}`, `never ready; Orca said ${JSON.stringify(heard)}`);
   }
-  for (const { screen, keys, says, once = [], never } of steps) {
-    const name = `Orca on ${screen}${engine.suffix}`;
-    const from = spoken().length;
-    await typeKeys(keys);
-    const heard = await hear(keys.length ? from : opened, says);
-    const text = heard.join(' ');
-    const found = [];
-    for (const pattern of says) if (!pattern.test(text)) found.push(`not said: ${pattern}`);
-    for (const words of once) {
-      const times = text.split(words).length - 1;
-      if (times !== 1) found.push(`"${words}" said ${times} times`);
-    }
-    if (never && never.test(text)) found.push(`said ${never}`);
-    found.length ? fail(name, `${found.join('; ')}; Orca said ${JSON.stringify(heard)}`) : pass(name);
+  await checkSteps(engine.suffix, steps, opened);
+}
+
+// The converter in a terminal of 80 x 25 that Orca knows (a VTE terminal: xterm has no
+// accessibility), started with the screen reader's cursor; the steps once its main menu is up.
+async function runTerminal({ ready, steps }) {
+  const opened = spoken().length;
+  const terminal = spawn(kSakura, ['-c', '80', '-r', '25', '-e', convert],
+                         { env: { ...process.env, KAM_SCREEN_READER: '1' }, stdio: 'ignore' });
+  try {
+    execFileSync('xdotool', ['search', '--sync', '--onlyvisible', '--class', 'sakura', 'windowfocus']);
+    const heard = await hear(opened, [ready]);
+    if (!ready.test(heard.join(' '))) fail('the converter in a terminal', `never ready; Orca said ${JSON.stringify(heard)}`);
+    // The title window stands for three seconds; then the main menu waits.
+    await sleep(4000);
+    await checkSteps(' (terminal)', steps, opened);
+  } finally {
+    terminal.kill();
   }
 }
 
@@ -181,6 +236,8 @@ const kEngines = [
       await launched.close();
       launched = null;
     }
+    if (fs.existsSync(kSakura)) await runTerminal(kTerminal);
+    else console.log('screen reader test: the terminal skipped, sakura is not installed');
   } catch (failure) {
     fail('the screen reader test', failure.stack || failure.message);
   } finally {

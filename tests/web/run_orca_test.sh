@@ -3,12 +3,13 @@
 # null sound device) on an X server of its own, on a session bus and an accessibility bus of
 # its own, with every file it writes in the folder given (its HOME and XDG folders), and
 # every process it starts ended on the way out.
-#   run_orca_test.sh SITE FOLDER K2_ASC
+#   run_orca_test.sh SITE FOLDER K2_ASC CONVERT
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 site=$1
 folder=$2
 text_file=$3
+convert=$4
 if [ ! -x "${KAM_CHROMIUM:-/usr/bin/chromium}" ]; then
   echo "SKIP: chromium is not installed (apt-get install chromium)"
   exit 77
@@ -84,14 +85,14 @@ orca[\"otherOrcas\"] = lambda: []
 sys.exit(orca[\"main\"]())" "$KAM_ORCA_DEBUG" >"$0/orca.log" 2>&1 &
     orca=$!
     status=0
-    node "$1/orca_test.js" "$2" "$3" || status=$?
+    node "$1/orca_test.js" "$2" "$3" "$4" || status=$?
     # An Orca that stopped taking events may not take a TERM either.
     kill $orca $bus 2>/dev/null
     sleep 1
     kill -KILL $orca 2>/dev/null
     wait $orca $bus 2>/dev/null
     exit $status
-  ' "$folder" "$here" "$site" "$text_file"
+  ' "$folder" "$here" "$site" "$text_file" "$convert"
 }
 # Status 75: Orca itself stopped taking events (it does, now and then, on a busy machine),
 # which says nothing of the page; the whole session once more.
