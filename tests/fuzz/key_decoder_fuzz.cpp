@@ -7,7 +7,8 @@
 // Any bytes: no crash; every key the decoder gives is a key a PC keyboard has (an ordinary
 // character, or 0 and the scan code of a key the decoder knows), every pointer event is on the
 // 80 x 25 screen, and none comes unless the mouse was asked for; never more of them than bytes;
-// once the escape timeout has passed after the last byte, nothing is left waiting. Bytes
+// once the escape timeout has passed after the last byte, nothing is left waiting. Taking the
+// mouse's reports alone, as a look for a waiting key does, at any moment, changes none of it. Bytes
 // with no Esc and none above 7Fh are each their own key, however they are cut into reads.
 //
 // Typed keys: the stream is a series of keys as terminals send them (plain characters, the
@@ -186,6 +187,15 @@ struct Run {
     void takeAll() {
         while (auto input = decoder.takeInput(now)) inputs.push_back(*input);
     }
+    // As a program that only looks whether a key waits: the mouse's reports at the front alone.
+    void takeMouseReports() {
+        for (const PointerEvent& event : decoder.takeMouseReports()) inputs.push_back(event);
+    }
+    void takeSome(FuzzedDataProvider& input) {
+        const int how = input.ConsumeIntegralInRange(0, 2);
+        if (how == 1) takeAll();
+        if (how == 2) takeMouseReports();
+    }
     void finish() {
         now += KeyDecoder::kEscapeTimeout;
         takeAll();
@@ -201,7 +211,7 @@ void anyBytes(FuzzedDataProvider& input, std::vector<console::KeySequence> descr
         all += read;
         run.feed(read);
         run.now += milliseconds(input.ConsumeIntegralInRange(0, 40));
-        if (input.ConsumeBool()) run.takeAll();
+        run.takeSome(input);
     }
     run.finish();
     for (const TerminalInput& decoded : run.inputs) {
@@ -240,14 +250,14 @@ void typedKeys(FuzzedDataProvider& input, std::vector<console::KeySequence> desc
             const std::size_t length = input.ConsumeIntegralInRange<std::size_t>(1, key.bytes.size() - at);
             run.feed(key.bytes.substr(at, length));
             at += length;
-            if (input.ConsumeBool()) run.takeAll();
+            run.takeSome(input);
         }
         if (key.input == TerminalInput(ordinary(kEsc))) {
             run.now += KeyDecoder::kEscapeTimeout + milliseconds(input.ConsumeIntegralInRange(1, 100));
             run.takeAll();
         } else {
             run.now += milliseconds(input.ConsumeIntegralInRange(0, 100));
-            if (input.ConsumeBool()) run.takeAll();
+            run.takeSome(input);
         }
     }
     run.finish();
