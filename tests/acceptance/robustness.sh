@@ -246,6 +246,7 @@ case_sigstop() {
                     fail "$stopped: screen differs after fg: $(diff "$work/$scenario.expected" "$work/$scenario.screen" | head -4)"
                 [ "$(stty -F "$tty" -g)" = "$raw" ] && pass "$stopped: the keys are the program's again" ||
                     fail "$stopped: terminal settings after fg: $(stty -F "$tty" -g)"
+                expect_mouse on "$stopped: after fg"
             else
                 fail "$stopped: SIGSTOP did not stop the job"
                 kill -CONT "$program"
