@@ -14,6 +14,7 @@
 #include <iterator>
 #include <tuple>
 
+#include "console/backends/terminal/chain/terminal_handover.hpp"
 #include "console/backends/terminal/session/terminal_compat.hpp"
 #include "console/backends/terminal/session/typed_text.hpp"
 #include "console/backends/terminal/probe/width_probe.hpp"

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "console/backends/terminal/chain/terminal_handover.hpp"
 #include "console/backends/terminal/session/terminal_compat.hpp"
 #include "console/backends/terminal/terminal_backend.hpp"
 #include "console/run/command_line.hpp"

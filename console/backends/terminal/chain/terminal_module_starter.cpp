@@ -1,6 +1,8 @@
 #include "console/backends/terminal/chain/terminal_module_starter.hpp"
 
 #include "console/backends/terminal/chain/chain_keeper.hpp"
+#include "console/backends/terminal/chain/terminal_handover.hpp"
+#include "console/backends/terminal/session/terminal_session.hpp"
 #include "console/system/module_start.hpp"
 
 namespace console {

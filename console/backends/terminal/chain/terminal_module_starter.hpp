@@ -2,11 +2,12 @@
 // How a chain starts the next module on a terminal: the first program of the chain leaves its
 // keeper behind, and the process becomes the module, handing it the terminal as it stands.
 
-#include "console/backends/terminal/chain/terminal_handover.hpp"
-#include "console/backends/terminal/session/terminal_session.hpp"
 #include "console/base/platform.hpp"
 
 namespace console {
+
+class TerminalSession;
+struct TerminalHandover;
 
 // What the terminal backend hands on at a chain.
 class TerminalHandOverSource {

@@ -15,6 +15,7 @@
 #include "console/backends/terminal/session/terminal_restore.hpp"
 #include "console/backends/terminal/session/terminal_signals.hpp"
 #include "console/backends/terminal/session/terminal_writes.hpp"
+#include "console/backends/terminal/probe/terminal_capabilities.hpp"
 #include "console/backends/terminal/probe/width_probe.hpp"
 #include "console/base/error.hpp"
 #include "console/files/text_files.hpp"

@@ -8,10 +8,11 @@
 #include <chrono>
 #include <string_view>
 
-#include "console/backends/terminal/probe/terminal_capabilities.hpp"
 #include "console/backends/terminal/session/session_handover.hpp"
 
 namespace console {
+
+struct TerminalCapabilities;
 
 class TerminalSession {
 public:
