@@ -3,6 +3,10 @@
 its text and, for each cell, the colours it is drawn in, so that a test can check colours
 cell by cell as a user sees them.
 
+    pane_cells.py --screen CAPTURE [DEFAULT_BG]
+        prints every row's text as it looks: each cell that looks like a blank (see below) a
+        blank, so that two terminals that drew the same look by different glyphs compare
+        equal.
     pane_cells.py CAPTURE ROW COLUMN [COUNT [DEFAULT_BG]]
         prints "FG BG BOLD|TEXT" of the stretch, or "mixed|TEXT" when its cells differ in
         colour. A blank's foreground cannot be seen, so blanks only count with their
@@ -76,7 +80,23 @@ def as_seen(glyph, fg, bg, bold):
     return (glyph, fg, bg, bold)
 
 
+def screen_as_seen(lines, default_bg="d"):
+    """Every row's text as it looks."""
+    state = ("d", "d", False)
+    rows = []
+    for line in lines:
+        cells, state = cells_of(line, *state)
+        cells = [(c, fg, default_bg if bg == "d" else bg, bold) for c, fg, bg, bold in cells]
+        rows.append("".join(as_seen(*cell)[0] for cell in cells).rstrip(" "))
+    return rows
+
+
 def main():
+    if sys.argv[1] == "--screen":
+        with open(sys.argv[2], encoding="utf-8", errors="replace") as f:
+            lines = f.read().split("\n")
+        print("\n".join(screen_as_seen(lines, sys.argv[3] if len(sys.argv) > 3 else "d")))
+        return
     capture, row, column = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
     count = int(sys.argv[4]) if len(sys.argv) > 4 else 1
     with open(capture, encoding="utf-8", errors="replace") as f:

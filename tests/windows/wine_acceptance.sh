@@ -26,7 +26,12 @@ settled() {
         cp "$work/$scenario.screen" "$work/previous"
         tries=$((tries - 1))
     done
-    cp "$work/$scenario.screen" "$work/$scenario.$1"
+    # Compared by look: a terminal may draw a full block, or a glyph in its own background,
+    # as the blank it looks like. tmux leaves out wine's background of palette black at the
+    # start of a line, where the Linux edition names its black by the 256-colour number.
+    capture_colours
+    case $scenario in windows-*) black_background=0 ;; *) black_background=$default_background ;; esac
+    python3 "$support/pane_cells.py" --screen "$work/$scenario.colours" "$black_background" >"$work/$scenario.$1"
 }
 
 menu_line="  Door: KAM-redactie▐ ↑↓ kiezen │ ◄─┘ start │ <ESC> stop▌Uitgave: KAM-diskette"
