@@ -1,27 +1,15 @@
 #include "console/run/program_ending.hpp"
 
-#include <new>
-
 #include "console/base/cp437.hpp"
 
 namespace console {
 
 namespace {
 constexpr int kEndedOnAReport = 1;
+}  // namespace
 
 ProgramOutcome reportOutcome(const Error& error) {
     return {kEndedOnAReport, cp437ToUtf8(errorReportText(error)), error.cause()};
-}
-}  // namespace
-
-ProgramOutcome outcomeOutsideTheBody(const std::function<ProgramOutcome()>& run) {
-    try {
-        return run();
-    } catch (const Error& error) {
-        return reportOutcome(error);
-    } catch (const std::bad_alloc&) {
-        return reportOutcome(outOfMemoryError());
-    }
 }
 
 std::vector<std::string> endingLines(const ProgramOutcome& outcome, std::string_view programName) {
