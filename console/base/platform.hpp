@@ -35,8 +35,10 @@ struct Frame {
 using MachineTime = std::chrono::microseconds;
 
 class Display {
+protected:
+    ~Display() = default;  // never owned through the port
+
 public:
-    virtual ~Display() = default;
     // Brings what the user sees up to date with the frame.
     virtual void present(const Frame& frame) = 0;
     // Waits, at most that long, until what was presented has reached the user, where the way
@@ -54,16 +56,20 @@ std::uint64_t tickAt(MachineTime time);
 MachineTime startOfTick(std::uint64_t tick);
 
 class TickClock {
+protected:
+    ~TickClock() = default;  // never owned through the port
+
 public:
-    virtual ~TickClock() = default;
     virtual MachineTime now() = 0;
     // Waits until the time has come, keys or not (keys meanwhile stay waiting).
     virtual void sleepUntil(MachineTime time) = 0;
 };
 
 class KeySource {
+protected:
+    ~KeySource() = default;  // never owned through the port
+
 public:
-    virtual ~KeySource() = default;
     // Takes the next key, if one is there now.
     virtual std::optional<KeyCode> takeKey() = 0;
     // Whether a key is there, leaving it where it is. A terminal can only tell that input is
@@ -87,8 +93,10 @@ struct Note {
 };
 
 class Speaker {
+protected:
+    ~Speaker() = default;  // never owned through the port
+
 public:
-    virtual ~Speaker() = default;
     // The note's turn in the queue has come at the given time.
     virtual void play(const Note& note, MachineTime at) = 0;
 };
@@ -111,8 +119,10 @@ struct ModuleStart {
 
 // The port through which a chain starts the next module.
 class ModuleStarter {
+protected:
+    ~ModuleStarter() = default;  // never owned through the port
+
 public:
-    virtual ~ModuleStarter() = default;
     // The backend's own part of the hand-over, for the module's backend to take over (a
     // terminal: the settings it found at the start and what it shows). Nothing by default.
     virtual std::vector<std::uint8_t> backendHandOver() const { return {}; }

@@ -22,6 +22,7 @@ public:
         given.clear();
     }
     bool block(MachineTime, bool) override { return true; }
+    MachineTime time() override { return {}; }
 };
 
 // A list of four items on rows 10 to 13 from column 4, the bar on the one selected.

@@ -39,16 +39,16 @@ void BackendCore::turnPointers() {
     auto& arrived = arrived_.keys_;
     while (!arrived.empty() && std::holds_alternative<PointerEvent>(arrived.front())) {
         const PointerEvent event = std::get<PointerEvent>(arrived.front());
-        arrived.pop_front();
+        arrived.erase(arrived.begin());
         // The keys before it have acted: the pointer's keys are read against the frame they led to.
-        if (!frame_) continue;
-        const std::vector<KeyCode> keys = keysOfPointer(event, *frame_);
+        if (!presented_) continue;
+        const std::vector<KeyCode> keys = keysOfPointer(event, frame_);
         arrived.insert(arrived.begin(), keys.begin(), keys.end());
     }
 }
 
 bool BackendCore::draw() {
-    if (!frame_) return true;
+    if (!presented_) return true;
     const ViewSize window = size();
     if (!window.fits()) {
         if (!showingTooSmall_) screen_.drawTooSmall(window);
@@ -56,7 +56,7 @@ bool BackendCore::draw() {
         return false;
     }
     showingTooSmall_ = false;
-    screen_.drawFrame(*frame_, window);
+    screen_.drawFrame(frame_, window);
     return true;
 }
 
@@ -76,6 +76,7 @@ void BackendCore::waitWhileTooSmall() {
 
 void BackendCore::present(const Frame& frame) {
     frame_ = frame;
+    presented_ = true;
     handleInput();
     heldBack_ = screen_.holdsBackForTypedKeys() && keysArrived();
     if (heldBack_) return;
@@ -105,7 +106,7 @@ std::optional<KeyCode> BackendCore::takeKey() {
     }
     if (arrived_.keys_.empty()) return std::nullopt;
     const KeyCode key = std::get<KeyCode>(arrived_.keys_.front());
-    arrived_.keys_.pop_front();
+    arrived_.keys_.erase(arrived_.keys_.begin());
     return key;
 }
 
@@ -142,10 +143,10 @@ void BackendCore::discardKeys() {
     arrived_.keys_.clear();
 }
 
-std::deque<KeyCode> BackendCore::takeArrivedKeys() {
+std::vector<KeyCode> BackendCore::takeArrivedKeys() {
     input_.pump(arrived_);
     // What a pointer did stays with the screen it was done on.
-    std::deque<KeyCode> keys;
+    std::vector<KeyCode> keys;
     for (const auto& input : std::exchange(arrived_.keys_, {}))
         if (const KeyCode* key = std::get_if<KeyCode>(&input)) keys.push_back(*key);
     return keys;

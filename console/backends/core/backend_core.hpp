@@ -3,8 +3,8 @@
 // input port: the last frame and when it is drawn, the wait while the window is too small,
 // the keys handed over and not yet taken, the break key, the waits and the beep.
 
-#include <deque>
 #include <optional>
+#include <vector>
 
 #include "console/backends/core/input_port.hpp"
 #include "console/backends/core/screen_port.hpp"
@@ -29,8 +29,8 @@ public:
     void play(const Note& note, MachineTime at) override { screen_.sound(note, at); }
 
 protected:
-    // The last frame the program presented, drawn or not.
-    const std::optional<Frame>& lastFrame() const { return frame_; }
+    // The last frame the program presented, drawn or not; none before the first.
+    const Frame* lastFrame() const { return presented_ ? &frame_ : nullptr; }
     bool showingTooSmall() const { return showingTooSmall_; }
     // Draws the frame held back for keys typed ahead, before a wait or an end.
     void drawHeldBack();
@@ -38,7 +38,7 @@ protected:
     // held back.
     void redraw();
     // Every key handed over and not taken, for a chain that gives them back.
-    std::deque<KeyCode> takeArrivedKeys();
+    std::vector<KeyCode> takeArrivedKeys();
 
 private:
     ViewSize size();
@@ -61,7 +61,8 @@ private:
     ScreenPort& screen_;
     InputPort& input_;
     ArrivedInput arrived_;
-    std::optional<Frame> frame_;
+    Frame frame_;
+    bool presented_ = false;
     std::optional<ViewSize> size_;  // asked again on every resize
     // The last frame is not drawn yet: a key typed ahead was there to be taken first.
     bool heldBack_ = false;

@@ -6,9 +6,9 @@
 // that never reads them leaves to what runs next; a page's buffer, which outlives a chain).
 
 #include <chrono>
-#include <deque>
 #include <optional>
 #include <variant>
+#include <vector>
 
 #include "console/base/platform.hpp"
 #include "console/base/pointer_event.hpp"
@@ -27,13 +27,12 @@ public:
 
 private:
     friend class BackendCore;
-    std::deque<std::variant<KeyCode, PointerEvent>> keys_;
+    std::vector<std::variant<KeyCode, PointerEvent>> keys_;  // a few at a time: taken from the front
     bool resized_ = false;
 };
 
 class InputPort {
 public:
-    virtual ~InputPort() = default;
     // Hands over what has arrived, reading nothing that should stay where it is.
     virtual void pump(ArrivedInput&) {}
     // The program takes a key and none has been handed over: hands over the next if input
@@ -50,8 +49,18 @@ public:
     virtual bool takeBreakKey() { return false; }
     // Throws away the input that waits; what else comes with it goes to arrived.
     virtual void discardInput(ArrivedInput&) {}
-    // The machine time: by default the monotonic clock's since the port was made.
-    virtual MachineTime time() {
+    // The machine time, which the waits wait by.
+    virtual MachineTime time() = 0;
+
+protected:
+    // Never owned through the port.
+    ~InputPort() = default;
+};
+
+// The machine time of a backend on a real machine: the monotonic clock's since it was made.
+class MonotonicClock {
+public:
+    MachineTime now() const {
         return std::chrono::duration_cast<MachineTime>(std::chrono::steady_clock::now() - epoch_);
     }
 

@@ -1,7 +1,8 @@
 #pragma once
 // What a backend shows and sounds, as the backend core drives it: the frame, the request to
 // enlarge a window too small for it, and the beep. Each has a do-nothing default, so that a
-// backend gives only what it does.
+// backend gives only what it does; with none, it is a screen nobody sees. Never owned
+// through the port, so that its table holds no destructor.
 
 #include "console/base/platform.hpp"
 #include "console/base/too_small_request.hpp"
@@ -10,7 +11,6 @@ namespace console {
 
 class ScreenPort {
 public:
-    virtual ~ScreenPort() = default;
     // The window's size in cells, asked before the first frame and after every resize.
     virtual ViewSize viewSize() { return ViewSize{}; }
     // Brings the window up to date with the frame; the window fits it.

@@ -22,8 +22,7 @@ struct KeysExhausted : std::runtime_error {
     KeysExhausted() : std::runtime_error("the program waits for a key the script does not give") {}
 };
 
-// The ports come before the core, which stands on them.
-class HeadlessBackend final : private ScreenPort, private InputPort, public BackendCore, public ModuleStarter {
+class HeadlessBackend final : public BackendCore, private ScreenPort, private InputPort, public ModuleStarter {
 public:
     struct PlayedNote {
         Note note;

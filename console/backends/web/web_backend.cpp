@@ -50,7 +50,7 @@ constexpr std::array<std::uint8_t, 256 * 3> kMonochromeBytes = [] {
 }();
 }  // namespace
 
-WebBackend::WebBackend() {
+WebBackend::WebBackend() : BackendCore(*this, *this) {
     pointedBackend = this;
     kam_page_tables(kCp437Glyphs.data(), kPaletteBytes.data(), kMonochromeBytes.data(), kRows, kColumns,
                     CellGrid::kByteCount / kCellCount);
@@ -60,8 +60,13 @@ WebBackend::~WebBackend() {
     if (pointedBackend == this) pointedBackend = nullptr;
 }
 
+const Frame& WebBackend::shownFrame() const {
+    static const Frame blank;
+    return lastFrame() ? *lastFrame() : blank;
+}
+
 // A colour display without graphics modes: the page shows text only.
-Platform WebBackend::platform() { return Platform{*this, *this, *this, *this, DisplayFacts{}, this}; }
+Platform WebBackend::platform() { return BackendCore::platform(DisplayFacts{}, this); }
 
 void WebBackend::startModule(const ModuleStart& start) {
     const std::string name(start.name);
@@ -70,9 +75,8 @@ void WebBackend::startModule(const ModuleStart& start) {
     showing_ = false;
 }
 
-void WebBackend::present(const Frame& frame) {
+void WebBackend::drawFrame(const Frame& frame, ViewSize) {
     if (!showing_) return;
-    shown_ = frame;
     std::vector<int> places;
     if (frame.list)
         for (const ScreenList::Place& place : frame.list->items) places.insert(places.end(), {place.row, place.column, place.width});
@@ -81,19 +85,24 @@ void WebBackend::present(const Frame& frame) {
                      frame.list ? frame.list->selected : 0);
 }
 
-std::optional<KeyCode> WebBackend::takeKey() {
-    if (!keyWaiting()) return std::nullopt;
-    return keyOfNumber(kam_page_take_key());
+std::optional<MachineTime> WebBackend::readKey(ArrivedInput& arrived) {
+    if (inputWaiting()) arrived.key(keyOfNumber(kam_page_take_key()));
+    return std::nullopt;
 }
 
-bool WebBackend::keyWaiting() { return kam_page_key_waiting() != 0; }
-void WebBackend::waitForKey(MachineTime until) { kam_page_wait_for_key(microseconds(until)); }
-bool WebBackend::takeBreak() { return kam_page_take_break() != 0; }
-void WebBackend::discardKeys() { kam_page_discard_keys(); }
-MachineTime WebBackend::now() { return MachineTime(static_cast<std::int64_t>(std::floor(kam_page_now()))); }
-void WebBackend::sleepUntil(MachineTime time) { kam_page_sleep_until(microseconds(time)); }
+bool WebBackend::inputWaiting() { return kam_page_key_waiting() != 0; }
 
-void WebBackend::play(const Note& note, MachineTime at) {
+bool WebBackend::block(MachineTime until, bool forInput) {
+    if (forInput) kam_page_wait_for_key(microseconds(until));
+    else kam_page_sleep_until(microseconds(until));
+    return true;
+}
+
+bool WebBackend::takeBreakKey() { return kam_page_take_break() != 0; }
+void WebBackend::discardInput(ArrivedInput&) { kam_page_discard_keys(); }
+MachineTime WebBackend::time() { return MachineTime(static_cast<std::int64_t>(std::floor(kam_page_now()))); }
+
+void WebBackend::sound(const Note& note, MachineTime at) {
     kam_page_play(note.frequencyHz(), microseconds(at), microseconds(note.length()));
 }
 

@@ -3,11 +3,11 @@
 // browser's key events, keeps time by its monotonic clock and plays the beep through its
 // audio. Every wait yields the page's thread until a key or the time comes.
 
-#include "console/base/platform.hpp"
+#include "console/backends/core/backend_core.hpp"
 
 namespace console {
 
-class WebBackend final : public Display, public KeySource, public TickClock, public Speaker, public ModuleStarter {
+class WebBackend final : public BackendCore, private ScreenPort, private InputPort, public ModuleStarter {
 public:
     WebBackend();
     ~WebBackend();
@@ -15,23 +15,26 @@ public:
     WebBackend& operator=(const WebBackend&) = delete;
     Platform platform();
     // The frame shown last, which a click is read against.
-    const Frame& shownFrame() const { return shown_; }
-    void present(const Frame& frame) override;
-    std::optional<KeyCode> takeKey() override;
-    bool keyWaiting() override;
-    void waitForKey(MachineTime until) override;
-    bool takeBreak() override;
-    void discardKeys() override;
-    MachineTime now() override;
-    void sleepUntil(MachineTime time) override;
-    void play(const Note& note, MachineTime at) override;
+    const Frame& shownFrame() const;
     // The page starts the module once this program has ended. What the ending program still
     // draws meanwhile is not shown: the page keeps the screen as handed over.
     void startModule(const ModuleStart& start) override;
 
 private:
+    void drawFrame(const Frame& frame, ViewSize size) override;
+    void sound(const Note& note, MachineTime at) override;
+    // The keys stay in the page's buffer, which outlives a chain, until the program takes
+    // them, each whole; a wait of the page's ends on a key, a Ctrl+Break or the time. The
+    // window always fits. So only the core's waits for a key and its sleeps ever block, which
+    // the page's build counts on (CMakeLists.txt).
+    std::optional<MachineTime> readKey(ArrivedInput& arrived) override;
+    bool inputWaiting() override;
+    bool block(MachineTime until, bool forInput) override;
+    bool takeBreakKey() override;
+    void discardInput(ArrivedInput& arrived) override;
+    MachineTime time() override;
+
     bool showing_ = true;
-    Frame shown_;
 };
 
 }  // namespace console

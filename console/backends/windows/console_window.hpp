@@ -82,7 +82,7 @@ private:
     std::thread player_;
 };
 
-class ConsoleWindowBackend final : private ScreenPort, private InputPort, public BackendCore, public ModuleStarter {
+class ConsoleWindowBackend final : public BackendCore, private ScreenPort, private InputPort, public ModuleStarter {
 public:
     // The session must outlive the backend. With the screen reader's option the console's
     // cursor stands on the selected item whenever a list is shown.
@@ -111,11 +111,13 @@ private:
     bool block(MachineTime until, bool forInput) override;
     bool takeBreakKey() override;
     void discardInput(ArrivedInput& arrived) override;
+    MachineTime time() override { return clock_.now(); }
     // The keys taken in but not by the program, back into the console's input.
     void giveKeysBack();
 
     ConsoleSession& session_;
     const AccessOptions options_;
+    MonotonicClock clock_;
     ToneSpeaker tones_;
     const ConsoleGlyphs glyphs_;
     std::vector<ConsoleRow> shown_;  // empty: nothing known, the next frame is drawn whole
