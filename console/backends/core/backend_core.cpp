@@ -83,6 +83,11 @@ void BackendCore::present(const Frame& frame) {
     if (!draw()) waitWhileTooSmall();
 }
 
+void BackendCore::awaitShown(MachineTime atMost) {
+    drawHeldBack();
+    if (!showingTooSmall_) screen_.awaitShown(atMost);
+}
+
 void BackendCore::drawHeldBack() {
     if (!std::exchange(heldBack_, false)) return;
     if (!draw()) waitWhileTooSmall();
@@ -99,8 +104,11 @@ std::optional<KeyCode> BackendCore::takeKey() {
     turnPointers();
     while (arrived_.keys_.empty()) {
         const std::optional<MachineTime> rest = input_.readKey(arrived_);
+        const bool handedOver = !arrived_.keys_.empty();
         turnPointers();
-        if (!arrived_.keys_.empty() || !rest) break;
+        if (!arrived_.keys_.empty() || (!handedOver && !rest)) break;
+        // A pointer that stands for no key: what came after it is read on.
+        if (handedOver) continue;
         drawHeldBack();
         input_.block(*rest, true);
     }
@@ -112,6 +120,7 @@ std::optional<KeyCode> BackendCore::takeKey() {
 
 bool BackendCore::keyWaiting() {
     handleInput();
+    input_.lookAhead(arrived_);
     return keysArrived();
 }
 

@@ -19,6 +19,8 @@ public:
     Platform platform(DisplayFacts facts, ModuleStarter* modules);
 
     void present(const Frame& frame) override;
+    // Not while the window is too small, where nothing of the frame is on its way.
+    void awaitShown(MachineTime atMost) override;
     std::optional<KeyCode> takeKey() override;
     bool keyWaiting() override;
     void waitForKey(MachineTime until) override;

@@ -39,6 +39,9 @@ public:
     // makes one. Gives the time until which the rest of what came may still come (an Esc
     // that may begin a sequence), for the core to wait until then and ask again.
     virtual std::optional<MachineTime> readKey(ArrivedInput&) { return std::nullopt; }
+    // The program looks whether a key waits: hands over what may be read for that, and only
+    // that (a pointer's reports that come first).
+    virtual void lookAhead(ArrivedInput&) {}
     // Whether input waits that may make a key, left where it is.
     virtual bool inputWaiting() { return false; }
     // Waits until the time or, with forInput, until input comes; a port wakes for its own

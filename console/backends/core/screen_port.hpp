@@ -22,6 +22,9 @@ public:
     // Whether a frame waits while keys typed ahead are there to be taken first: where every
     // frame costs its bytes on a slow line, a picture nobody sees is left out.
     virtual bool holdsBackForTypedKeys() const { return false; }
+    // Waits, at most that long, until the frame drawn has reached the user, where the way
+    // there is slow.
+    virtual void awaitShown(MachineTime) {}
     // A note of the beep queue whose turn has come at that time.
     virtual void sound(const Note&, MachineTime) {}
 };

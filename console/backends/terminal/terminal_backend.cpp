@@ -1,6 +1,5 @@
 #include "console/backends/terminal/terminal_backend.hpp"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -9,28 +8,17 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
-#include <iterator>
 #include <tuple>
 
 #include "console/backends/terminal/chain/terminal_handover.hpp"
 #include "console/backends/terminal/session/terminal_compat.hpp"
 #include "console/backends/terminal/session/typed_text.hpp"
-#include "console/backends/terminal/probe/width_probe.hpp"
 #include "console/base/pointer_keys.hpp"
-#include "console/system/file_descriptor.hpp"
 
 namespace console {
 
 namespace {
-// Device status: a terminal answers ESC [ 0 n at once, which times the line.
-constexpr std::string_view kStatusRequest = "\x1b[5n";
-// A round trip from which on a pause waits for its screen to reach the terminal, and how long
-// after the question a terminal that has not answered it is taken not to.
-constexpr MachineTime kSlowLine = std::chrono::milliseconds(50);
-constexpr MachineTime kSilentTerminal = std::chrono::milliseconds(300);
-
 timespec timeoutUntil(MachineTime now, MachineTime until) {
     const auto left = std::max(until - now, MachineTime(0));
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
@@ -51,12 +39,12 @@ TerminalAnswers startingAnswers(const TerminalCapabilities& caps, const Terminal
     }
     return answers;
 }
-
 }  // namespace
 
 TerminalBackend::TerminalBackend(TerminalSession& session, const TerminalCapabilities& caps,
                                  const TerminalOptions& options, const TerminalHandover* inherited)
-    : session_(session),
+    : BackendCore(*this, *this),
+      session_(session),
       options_(options),
       colours_(caps.colours),
       bell_(caps.bell),
@@ -68,8 +56,6 @@ TerminalBackend::TerminalBackend(TerminalSession& session, const TerminalCapabil
       writer_(caps.colours, utf8_, writerWidth_, answers_.abilities),
       decoder_(caps.keys, caps.mouseReports),
       mouseReports_(caps.mouseReports),
-      size_(querySize()),
-      epoch_(std::chrono::steady_clock::now()),
       modules_(session, *this),
       canMeasure_(!caps.cursorReportRequest.empty()) {
     if (inherited) {
@@ -93,111 +79,25 @@ TerminalBackend::TerminalBackend(TerminalSession& session, const TerminalCapabil
 void TerminalBackend::takeInput() {
     // Keys beyond what a chain can hand on stay in the terminal, and the answers behind them
     // are looked for as they are read.
-    while (readingAhead() && inputReadable()) {
-        std::uint8_t bytes[256];
-        const std::size_t room = TerminalHandover::kLongestTypedAhead - decoder_.pendingCount();
-        const ssize_t read = ::read(session_.inputFd(), bytes, std::min(sizeof bytes, room));
-        if (read <= 0) {
-            if (read < 0 && errno == EIO) session_.endOnHangUp();
-            return;
-        }
-        decoder_.feed(std::span(bytes, static_cast<std::size_t>(read)), now());
-        takeAnswers();
-    }
+    while (readingAhead() && inputReadable())
+        if (readInput(TerminalHandover::kLongestTypedAhead - decoder_.pendingCount()) == 0) return;
 }
 
-void TerminalBackend::takeAnswers() {
-    bool found = false;
-    for (const CursorReport& report : decoder_.takeReports()) {
-        if (answersAwaited_ == 0 || report.row != kQuestionRow) continue;  // a late or stray report
-        if (answers_.columns.empty()) takeRoundTrip(report.at - askedAt_);
-        answers_.columns.push_back(report.column);
-        --answersAwaited_;
-        found = true;
-    }
-    for (const MachineTime at : decoder_.takeStatusReports()) {
-        ++statusReports_;
-        if (!measureAskedAt_) continue;  // one nobody asked for
-        const MachineTime roundTrip = at - *measureAskedAt_;
-        measureAskedAt_.reset();
-        takeRoundTrip(roundTrip);
-    }
-    publishAwaited();
-    if (found) applyFindings();
+std::size_t TerminalBackend::readInput(std::size_t most) {
+    std::uint8_t bytes[256];
+    ssize_t read;
+    do read = ::read(session_.inputFd(), bytes, std::min(sizeof bytes, most));
+    while (read < 0 && errno == EINTR);
+    // Nothing there reads as 0 (the session reads with no minimum) or EAGAIN; a terminal that
+    // hung up as EIO, or as the poll's hang-up, which inputReadable and block watch for.
+    if (read < 0 && errno == EIO) session_.endOnHangUp();
+    if (read <= 0) return 0;
+    decoder_.feed(std::span(bytes, static_cast<std::size_t>(read)), now());
+    takeAnswers();
+    return static_cast<std::size_t>(read);
 }
 
-void TerminalBackend::takeRoundTrip(MachineTime roundTrip) {
-    // An arrow key's bytes may come as far apart as the line's round trip: the Esc wait
-    // follows the least of the series, so that one slow answer does not hold it up.
-    leastRoundTrip_ = std::min(leastRoundTrip_, roundTrip);
-    answers_.escapeTimeout =
-        std::chrono::duration_cast<std::chrono::milliseconds>(KeyDecoder::escapeTimeoutFor(leastRoundTrip_));
-    decoder_.setEscapeTimeout(answers_.escapeTimeout);
-    // A slow answer may have been a moment's: the line is asked again, a few times at most.
-    if (KeyDecoder::escapeTimeoutFor(roundTrip) > KeyDecoder::kEscapeTimeout && followUpsLeft_ > 0) {
-        --followUpsLeft_;
-        askRoundTrip();
-    }
-}
-
-void TerminalBackend::measureAgain() {
-    if (!canMeasure_ || awaitingRoundTrip()) return;
-    leastRoundTrip_ = MachineTime::max();
-    followUpsLeft_ = kFollowUps;
-    askRoundTrip();
-}
-
-void TerminalBackend::askRoundTrip() {
-    session_.write(kStatusRequest);
-    measureAskedAt_ = now();
-    publishAwaited();
-}
-
-bool TerminalBackend::awaitingRoundTrip() {
-    // A terminal that does not answer it within the answer wait never will.
-    if (measureAskedAt_ && now() - *measureAskedAt_ >= kAnswerWait) measureAskedAt_.reset();
-    return measureAskedAt_.has_value();
-}
-
-bool TerminalBackend::awaiting() { return answersAwaited_ > 0 || awaitingRoundTrip(); }
-
-bool TerminalBackend::readingAhead() {
-    return (awaiting() || awaitingShown_) && decoder_.pendingCount() < TerminalHandover::kLongestTypedAhead;
-}
-
-MachineTime TerminalBackend::lastAskedAt() const {
-    return measureAskedAt_ ? std::max(*measureAskedAt_, askedAt_) : askedAt_;
-}
-
-void TerminalBackend::publishAwaited() {
-    session_.awaitAnswers(answersAwaited_ + (measureAskedAt_ ? 1 : 0), now() - lastAskedAt());
-}
-
-void TerminalBackend::applyFindings() {
-    const TerminalFindings findings = findingsFrom(answers_.columns);
-    answers_.width = findings.width;
-    const TerminalAbilities abilities = abilitiesFound(answers_.abilities, findings, options_);
-    const AmbiguousWidth width = drawnAs(answers_.width, options_);
-    // A repeat the terminal did not do may have left cells out.
-    const bool repeatFailed = (answers_.abilities.repeatAscii && !abilities.repeatAscii) ||
-                              (answers_.abilities.repeatOthers && !abilities.repeatOthers);
-    if (width == writerWidth_ && abilities == answers_.abilities) return;
-    const bool whole = width != writerWidth_ || repeatFailed;
-    const ShownScreen shown = writer_.shown();
-    answers_.abilities = abilities;
-    writerWidth_ = width;
-    writer_ = ScreenWriter(colours_, utf8_, width, answers_.abilities);
-    if (!whole) {
-        writer_.assume(shown);
-    } else if (!heldBack_) {
-        showingTooSmall_ = false;
-        draw();
-    }
-}
-
-Platform TerminalBackend::platform() {
-    return Platform{*this, *this, *this, *this, facts(), &modules_};
-}
+Platform TerminalBackend::platform() { return BackendCore::platform(facts(), &modules_); }
 
 DisplayFacts TerminalBackend::facts() const {
     DisplayFacts facts;
@@ -205,100 +105,45 @@ DisplayFacts TerminalBackend::facts() const {
     return facts;
 }
 
-TerminalSize TerminalBackend::querySize() const {
+ViewSize TerminalBackend::viewSize() {
     winsize window{};
     if (::ioctl(session_.outputFd(), TIOCGWINSZ, &window) != 0 || window.ws_row == 0 || window.ws_col == 0)
-        return TerminalSize{};  // a terminal that does not say is taken to fit
-    return TerminalSize{window.ws_row, window.ws_col};
+        return ViewSize{};  // a terminal that does not say is taken to fit
+    return ViewSize{window.ws_row, window.ws_col};
 }
 
-bool TerminalBackend::draw() {
-    if (!frame_) return true;
-    const TerminalSize now = size_;
-    if (!now.fits()) {
-        if (!showingTooSmall_ || tooSmallShown_ != now) {
-            session_.write(writer_.renderTooSmall(now));
-            showingTooSmall_ = true;
-            tooSmallShown_ = now;
-        }
-        return false;
-    }
-    showingTooSmall_ = false;
-    session_.write(writer_.render(*frame_, now));
-    return true;
+void TerminalBackend::drawFrame(const Frame& frame, ViewSize size) {
+    const std::pair cursor = cursorShown(frame, options_.access);
+    if (cursor == std::pair{frame.cursorRow, frame.cursorColumn}) return session_.write(writer_.render(frame, size));
+    Frame moved = frame;
+    std::tie(moved.cursorRow, moved.cursorColumn) = cursor;
+    session_.write(writer_.render(moved, size));
 }
 
-bool TerminalBackend::takeResize() {
+void TerminalBackend::drawTooSmall(ViewSize size) { session_.write(writer_.renderTooSmall(size)); }
+
+void TerminalBackend::pump(ArrivedInput& arrived) {
     const TerminalSession::Events events = session_.takeEvents();
-    if (!events.resized && !events.resumed) return false;
-    // The terminal may have reflowed or been drawn over: everything is drawn again.
-    size_ = querySize();
-    writer_.forget();
-    showingTooSmall_ = false;
-    return true;
-}
-
-void TerminalBackend::handleSignals() {
-    if (takeResize()) draw();
-    waitWhileTooSmall();
-}
-
-void TerminalBackend::waitWhileTooSmall() {
-    if (!showingTooSmall_ || gaveWayToBreak_) return;
-    while (!draw()) {
-        if (session_.breakPending()) {
-            gaveWayToBreak_ = true;
-            return;
-        }
-        block(MachineTime::max(), false);
-        takeResize();
-    }
-    // Typed at a screen nobody could see.
-    discardKeys();
-}
-
-void TerminalBackend::present(const Frame& frame) {
-    frame_ = frame;
-    std::tie(frame_->cursorRow, frame_->cursorColumn) = cursorShown(frame, options_.access);
-    handleSignals();
+    // The answers are read once the screen is drawn again for the new size.
+    if (events.resized || events.resumed) return arrived.resize();
     takeInput();
-    // Keys typed ahead are taken first and the screen drawn once they are used up: on a slow
-    // line every frame in between would cost its bytes for a picture nobody sees.
-    heldBack_ = keyTypedAhead();
-    if (heldBack_) return;
-    if (!draw()) waitWhileTooSmall();
 }
 
-void TerminalBackend::awaitShown(MachineTime atMost) {
-    drawHeldBack();
-    if (!canMeasure_ || showingTooSmall_) return;
-    const MachineTime until = now() + atMost;
-    awaitingShown_ = true;
-    const auto waitUntil = [this](MachineTime end, auto done) {
-        while (!done() && now() < end && !session_.breakPending()) {
-            block(end, true);
-            takeInput();
+void TerminalBackend::lookAhead(ArrivedInput& arrived) {
+    // Read only where what is read can go back to the terminal at the end.
+    if (!mouseReports_ || !session_.inputMayBePutBack()) return;
+    // What the mouse did is read as far as it goes, and only that: a release, or a press that
+    // stands for no key, is no key waiting; what follows it stays for whatever reads next.
+    for (;;) {
+        bool keys = false;
+        for (const PointerEvent& event : decoder_.takeMouseReports()) {
+            arrived.pointer(event);
+            keys = keys || (lastFrame() && !keysOfPointer(event, *lastFrame()).empty());
         }
-    };
-    // Whether the line is slow shows in the first answer to the question, where it comes soon.
-    const MachineTime silent = std::min(until, askedAt_ + kSilentTerminal);
-    waitUntil(silent, [this] { return !answers_.columns.empty() || answersAwaited_ == 0; });
-    if (leastRoundTrip_ != MachineTime::max() && leastRoundTrip_ >= kSlowLine) {
-        // The terminal answers once everything sent before the request has reached it; one
-        // on its way already was sent after the frame.
-        const std::uint64_t answered = statusReports_ + 1;
-        if (!awaitingRoundTrip()) askRoundTrip();
-        waitUntil(until, [this, answered] { return statusReports_ >= answered; });
+        if (keys || (decoder_.pending() && !decoder_.incomplete())) return;
+        if (decoder_.pendingCount() >= TerminalHandover::kLongestTypedAhead || !inputReadable()) return;
+        if (readInput(1) != 1) return;
     }
-    awaitingShown_ = false;
-}
-
-bool TerminalBackend::keyTypedAhead() { return !pointerKeys_.empty() || decoder_.pending() || inputReadable(); }
-
-void TerminalBackend::drawHeldBack() {
-    if (!heldBack_) return;
-    heldBack_ = false;
-    if (!draw()) waitWhileTooSmall();
 }
 
 void TerminalBackend::finish() {
@@ -321,9 +166,11 @@ void TerminalBackend::takeLateAnswers() {
 
 void TerminalBackend::eraseInOwnColours() {
     if (session_.onAlternateScreen() && alternateScreenShown(options_)) return;
-    if (!frame_ || frame_->cells != CellGrid{} || frame_->border != 0 || showingTooSmall_) return;
+    const Frame* frame = lastFrame();
+    if (!frame || frame->cells != CellGrid{} || frame->border != 0 || showingTooSmall()) return;
+    const auto [row, column] = cursorShown(*frame, options_.access);
     char cursor[24];
-    std::snprintf(cursor, sizeof cursor, "\x1b[%d;%dH", frame_->cursorRow, frame_->cursorColumn);
+    std::snprintf(cursor, sizeof cursor, "\x1b[%d;%dH", row, column);
     session_.write(resetRendition_ + "\x1b[H\x1b[2J" + cursor);
 }
 
@@ -332,10 +179,8 @@ void TerminalBackend::giveBackTypedText() {
     // where it is, unread.
     if (!session_.inputMayBePutBack()) return;
     const auto readAll = [this] {
-        std::uint8_t bytes[256];
-        ssize_t read;
-        while (inputReadable() && (read = ::read(session_.inputFd(), bytes, sizeof bytes)) > 0)
-            decoder_.feed(std::span(bytes, static_cast<std::size_t>(read)), now());
+        while (inputReadable() && readInput(256) > 0) {
+        }
     };
     readAll();
     std::vector<std::uint8_t> bytes = decoder_.takeBytes();
@@ -359,113 +204,42 @@ bool TerminalBackend::inputReadable() {
     return (input.revents & POLLIN) != 0;
 }
 
-void TerminalBackend::block(MachineTime until, bool forKeys) {
-    // The keyboard is watched for a hang-up even when keys are not waited for.
-    pollfd fds[2] = {{session_.wakeFd(), POLLIN, 0}, {session_.inputFd(), static_cast<short>(forKeys ? POLLIN : 0), 0}};
+bool TerminalBackend::block(MachineTime until, bool forInput) {
+    // The keyboard is watched for a hang-up even when keys are not waited for; an answer to
+    // the question at the start is taken as it comes.
+    const short input = forInput || readingAhead() ? POLLIN : 0;
+    pollfd fds[2] = {{session_.wakeFd(), POLLIN, 0}, {session_.inputFd(), input, 0}};
     const timespec timeout = timeoutUntil(now(), until);
     const int ready = terminal_compat::pollWithMask(fds, 2, until == MachineTime::max() ? nullptr : &timeout, nullptr);
     if (ready > 0 && (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL))) session_.endOnHangUp();
+    return false;
 }
 
-std::optional<KeyCode> TerminalBackend::takeKey() {
-    handleSignals();
-    bool waitedForTheRest = false;
+std::optional<MachineTime> TerminalBackend::readKey(ArrivedInput& arrived) {
     for (;;) {
-        if (!pointerKeys_.empty()) {
-            const KeyCode key = pointerKeys_.front();
-            pointerKeys_.pop_front();
-            return key;
-        }
         if (std::optional<TerminalInput> input = decoder_.takeInput(now())) {
             if (const PointerEvent* pointer = std::get_if<PointerEvent>(&*input)) {
-                takePointer(*pointer);
-                continue;
+                arrived.pointer(*pointer);
+                return std::nullopt;
             }
             const KeyCode key = std::get<KeyCode>(*input);
             // A sequence whose rest came only after a wait: the line may be slower now.
-            if (waitedForTheRest && key != KeyCode{0x1B, 0}) measureAgain();
-            return key;
+            if (std::exchange(waitedForTheRest_, false) && key != KeyCode{0x1B, 0}) measureAgain();
+            arrived.key(key);
+            return std::nullopt;
         }
-        // One byte at a time, so that keys typed ahead stay in the terminal until they are
-        // taken, and are left for whatever runs next if the program never takes them.
-        std::uint8_t byte;
-        const ssize_t read = ::read(session_.inputFd(), &byte, 1);
-        if (read == 1) {
-            decoder_.feed(std::span(&byte, 1), now());
-            takeAnswers();
-            continue;
-        }
-        if (read < 0 && errno == EIO) session_.endOnHangUp();
-        if (!decoder_.incomplete()) return std::nullopt;
+        if (readInput(1) == 1) continue;
         // An Esc that may begin a sequence: the rest comes at once, or it is the Esc key.
-        drawHeldBack();
-        block(decoder_.deadline(), true);
-        waitedForTheRest = true;
+        waitedForTheRest_ = decoder_.incomplete();
+        if (!waitedForTheRest_) return std::nullopt;
+        return decoder_.deadline();
     }
 }
 
-bool TerminalBackend::keyWaiting() {
-    handleSignals();
-    takeInput();
-    // Read only where what is read can go back to the terminal at the end.
-    if (mouseReports_ && session_.inputMayBePutBack()) takeMouseAhead();
-    // Looks without reading, so that a key the program tests for but never reads stays.
-    return keyTypedAhead();
-}
-
-// What the mouse did stands for the keys it does on the screen the keys before it led to.
-void TerminalBackend::takePointer(const PointerEvent& event) {
-    if (frame_) std::ranges::copy(keysOfPointer(event, *frame_), std::back_inserter(pointerKeys_));
-}
-
-void TerminalBackend::takeMouseAhead() {
-    // What the mouse did is read as far as it goes, and only that: a release, or a press that
-    // stands for no key, is no key waiting; what follows it stays for whatever reads next.
-    for (;;) {
-        for (const PointerEvent& event : decoder_.takeMouseReports()) takePointer(event);
-        if (!pointerKeys_.empty() || (decoder_.pending() && !decoder_.incomplete())) return;
-        if (decoder_.pendingCount() >= TerminalHandover::kLongestTypedAhead || !inputReadable()) return;
-        std::uint8_t byte;
-        if (::read(session_.inputFd(), &byte, 1) != 1) return;
-        decoder_.feed(std::span(&byte, 1), now());
-        takeAnswers();
-    }
-}
-
-void TerminalBackend::waitForKey(MachineTime until) {
-    for (;;) {
-        handleSignals();
-        if (keyWaiting()) return;
-        if (now() >= until) return;
-        drawHeldBack();
-        block(until, true);
-    }
-}
-
-bool TerminalBackend::takeBreak() { return session_.takeBreak(); }
-
-void TerminalBackend::discardKeys() {
-    pointerKeys_.clear();
+void TerminalBackend::discardInput(ArrivedInput&) {
     decoder_.clear();
     ::tcflush(session_.inputFd(), TCIFLUSH);
 }
-
-MachineTime TerminalBackend::now() {
-    return std::chrono::duration_cast<MachineTime>(std::chrono::steady_clock::now() - epoch_);
-}
-
-void TerminalBackend::sleepUntil(MachineTime time) {
-    for (;;) {
-        handleSignals();
-        drawHeldBack();
-        if (now() >= time) return;
-        // An answer to the question at the start is taken as it comes.
-        block(time, readingAhead());
-        takeInput();
-    }
-}
-
-void TerminalBackend::play(const Note&, MachineTime) { session_.write(bell_); }
 
 TerminalHandover TerminalBackend::handOver() {
     drawHeldBack();

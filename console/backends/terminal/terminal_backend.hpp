@@ -3,12 +3,11 @@
 // what the terminal sends, the machine clock from the monotonic clock, and the beep as the
 // terminal's bell. Every wait blocks in the kernel until a key, a signal or the time comes.
 
-#include <chrono>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <vector>
 
+#include "console/backends/core/backend_core.hpp"
 #include "console/backends/terminal/input/key_decoder.hpp"
 #include "console/backends/terminal/output/screen_writer.hpp"
 #include "console/backends/terminal/probe/terminal_capabilities.hpp"
@@ -16,14 +15,12 @@
 #include "console/backends/terminal/session/terminal_session.hpp"
 #include "console/backends/terminal/probe/width_probe.hpp"
 #include "console/backends/terminal/terminal_options.hpp"
-#include "console/base/platform.hpp"
 
 namespace console {
 
-class TerminalBackend final : public Display,
-                              public KeySource,
-                              public TickClock,
-                              public Speaker,
+class TerminalBackend final : public BackendCore,
+                              private ScreenPort,
+                              private InputPort,
                               public TerminalHandOverSource {
 public:
     // The session must outlive the backend. A program started afresh asks the terminal how
@@ -41,17 +38,6 @@ public:
     // graphics mode is offered.
     DisplayFacts facts() const;
 
-    void present(const Frame& frame) override;
-    // On a slow line, until the terminal has answered a status request sent after the frame.
-    void awaitShown(MachineTime atMost) override;
-    std::optional<KeyCode> takeKey() override;
-    bool keyWaiting() override;
-    void waitForKey(MachineTime until) override;
-    bool takeBreak() override;
-    void discardKeys() override;
-    MachineTime now() override;
-    void sleepUntil(MachineTime time) override;
-    void play(const Note& note, MachineTime at) override;
     TerminalHandover handOver() override;
     // The program is ending: draws a frame held back for keys typed ahead, takes the answers
     // to the question still on their way, and of the keys left for what runs next gives the
@@ -59,32 +45,40 @@ public:
     void finish();
 
 private:
-    // Redraws after a resize or a resume; shows the request to enlarge a small terminal and
-    // waits while it is shown.
-    void handleSignals();
-    // Takes the news of a resize or a resume: the size asked again, everything to be drawn
-    // again. False when there was none.
-    bool takeResize();
-    // On a terminal too small for the screen the program waits, its state untouched, until
-    // the screen fits; keys typed meanwhile are dropped, not queued. A Ctrl+Break meanwhile
-    // lets it go on to its end undrawn.
-    void waitWhileTooSmall();
-    // Draws the last frame; false when the terminal is too small for it.
-    bool draw();
-    // Whether a key has been typed that the program has not taken yet.
-    bool keyTypedAhead();
-    // Takes the mouse's reports that come first among what the terminal sent.
-    void takeMouseAhead();
-    void takePointer(const PointerEvent& event);
-    // Draws the frame held back while keys were typed ahead, before any wait.
-    void drawHeldBack();
-    TerminalSize querySize() const;
-    // Waits in the kernel for the wake-up pipe and, if asked, the keyboard.
-    void block(MachineTime until, bool forKeys);
+    // The screen port: the writer's diff, held back while keys typed ahead wait, since every
+    // frame costs its bytes on a slow line; the bell.
+    ViewSize viewSize() override;
+    void drawFrame(const Frame& frame, ViewSize size) override;
+    void drawTooSmall(ViewSize size) override;
+    void forgetShown() override { writer_.forget(); }
+    bool holdsBackForTypedKeys() const override { return true; }
+    void sound(const Note&, MachineTime) override { session_.write(bell_); }
+    // On a slow line, until the terminal has answered a status request sent after the frame.
+    void awaitShown(MachineTime atMost) override;
+
+    // The input port. The news of a resize or a resume comes from the signals; while an answer
+    // is awaited, what the terminal sent is read at once, so that the answer is seen among the
+    // keys typed before it. Keys are read one byte at a time as the program takes them, so
+    // that keys typed ahead stay in the terminal, and are left for whatever runs next if the
+    // program never takes them.
+    void pump(ArrivedInput& arrived) override;
+    std::optional<MachineTime> readKey(ArrivedInput& arrived) override;
+    // Looks without reading, so that a key the program tests for but never reads stays.
+    bool inputWaiting() override { return decoder_.pending() || inputReadable(); }
+    // Waits in the kernel for the wake-up pipe and, if asked or reading ahead, the keyboard.
+    bool block(MachineTime until, bool forInput) override;
+    bool takeBreakKey() override { return session_.takeBreak(); }
+    void discardInput(ArrivedInput& arrived) override;
+    MachineTime time() override { return clock_.now(); }
+
+    // The one place that reads the terminal: at most most bytes (up to 256) into the decoder,
+    // and the answers among them taken; 0 where nothing is there. A hung-up terminal ends the
+    // program.
+    std::size_t readInput(std::size_t most);
     bool inputReadable();
-    // While the question at the start is not answered, what the terminal sent is read at
-    // once, so that the answer is seen among keys typed before it.
     void takeInput();
+    // Takes the mouse's reports that come first among what the terminal sent.
+    void lookAhead(ArrivedInput& arrived) override;
     void takeAnswers();
     // A round trip measured: the Esc wait follows the least of the series.
     void takeRoundTrip(MachineTime roundTrip);
@@ -97,9 +91,9 @@ private:
     // Whether what the terminal sends is read as it comes: while an answer is awaited, so
     // that it is seen among the keys typed before it, up to what a chain can hand on.
     bool readingAhead();
-    // Tells the session what is awaited, for a restore on a signal.
     // When the last of the program's questions to the terminal went out.
     MachineTime lastAskedAt() const;
+    // Tells the session what is awaited, for a restore on a signal.
     void publishAwaited();
     // Without an alternate screen the last screen stays in the window: a blank one is erased
     // again after a colour reset, so that the terminal's own colours come back.
@@ -113,6 +107,7 @@ private:
     void applyFindings();
 
     TerminalSession& session_;
+    MonotonicClock clock_;
     TerminalOptions options_;
     ColourDepth colours_;
     std::string bell_;
@@ -124,18 +119,10 @@ private:
     ScreenWriter writer_;
     KeyDecoder decoder_;
     bool mouseReports_;
-    std::deque<KeyCode> pointerKeys_;  // the keys a press or the wheel stands for, not taken yet
     int answersAwaited_ = 0;
     MachineTime askedAt_{0};
-    std::optional<Frame> frame_;
-    // The last frame is not drawn yet: a key typed ahead was there to be taken first.
-    bool heldBack_ = false;
-    TerminalSize size_;  // asked again on every resize and resume
-    bool showingTooSmall_ = false;
-    TerminalSize tooSmallShown_{0, 0};
-    // A Ctrl+Break came while waiting for the terminal to be enlarged: no more waits for it.
-    bool gaveWayToBreak_ = false;
-    std::chrono::steady_clock::time_point epoch_;
+    // A key's sequence came split: its rest was waited for.
+    bool waitedForTheRest_ = false;
     TerminalModuleStarter modules_;
     // The round trips of the line: where the terminal answers at all, the question out, the
     // least of the series, and the questions the series may still ask.
