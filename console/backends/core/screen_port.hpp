@@ -5,7 +5,7 @@
 // through the port, so that its table holds no destructor.
 
 #include "console/base/platform.hpp"
-#include "console/base/too_small_request.hpp"
+#include "console/backends/core/too_small_request.hpp"
 
 namespace console {
 

@@ -9,7 +9,7 @@
 #include "console/backends/windows/console_keys.hpp"
 #include "console/backends/windows/console_pointer.hpp"
 #include "console/base/pc_palette.hpp"
-#include "console/base/too_small_request.hpp"
+#include "console/backends/core/too_small_request.hpp"
 #include "console/system/module_beside.hpp"
 
 namespace console {

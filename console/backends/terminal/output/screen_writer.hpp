@@ -16,7 +16,7 @@
 
 #include "console/backends/terminal/output/colour_map.hpp"
 #include "console/base/platform.hpp"
-#include "console/base/too_small_request.hpp"
+#include "console/backends/core/too_small_request.hpp"
 
 namespace console {
 

@@ -1,4 +1,4 @@
-#include "console/base/too_small_request.hpp"
+#include "console/backends/core/too_small_request.hpp"
 
 #include <algorithm>
 #include <string_view>
