@@ -38,8 +38,18 @@ inline constexpr std::string_view kPickEscName = "<ESC> vorig menu";
 inline constexpr std::string_view kMenuEnterName = "◄─┘ start"_cp437;
 inline constexpr std::string_view kMenuEscName = "<ESC> stop";
 static_assert(kPickHelp.size() == 79);
-static_assert(kPickHelp.find(kPickEnterName) != kPickHelp.npos && kPickHelp.find(kPickEscName) != kPickHelp.npos);
-static_assert(kMenuKeys.find(kMenuEnterName) != kMenuKeys.npos && kMenuKeys.find(kMenuEscName) != kMenuKeys.npos);
+// Whether a key's name stands in its line, cell by cell: the library's find compares a
+// pointer with null, which the sanitizers' build cannot do at compile time.
+constexpr bool standsIn(std::string_view line, std::string_view name) {
+    for (std::size_t at = 0; at + name.size() <= line.size(); ++at) {
+        std::size_t matched = 0;
+        while (matched < name.size() && line[at + matched] == name[matched]) ++matched;
+        if (matched == name.size()) return true;
+    }
+    return false;
+}
+static_assert(standsIn(kPickHelp, kPickEnterName) && standsIn(kPickHelp, kPickEscName));
+static_assert(standsIn(kMenuKeys, kMenuEnterName) && standsIn(kMenuKeys, kMenuEscName));
 static_assert(kMenuAuthor.size() == 19 && kMenuKeys.size() == 37 && kMenuNotice.size() == 22);
 
 }  // namespace convert::texts
