@@ -111,10 +111,11 @@ void checkStrings(const console::TerminalCapabilities& caps, const FuzzedEntry& 
     sent(caps.cursorReportRequest, "u7", "");
     check(caps.underlineCursor.empty() == caps.defaultCursor.empty(), "a cursor style is both strings or none");
 
-    // The key strings, as the entry's key capabilities ("k...") give them.
+    // The key strings, as the entry's key capabilities ("k...") give them; kmous is the
+    // start of the mouse's reports, which says that the terminal reports it, and no key.
     std::vector<std::string> given, taken;
     for (const auto& [capability, string] : entry.strings())
-        if (capability.starts_with('k') && string.known && !string.withoutPadding.empty())
+        if (capability.starts_with('k') && capability != "kmous" && string.known && !string.withoutPadding.empty())
             given.push_back(string.withoutPadding);
     for (const KeySequence& key : caps.keys) {
         check(!key.bytes.empty(), "no key string is empty");
